@@ -1,0 +1,5 @@
+target_sources(orvalinte_core PRIVATE
+  app/SessionState.h
+  app/MainLabels.h
+  app/Interaction.h
+)

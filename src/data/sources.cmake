@@ -1,0 +1,3 @@
+target_sources(orvalinte_core PRIVATE
+  data/DatabaseError.h
+)

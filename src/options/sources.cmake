@@ -1,0 +1,2 @@
+# Files of this subsystem: target_sources(orvalinte_core PRIVATE ...) for logic,
+# target_sources(orvalinte_ui PRIVATE ...) for screens.

@@ -1,0 +1,1 @@
+# orvalinte_add_test(...) calls for this subsystem.
