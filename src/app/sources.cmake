@@ -1,5 +1,13 @@
 target_sources(orvalinte_core PRIVATE
-  app/SessionState.h
-  app/MainLabels.h
+  app/Configuration.cpp app/Configuration.h
+  app/DeclaredColumns.cpp app/DeclaredColumns.h
+  app/ErrorText.h
+  app/InstallPaths.cpp app/InstallPaths.h
   app/Interaction.h
+  app/MainLabels.h
+  app/ModuloDados.cpp app/ModuloDados.h
+  app/ModuloDados_SQLite.cpp app/ModuloDados_SQLite.h
+  app/Numbers.cpp app/Numbers.h
+  app/SessionState.h
+  app/Station.cpp app/Station.h
 )

@@ -1,29 +1,33 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <exception>
-#include <QByteArray>
+#include <vector>
 
 // The one error type of the data layer: the database's own formatted message text,
-// with the first error code of the status vector when there is one.
+// with the error codes of the status vector when there are any.
 class DatabaseError : public std::exception
 {
 public:
-    explicit DatabaseError(QString message, long code = 0)
+    explicit DatabaseError(QString message, std::vector<long> codes = {})
         : m_message(std::move(message))
-        , m_code(code)
+        , m_codes(std::move(codes))
         , m_utf8(m_message.toUtf8())
     {
     }
 
     const QString& message() const { return m_message; }
-    long code() const { return m_code; }
-    // True for an update conflict with a concurrent transaction.
+    const std::vector<long>& codes() const { return m_codes; }
+    bool hasCode(long code) const;
+    // An update conflict with a concurrent transaction (the other station got there first).
     bool isUpdateConflict() const;
+    // The link to the server is gone (network error, server shut down).
+    bool isConnectionLost() const;
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
-    long m_code;
+    std::vector<long> m_codes;
     QByteArray m_utf8;
 };

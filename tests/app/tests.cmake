@@ -1,1 +1,1 @@
-# orvalinte_add_test(...) calls for this subsystem.
+orvalinte_add_test(app_startup SOURCES app/StartupTest.cpp)

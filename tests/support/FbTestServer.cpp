@@ -1,1 +1,103 @@
 #include "FbTestServer.h"
+
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
+#include "data/ScriptRunner.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+QString serverPassword()
+{
+    const QString fromEnv = qEnvironmentVariable("ORV_TEST_FB_PASSWORD");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression re(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?"),
+                                           QRegularExpression::MultilineOption);
+        auto m = re.match(QString::fromUtf8(file.readAll()));
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    return QStringLiteral("masterkey");
+}
+
+QString testFolder()
+{
+    const QString dir = qEnvironmentVariable("ORV_TEST_FB_DIR", QStringLiteral("/tmp/orvalinte-test-db"));
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    return dir;
+}
+
+}
+
+namespace FbTestServer {
+
+FbConnectParams params(const QString& databasePath)
+{
+    FbConnectParams p;
+    p.host = qEnvironmentVariable("ORV_TEST_FB_HOST", QStringLiteral("localhost"));
+    p.database = databasePath;
+    p.password = serverPassword();
+    return p;
+}
+
+std::shared_ptr<FbClient> client()
+{
+    return FbClient::load(qEnvironmentVariable("ORV_TEST_FB_CLIENT"));
+}
+
+QString sourceFile(const QString& relative)
+{
+    QString root = qEnvironmentVariable("ORVALINTE_SOURCE_DIR");
+#ifdef ORVALINTE_SOURCE_DIR_DEFAULT
+    if (root.isEmpty())
+        root = QStringLiteral(ORVALINTE_SOURCE_DIR_DEFAULT);
+#endif
+    return root + QLatin1Char('/') + relative;
+}
+
+QString newDatabasePath(const QString& tag)
+{
+    return testFolder() + QLatin1Char('/') + tag + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".fdb");
+}
+
+}
+
+TestDatabase::TestDatabase(const QString& tag, const QStringList& scripts)
+    : m_path(FbTestServer::newDatabasePath(tag))
+    , m_admin(std::make_unique<FbConnection>(QStringLiteral("test-admin")))
+{
+    m_admin->setClient(FbTestServer::client());
+    m_admin->createDatabase(params());
+    for (const QString& script : scripts)
+        ScriptRunner::runFile(*m_admin, FbTestServer::sourceFile(script));
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        m_admin->close();
+        m_admin->open(params());
+        m_admin->dropDatabase();
+    } catch (const DatabaseError& e) {
+        qWarning("could not drop test database %s: %s", qPrintable(m_path), e.what());
+    }
+}
+
+std::unique_ptr<FbConnection> TestDatabase::connect() const
+{
+    auto c = std::make_unique<FbConnection>(QStringLiteral("test"));
+    c->setClient(FbTestServer::client());
+    c->open(params());
+    return c;
+}

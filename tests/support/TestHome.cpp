@@ -1,1 +1,30 @@
 #include "TestHome.h"
+
+#include "data/Codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TestHome::TestHome() = default;
+
+void TestHome::writeConfig(const QMap<QString, QMap<QString, QString>>& sections, const QByteArray& encoding)
+{
+    QString text;
+    for (auto s = sections.begin(); s != sections.end(); ++s) {
+        text += QLatin1Char('[') + s.key() + QStringLiteral("]\r\n");
+        for (auto k = s->begin(); k != s->end(); ++k)
+            text += k.key() + QLatin1Char('=') + k.value() + QStringLiteral("\r\n");
+    }
+    writeFile(QStringLiteral("ConnectionDefs_Orvalinte.ini"),
+              encoding == "UTF-8" ? text.toUtf8() : Codepage::toWin1254(text));
+}
+
+void TestHome::writeFile(const QString& relative, const QByteArray& bytes)
+{
+    const QString file = m_dir.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}

@@ -1,0 +1,66 @@
+#include "data/FbClient.h"
+
+#include "data/Codepage.h"
+#include "data/DatabaseError.h"
+
+#include <firebird/Interface.h>
+
+#include <QHash>
+#include <QMutex>
+#include <dlfcn.h>
+
+namespace {
+
+QString standardLibrary()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("fbclient.dll");
+#else
+    return QStringLiteral("libfbclient.so.2");
+#endif
+}
+
+}
+
+std::shared_ptr<FbClient> FbClient::load(const QString& path)
+{
+    // A library once loaded stays loaded for the process: unloading a Firebird client
+    // while its threads run is not safe.
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<FbClient>> loaded;
+    QMutexLocker lock(&mutex);
+
+    const QString file = path.isEmpty() ? standardLibrary() : path;
+    if (auto it = loaded.find(file); it != loaded.end())
+        return *it;
+
+    void* handle = dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw DatabaseError(QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird \"%1\": %2")
+                                .arg(file, QString::fromLocal8Bit(dlerror())));
+    using GetMaster = Firebird::IMaster* (*)();
+    auto getMaster = reinterpret_cast<GetMaster>(dlsym(handle, "fb_get_master_interface"));
+    if (!getMaster) {
+        dlclose(handle);
+        throw DatabaseError(
+            QStringLiteral("A biblioteca \"%1\" não é uma biblioteca cliente do Firebird.").arg(file));
+    }
+
+    std::shared_ptr<FbClient> client(new FbClient);
+    client->m_handle = handle;
+    client->m_path = file;
+    client->m_master = getMaster();
+    client->m_util = client->m_master->getUtilInterface();
+    client->m_provider = client->m_master->getDispatcher();
+    loaded.insert(file, client);
+    return client;
+}
+
+FbClient::~FbClient() = default;
+
+QString FbClient::formatStatus(Firebird::IStatus* status) const
+{
+    char buffer[4096];
+    m_util->formatStatus(buffer, sizeof buffer, status);
+    return Codepage::fromWin1254(buffer, int(strnlen(buffer, sizeof buffer))).trimmed();
+}

@@ -1,0 +1,288 @@
+#include "data/FbConnection.h"
+
+#include "data/Codepage.h"
+#include "data/FbApi.h"
+#include "data/FbStatement.h"
+
+using namespace Firebird;
+
+namespace FbApi {
+
+DatabaseError toError(const FbClient& client, const FbException& e)
+{
+    std::vector<long> codes;
+    const intptr_t* v = e.getStatus()->getErrors();
+    for (int i = 0; v && v[i] != isc_arg_end && i < 64;) {
+        const intptr_t type = v[i];
+        if (type == isc_arg_cstring) {
+            i += 3;
+            continue;
+        }
+        if (type == isc_arg_gds)
+            codes.push_back(long(v[i + 1]));
+        i += 2;
+    }
+    return DatabaseError(client.formatStatus(e.getStatus()), std::move(codes));
+}
+
+}
+
+FbConnection::FbConnection(QString name)
+    : m_name(std::move(name))
+{
+}
+
+FbConnection::~FbConnection()
+{
+    close();
+}
+
+void FbConnection::setClient(std::shared_ptr<FbClient> client)
+{
+    if (m_client != client)
+        close();
+    m_client = std::move(client);
+}
+
+QString FbConnection::connectString(const FbConnectParams& params) const
+{
+    if (params.host.trimmed().isEmpty())
+        return params.database;
+    return QStringLiteral("%1/%2:%3").arg(params.host.trimmed()).arg(params.port).arg(params.database);
+}
+
+void FbConnection::open(const FbConnectParams& params)
+{
+    attach(params, false, 0);
+}
+
+void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
+{
+    attach(params, true, pageSize);
+}
+
+void FbConnection::attach(const FbConnectParams& params, bool create, int pageSize)
+{
+    close();
+    if (!m_client)
+        throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
+    FbApi::Status st(*m_client);
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+        if (!params.charset.isEmpty())
+            dpb->insertString(&st, isc_dpb_lc_ctype, params.charset.toLatin1().constData());
+        if (create) {
+            dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+            if (!params.charset.isEmpty())
+                dpb->insertString(&st, isc_dpb_set_db_charset, params.charset.toLatin1().constData());
+        }
+        const QByteArray target = connectString(params).toLocal8Bit();
+        IProvider* provider = m_client->provider();
+        m_attachment = create
+            ? provider->createDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+            : provider->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        dpb = nullptr;
+
+        // The character set the attachment really speaks, for binding text parameters.
+        ITransaction* tra = currentTransaction();
+        IStatement* probe = m_attachment->prepare(&st, tra, 0, "SELECT CAST('' AS VARCHAR(1)) FROM RDB$DATABASE", 3,
+                                                  IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* meta = probe->getOutputMetadata(&st);
+        m_charsetId = meta->getCharSet(&st, 0);
+        meta->release();
+        probe->free(&st);
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        DatabaseError err = FbApi::toError(*m_client, e);
+        close();
+        throw err;
+    }
+}
+
+void FbConnection::close()
+{
+    m_statements.clear();
+    if (!m_client)
+        return;
+    FbApi::Status st(*m_client);
+    auto end = [&](ITransaction*& t, bool commit) {
+        if (!t)
+            return;
+        try {
+            if (commit)
+                t->commit(&st);
+            else
+                t->rollback(&st);
+        } catch (const FbException&) {
+            t->release();
+        }
+        t = nullptr;
+    };
+    end(m_explicit, false);
+    end(m_auto, true);
+    if (m_attachment) {
+        try {
+            m_attachment->detach(&st);
+        } catch (const FbException&) {
+            m_attachment->release();
+        }
+        m_attachment = nullptr;
+    }
+}
+
+void FbConnection::dropDatabase()
+{
+    if (!m_attachment)
+        return;
+    m_statements.clear();
+    FbApi::Status st(*m_client);
+    try {
+        endAutoTransaction();
+        m_attachment->dropDatabase(&st);
+        m_attachment = nullptr;
+    } catch (const FbException& e) {
+        throw FbApi::toError(*m_client, e);
+    }
+}
+
+void FbConnection::endAutoTransaction()
+{
+    if (!m_auto)
+        return;
+    FbApi::Status st(*m_client);
+    try {
+        m_auto->commit(&st);
+    } catch (const FbException&) {
+        m_auto->release();
+    }
+    m_auto = nullptr;
+}
+
+namespace {
+
+ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autocommit)
+{
+    FbApi::Status st(client);
+    // The TPB builder writes the version byte itself: adding isc_tpb_version3 here
+    // would turn into isc_tpb_shared.
+    IXpbBuilder* tpb = client.util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    try {
+        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_wait);
+        if (autocommit)
+            tpb->insertTag(&st, isc_tpb_autocommit);
+        ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        tpb->dispose();
+        return t;
+    } catch (const FbException& e) {
+        tpb->dispose();
+        throw FbApi::toError(client, e);
+    }
+}
+
+}
+
+ITransaction* FbConnection::currentTransaction()
+{
+    if (!m_attachment)
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    if (m_explicit)
+        return m_explicit;
+    if (!m_auto)
+        m_auto = startReadCommitted(*m_client, m_attachment, true);
+    return m_auto;
+}
+
+void FbConnection::startTransaction()
+{
+    if (!m_attachment)
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    if (m_explicit)
+        throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
+    m_explicit = startReadCommitted(*m_client, m_attachment, false);
+}
+
+void FbConnection::commit()
+{
+    if (!m_explicit)
+        return;
+    FbApi::Status st(*m_client);
+    try {
+        m_explicit->commit(&st);
+        m_explicit = nullptr;
+    } catch (const FbException& e) {
+        // A failed commit leaves the transaction open on the server; undo it so that
+        // nothing of it stays half done.
+        DatabaseError err = FbApi::toError(*m_client, e);
+        rollback();
+        throw err;
+    }
+}
+
+void FbConnection::rollback()
+{
+    if (!m_explicit)
+        return;
+    FbApi::Status st(*m_client);
+    try {
+        m_explicit->rollback(&st);
+    } catch (const FbException&) {
+        m_explicit->release();
+    }
+    m_explicit = nullptr;
+}
+
+std::shared_ptr<FbStatement> FbConnection::prepare(const QString& sql)
+{
+    if (auto it = m_statements.find(sql); it != m_statements.end())
+        return *it;
+    auto statement = std::make_shared<FbStatement>(*this, sql);
+    ++m_counters.prepares;
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+FbResult FbConnection::query(const QString& sql, const SqlParams& params)
+{
+    return prepare(sql)->query(params);
+}
+
+int FbConnection::execute(const QString& sql, const SqlParams& params)
+{
+    return prepare(sql)->execute(params);
+}
+
+QVariantList FbConnection::executeReturning(const QString& sql, const SqlParams& params)
+{
+    return prepare(sql)->executeReturning(params);
+}
+
+int FbConnection::executeOnce(const QString& sql, const SqlParams& params)
+{
+    if (auto it = m_statements.find(sql); it != m_statements.end())
+        return (*it)->execute(params);
+    FbStatement statement(*this, sql);
+    ++m_counters.prepares;
+    return statement.execute(params);
+}
+
+void FbConnection::cancelOperation()
+{
+    IAttachment* att = m_attachment;
+    if (!att || !m_client)
+        return;
+    FbApi::Status st(*m_client);
+    try {
+        att->cancelOperation(&st, fb_cancel_raise);
+    } catch (const FbException&) {
+        // "nothing to cancel"
+    }
+}

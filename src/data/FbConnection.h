@@ -1,0 +1,135 @@
+#pragma once
+
+#include "data/FbResult.h"
+#include "data/SqlParams.h"
+
+#include <QHash>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class FbClient;
+class FbStatement;
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}
+
+struct FbConnectParams
+{
+    QString host; // empty: the database file is opened by the embedded engine
+    int port = 3050;
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString charset = QStringLiteral("WIN1254");
+};
+
+// One attachment to a Firebird database. Text goes to and from the program as Unicode
+// and travels as the connection's character set. Every statement commits by itself
+// unless an explicit transaction is open; both kinds are read committed, record
+// version, wait. Used by one thread at a time; cancelOperation() may come from any.
+class FbConnection
+{
+public:
+    explicit FbConnection(QString name = {});
+    ~FbConnection();
+    FbConnection(const FbConnection&) = delete;
+    FbConnection& operator=(const FbConnection&) = delete;
+
+    const QString& name() const { return m_name; }
+
+    void setClient(std::shared_ptr<FbClient> client);
+    const std::shared_ptr<FbClient>& client() const { return m_client; }
+
+    // Throws DatabaseError with the database's message.
+    void open(const FbConnectParams& params);
+    void close();
+    bool isOpen() const { return m_attachment != nullptr; }
+
+    // Creates the database (the server's or the embedded engine's) and stays attached.
+    void createDatabase(const FbConnectParams& params, int pageSize = 8192);
+    // Drops the attached database.
+    void dropDatabase();
+
+    void startTransaction();
+    void commit();
+    // Never throws: a rollback that fails (the link is gone) still ends the transaction here.
+    void rollback();
+    bool inTransaction() const { return m_explicit != nullptr; }
+
+    // A prepared statement, kept for the life of the connection; preparing the same
+    // text again gives the same statement.
+    std::shared_ptr<FbStatement> prepare(const QString& sql);
+
+    FbResult query(const QString& sql, const SqlParams& params = {});
+    int execute(const QString& sql, const SqlParams& params = {});
+    // INSERT ... RETURNING: the returned row.
+    QVariantList executeReturning(const QString& sql, const SqlParams& params = {});
+    // Prepares, runs and frees a statement that will not be run again (scripts, DDL).
+    int executeOnce(const QString& sql, const SqlParams& params = {});
+
+    // Ends the statement running on this connection (from another thread).
+    void cancelOperation();
+
+    // Counts statement executions and fetch calls, for the benchmarks.
+    struct Counters
+    {
+        std::atomic<qint64> executions { 0 };
+        std::atomic<qint64> fetches { 0 };
+        std::atomic<qint64> prepares { 0 };
+    };
+    Counters& counters() { return m_counters; }
+
+    // Internal, for FbStatement.
+    Firebird::IAttachment* attachment() const { return m_attachment; }
+    Firebird::ITransaction* currentTransaction();
+    unsigned charsetId() const { return m_charsetId; }
+
+private:
+    void attach(const FbConnectParams& params, bool create, int pageSize);
+    void endAutoTransaction();
+    QString connectString(const FbConnectParams& params) const;
+
+    QString m_name;
+    std::shared_ptr<FbClient> m_client;
+    Firebird::IAttachment* m_attachment = nullptr;
+    Firebird::ITransaction* m_auto = nullptr;
+    Firebird::ITransaction* m_explicit = nullptr;
+    unsigned m_charsetId = 0;
+    QHash<QString, std::shared_ptr<FbStatement>> m_statements;
+    Counters m_counters;
+};
+
+// An explicit transaction that rolls back when it goes out of scope uncommitted.
+class FbTransaction
+{
+public:
+    explicit FbTransaction(FbConnection& connection)
+        : m_connection(connection)
+    {
+        m_connection.startTransaction();
+    }
+    ~FbTransaction()
+    {
+        if (!m_done)
+            m_connection.rollback();
+    }
+    FbTransaction(const FbTransaction&) = delete;
+    FbTransaction& operator=(const FbTransaction&) = delete;
+
+    void commit()
+    {
+        m_connection.commit();
+        m_done = true;
+    }
+    void rollback()
+    {
+        m_connection.rollback();
+        m_done = true;
+    }
+
+private:
+    FbConnection& m_connection;
+    bool m_done = false;
+};

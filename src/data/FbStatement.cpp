@@ -1,0 +1,526 @@
+#include "data/FbStatement.h"
+
+#include "data/Codepage.h"
+#include "data/FbApi.h"
+#include "data/FbConnection.h"
+#include "data/SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+
+struct ColumnInfo
+{
+    unsigned type;
+    int subType;
+    unsigned length;
+    int scale;
+    unsigned charset;
+    unsigned offset;
+    unsigned nullOffset;
+};
+
+std::vector<ColumnInfo> describe(FbApi::Status& st, IMessageMetadata* meta)
+{
+    std::vector<ColumnInfo> cols;
+    const unsigned n = meta->getCount(&st);
+    cols.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        cols.push_back({ meta->getType(&st, i) & ~1u, meta->getSubType(&st, i), meta->getLength(&st, i),
+                         meta->getScale(&st, i), meta->getCharSet(&st, i), meta->getOffset(&st, i),
+                         meta->getNullOffset(&st, i) });
+    return cols;
+}
+
+template <typename T>
+T read(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename T>
+void write(unsigned char* p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+QString decodeText(const char* data, int size, unsigned charset)
+{
+    if (charset == kCharsetUtf8)
+        return QString::fromUtf8(data, size);
+    return Codepage::fromWin1254(data, size);
+}
+
+double scaled(qint64 v, int scale)
+{
+    double d = double(v);
+    for (int i = 0; i < -scale; ++i)
+        d /= 10.0;
+    return d;
+}
+
+QDate toDate(IUtil* util, ISC_DATE d)
+{
+    unsigned y, m, day;
+    util->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+QTime toTime(IUtil* util, ISC_TIME t)
+{
+    unsigned h, m, s, frac;
+    util->decodeTime(t, &h, &m, &s, &frac);
+    return QTime(int(h), int(m), int(s), int(frac / 10));
+}
+
+}
+
+struct FbStatement::Input
+{
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~Input()
+    {
+        if (meta)
+            meta->release();
+    }
+    unsigned char* data() { return buffer.empty() ? nullptr : buffer.data(); }
+};
+
+struct FbStatement::Layout
+{
+    std::vector<ColumnInfo> cols;
+};
+
+FbStatement::FbStatement(FbConnection& connection, const QString& sql)
+    : m_connection(connection)
+    , m_text(sql)
+{
+    const SqlText parsed = SqlText::parse(sql);
+    m_paramIndex = parsed.paramIndex;
+    FbClient& client = *connection.client();
+    FbApi::Status st(client);
+    try {
+        ITransaction* tra = connection.currentTransaction();
+        m_statement = connection.attachment()->prepare(&st, tra, 0, Codepage::toWin1254(parsed.sql).constData(), 3,
+                                                       IStatement::PREPARE_PREFETCH_METADATA);
+        const unsigned type = m_statement->getType(&st);
+        m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        m_outMeta = m_statement->getOutputMetadata(&st);
+        const unsigned n = m_outMeta->getCount(&st);
+        m_hasOutput = n > 0;
+        m_outLength = m_outMeta->getMessageLength(&st);
+        for (unsigned i = 0; i < n; ++i) {
+            const char* alias = m_outMeta->getAlias(&st, i);
+            if (!alias || !*alias)
+                alias = m_outMeta->getField(&st, i);
+            m_columns << Codepage::fromWin1254(QByteArray(alias));
+        }
+        m_layout = std::make_unique<Layout>(Layout { describe(st, m_outMeta) });
+    } catch (const FbException& e) {
+        DatabaseError err = FbApi::toError(client, e);
+        if (m_outMeta)
+            m_outMeta->release();
+        if (m_statement)
+            m_statement->release();
+        m_outMeta = nullptr;
+        m_statement = nullptr;
+        throw err;
+    }
+}
+
+FbStatement::~FbStatement()
+{
+    if (m_outMeta)
+        m_outMeta->release();
+    if (m_statement) {
+        if (m_connection.isOpen()) {
+            FbApi::Status st(*m_connection.client());
+            try {
+                m_statement->free(&st);
+                m_statement = nullptr;
+            } catch (const FbException&) {
+            }
+        }
+        if (m_statement)
+            m_statement->release();
+    }
+}
+
+FbStatement::Input FbStatement::bind(const SqlParams& params)
+{
+    Input in;
+    const unsigned n = unsigned(m_paramIndex.size());
+    if (n == 0)
+        return in;
+    FbClient& client = *m_connection.client();
+    FbApi::Status st(client);
+    IMetadataBuilder* builder = nullptr;
+    IMessageMetadata* serverMeta = nullptr;
+    try {
+        serverMeta = m_statement->getInputMetadata(&st);
+        builder = client.master()->getMetadataBuilder(&st, n);
+        std::vector<QByteArray> texts(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const int index = m_paramIndex[i];
+            if (index < 0 || index >= params.size())
+                throw DatabaseError(QStringLiteral("O parâmetro Par%1 não recebeu valor.").arg(index));
+            const QVariant& v = params[index];
+            switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                // NULL: described as the server expects it, only the null flag counts.
+                builder->setType(&st, i, serverMeta->getType(&st, i) | 1u);
+                builder->setSubType(&st, i, serverMeta->getSubType(&st, i));
+                builder->setLength(&st, i, serverMeta->getLength(&st, i));
+                builder->setScale(&st, i, serverMeta->getScale(&st, i));
+                builder->setCharSet(&st, i, serverMeta->getCharSet(&st, i));
+                break;
+            case QMetaType::Bool:
+                builder->setType(&st, i, SQL_BOOLEAN + 1);
+                builder->setLength(&st, i, 1);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                builder->setType(&st, i, SQL_INT64 + 1);
+                builder->setLength(&st, i, 8);
+                builder->setScale(&st, i, 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                builder->setType(&st, i, SQL_DOUBLE + 1);
+                builder->setLength(&st, i, 8);
+                break;
+            case QMetaType::QDate:
+                builder->setType(&st, i, SQL_TYPE_DATE + 1);
+                builder->setLength(&st, i, 4);
+                break;
+            case QMetaType::QTime:
+                builder->setType(&st, i, SQL_TYPE_TIME + 1);
+                builder->setLength(&st, i, 4);
+                break;
+            case QMetaType::QDateTime:
+                builder->setType(&st, i, SQL_TIMESTAMP + 1);
+                builder->setLength(&st, i, 8);
+                break;
+            case QMetaType::QByteArray:
+                texts[i] = v.toByteArray();
+                builder->setType(&st, i, SQL_VARYING + 1);
+                builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                builder->setCharSet(&st, i, kCharsetOctets);
+                break;
+            default:
+                texts[i] = m_connection.charsetId() == kCharsetUtf8 ? v.toString().toUtf8()
+                                                                    : Codepage::toWin1254(v.toString());
+                builder->setType(&st, i, SQL_VARYING + 1);
+                builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                builder->setCharSet(&st, i, m_connection.charsetId());
+                break;
+            }
+        }
+        in.meta = builder->getMetadata(&st);
+        builder->release();
+        builder = nullptr;
+        serverMeta->release();
+        serverMeta = nullptr;
+        in.buffer.assign(in.meta->getMessageLength(&st), 0);
+        IUtil* util = client.util();
+        for (unsigned i = 0; i < n; ++i) {
+            const QVariant& v = params[m_paramIndex[i]];
+            unsigned char* p = in.buffer.data() + in.meta->getOffset(&st, i);
+            unsigned char* nullFlag = in.buffer.data() + in.meta->getNullOffset(&st, i);
+            if (v.isNull() || v.typeId() == QMetaType::Nullptr) {
+                write<short>(nullFlag, -1);
+                continue;
+            }
+            write<short>(nullFlag, 0);
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                *p = v.toBool() ? 1 : 0;
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                write<qint64>(p, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                write<double>(p, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                write<ISC_DATE>(p, util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())));
+                break;
+            }
+            case QMetaType::QTime: {
+                const QTime t = v.toTime();
+                write<ISC_TIME>(p, util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                    unsigned(t.msec() * 10)));
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                const QDate d = dt.date();
+                const QTime t = dt.time();
+                ISC_TIMESTAMP ts;
+                ts.timestamp_date = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+                ts.timestamp_time = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                     unsigned(t.msec() * 10));
+                write<ISC_TIMESTAMP>(p, ts);
+                break;
+            }
+            default: {
+                const QByteArray& bytes = texts[i];
+                write<unsigned short>(p, static_cast<unsigned short>(bytes.size()));
+                std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
+                break;
+            }
+            }
+        }
+        return in;
+    } catch (const FbException& e) {
+        if (builder)
+            builder->release();
+        if (serverMeta)
+            serverMeta->release();
+        throw FbApi::toError(client, e);
+    }
+}
+
+QVariantList FbStatement::decodeRow(const unsigned char* buffer)
+{
+    const std::vector<ColumnInfo>& cols = m_layout->cols;
+    QVariantList row;
+    row.reserve(qsizetype(cols.size()));
+    FbClient& client = *m_connection.client();
+    IUtil* util = client.util();
+    for (const ColumnInfo& c : cols) {
+        if (read<short>(buffer + c.nullOffset) != 0) {
+            row << QVariant();
+            continue;
+        }
+        const unsigned char* p = buffer + c.offset;
+        switch (c.type) {
+        case SQL_TEXT:
+            if (c.charset == kCharsetOctets)
+                row << QByteArray(reinterpret_cast<const char*>(p), int(c.length));
+            else
+                row << decodeText(reinterpret_cast<const char*>(p), int(c.length), c.charset);
+            break;
+        case SQL_VARYING: {
+            const unsigned short len = read<unsigned short>(p);
+            if (c.charset == kCharsetOctets)
+                row << QByteArray(reinterpret_cast<const char*>(p + 2), len);
+            else
+                row << decodeText(reinterpret_cast<const char*>(p + 2), len, c.charset);
+            break;
+        }
+        case SQL_SHORT:
+            row << (c.scale ? QVariant(scaled(read<short>(p), c.scale)) : QVariant(int(read<short>(p))));
+            break;
+        case SQL_LONG:
+            row << (c.scale ? QVariant(scaled(read<ISC_LONG>(p), c.scale)) : QVariant(int(read<ISC_LONG>(p))));
+            break;
+        case SQL_INT64:
+            row << (c.scale ? QVariant(scaled(read<ISC_INT64>(p), c.scale))
+                            : QVariant(qlonglong(read<ISC_INT64>(p))));
+            break;
+        case SQL_FLOAT:
+            row << double(read<float>(p));
+            break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            row << read<double>(p);
+            break;
+        case SQL_BOOLEAN:
+            row << (*p != 0);
+            break;
+        case SQL_TYPE_DATE:
+            row << toDate(util, read<ISC_DATE>(p));
+            break;
+        case SQL_TYPE_TIME:
+            row << toTime(util, read<ISC_TIME>(p));
+            break;
+        case SQL_TIMESTAMP: {
+            const auto ts = read<ISC_TIMESTAMP>(p);
+            row << QDateTime(toDate(util, ts.timestamp_date), toTime(util, ts.timestamp_time));
+            break;
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id = read<ISC_QUAD>(p);
+            FbApi::Status st(client);
+            QByteArray bytes;
+            try {
+                IBlob* blob = m_connection.attachment()->openBlob(&st, m_connection.currentTransaction(), &id, 0,
+                                                                  nullptr);
+                char segment[16384];
+                for (;;) {
+                    unsigned got = 0;
+                    const int rc = blob->getSegment(&st, sizeof segment, segment, &got);
+                    if (rc == IStatus::RESULT_NO_DATA)
+                        break;
+                    bytes.append(segment, int(got));
+                }
+                blob->close(&st);
+            } catch (const FbException& e) {
+                throw FbApi::toError(client, e);
+            }
+            if (c.subType == 1 && c.charset != kCharsetOctets)
+                row << decodeText(bytes.constData(), int(bytes.size()), c.charset);
+            else
+                row << bytes;
+            break;
+        }
+        default:
+            throw DatabaseError(QStringLiteral("Tipo de coluna não suportado (%1) em \"%2\".").arg(c.type).arg(m_text));
+        }
+    }
+    return row;
+}
+
+FbResult FbStatement::query(const SqlParams& params)
+{
+    FbResult result;
+    result.columns = m_columns;
+    if (!m_isSelect) {
+        QVariantList row = executeReturning(params);
+        if (!row.isEmpty())
+            result.rows.push_back(std::move(row));
+        return result;
+    }
+    auto cursor = openCursor(params);
+    while (cursor->fetch(result.rows, 256)) {
+    }
+    return result;
+}
+
+std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
+{
+    Input in = bind(params);
+    FbClient& client = *m_connection.client();
+    FbApi::Status st(client);
+    try {
+        ++m_connection.counters().executions;
+        IResultSet* rs = m_statement->openCursor(&st, m_connection.currentTransaction(), in.meta, in.data(),
+                                                 m_outMeta, 0);
+        return std::make_unique<FbCursor>(*this, rs);
+    } catch (const FbException& e) {
+        throw FbApi::toError(client, e);
+    }
+}
+
+int FbStatement::execute(const SqlParams& params)
+{
+    if (m_isSelect) {
+        auto cursor = openCursor(params);
+        std::vector<QVariantList> rows;
+        int count = 0;
+        while (cursor->fetch(rows, 256)) {
+            count += int(rows.size());
+            rows.clear();
+        }
+        return count + int(rows.size());
+    }
+    Input in = bind(params);
+    FbClient& client = *m_connection.client();
+    FbApi::Status st(client);
+    try {
+        ++m_connection.counters().executions;
+        std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
+        m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(),
+                             m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
+        return int(m_statement->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        throw FbApi::toError(client, e);
+    }
+}
+
+QVariantList FbStatement::executeReturning(const SqlParams& params)
+{
+    Input in = bind(params);
+    FbClient& client = *m_connection.client();
+    FbApi::Status st(client);
+    try {
+        ++m_connection.counters().executions;
+        if (!m_hasOutput) {
+            m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(), nullptr, nullptr);
+            return {};
+        }
+        std::vector<unsigned char> out(m_outLength);
+        m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
+        return decodeRow(out.data());
+    } catch (const FbException& e) {
+        throw FbApi::toError(client, e);
+    }
+}
+
+FbCursor::FbCursor(FbStatement& statement, IResultSet* resultSet)
+    : m_statement(statement)
+    , m_resultSet(resultSet)
+    , m_buffer(statement.outputLength())
+{
+}
+
+FbCursor::~FbCursor()
+{
+    close();
+}
+
+void FbCursor::close()
+{
+    if (!m_resultSet)
+        return;
+    FbApi::Status st(*m_statement.connection().client());
+    try {
+        m_resultSet->close(&st);
+    } catch (const FbException&) {
+        m_resultSet->release();
+    }
+    m_resultSet = nullptr;
+}
+
+bool FbCursor::fetch(std::vector<QVariantList>& rows, int max)
+{
+    if (m_done || !m_resultSet)
+        return false;
+    FbClient& client = *m_statement.connection().client();
+    FbApi::Status st(client);
+    try {
+        for (int i = 0; i < max; ++i) {
+            ++m_statement.connection().counters().fetches;
+            if (m_resultSet->fetchNext(&st, m_buffer.data()) != IStatus::RESULT_OK) {
+                m_done = true;
+                close();
+                return false;
+            }
+            rows.push_back(m_statement.decodeRow(m_buffer.data()));
+        }
+        return true;
+    } catch (const FbException& e) {
+        DatabaseError err = FbApi::toError(client, e);
+        m_done = true;
+        close();
+        throw err;
+    }
+}

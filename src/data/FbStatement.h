@@ -1,0 +1,79 @@
+#pragma once
+
+#include "data/FbResult.h"
+#include "data/SqlParams.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class FbConnection;
+namespace Firebird {
+class IStatement;
+class IMessageMetadata;
+class IResultSet;
+}
+
+class FbCursor;
+
+// A statement prepared once and executed as often as needed, in the connection's
+// current transaction (its explicit one when open, else one that commits by itself).
+class FbStatement
+{
+public:
+    FbStatement(FbConnection& connection, const QString& sql);
+    ~FbStatement();
+    FbStatement(const FbStatement&) = delete;
+    FbStatement& operator=(const FbStatement&) = delete;
+
+    const QString& text() const { return m_text; }
+    bool returnsRows() const { return m_isSelect; }
+    const QStringList& columns() const { return m_columns; }
+
+    FbResult query(const SqlParams& params);
+    // Rows affected.
+    int execute(const SqlParams& params);
+    // The row of INSERT ... RETURNING (empty when nothing was returned).
+    QVariantList executeReturning(const SqlParams& params);
+    // Fetches rows a few at a time, for long results.
+    std::unique_ptr<FbCursor> openCursor(const SqlParams& params);
+
+    // Internal, for FbCursor.
+    QVariantList decodeRow(const unsigned char* buffer);
+    FbConnection& connection() { return m_connection; }
+    Firebird::IMessageMetadata* outputMetadata() const { return m_outMeta; }
+    unsigned outputLength() const { return m_outLength; }
+
+private:
+    struct Input;
+    struct Layout;
+    Input bind(const SqlParams& params);
+
+    FbConnection& m_connection;
+    QString m_text;
+    std::vector<int> m_paramIndex;
+    Firebird::IStatement* m_statement = nullptr;
+    Firebird::IMessageMetadata* m_outMeta = nullptr;
+    unsigned m_outLength = 0;
+    QStringList m_columns;
+    bool m_isSelect = false;
+    bool m_hasOutput = false;
+    std::unique_ptr<Layout> m_layout;
+};
+
+class FbCursor
+{
+public:
+    FbCursor(FbStatement& statement, Firebird::IResultSet* resultSet);
+    ~FbCursor();
+    // Appends up to `max` rows to `rows`; false once the result is exhausted.
+    bool fetch(std::vector<QVariantList>& rows, int max);
+    const QStringList& columns() const { return m_statement.columns(); }
+    void close();
+
+private:
+    FbStatement& m_statement;
+    Firebird::IResultSet* m_resultSet;
+    std::vector<unsigned char> m_buffer;
+    bool m_done = false;
+};

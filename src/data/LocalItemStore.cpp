@@ -1,0 +1,141 @@
+#include "data/LocalItemStore.h"
+
+#include "data/DatabaseError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "CodGrupo, CodProduto, CodBarras, Descricao, Unidade, SitTrib, CFOP, NCM, CEST, Quantidade, ValorUnitItem, "
+    "ValorTotalItem, ValorICMS");
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw DatabaseError(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DatabaseError(q.lastError().text());
+    return q;
+}
+
+QVariant text(const QString& s)
+{
+    return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+QVariantList values(const LocalItem& i)
+{
+    return { text(i.CodGrupo), text(i.CodProduto), text(i.CodBarras), text(i.Descricao), text(i.Unidade),
+             text(i.SitTrib), text(i.CFOP), text(i.NCM), text(i.CEST), i.Quantidade, i.ValorUnitItem,
+             i.ValorTotalItem, i.ValorICMS };
+}
+
+LocalItem read(const QSqlQuery& q)
+{
+    auto s = [&](int c) { return q.value(c).isNull() ? QString() : q.value(c).toString(); };
+    LocalItem i;
+    i.rowId = q.value(0).toLongLong();
+    i.CodGrupo = s(1);
+    i.CodProduto = s(2);
+    i.CodBarras = s(3);
+    i.Descricao = s(4);
+    i.Unidade = s(5);
+    i.SitTrib = s(6);
+    i.CFOP = s(7);
+    i.NCM = s(8);
+    i.CEST = s(9);
+    i.Quantidade = q.value(10).toDouble();
+    i.ValorUnitItem = q.value(11).toDouble();
+    i.ValorTotalItem = q.value(12).toDouble();
+    i.ValorICMS = q.value(13).toDouble();
+    return i;
+}
+
+const QString kSelect = QStringLiteral("SELECT rowid, ") + kColumns + QStringLiteral(" FROM ListaProdutos");
+
+}
+
+LocalItemStore::LocalItemStore(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void LocalItemStore::deleteAll()
+{
+    run(m_db, QStringLiteral("DELETE\nFROM ListaProdutos"));
+    Q_EMIT changed();
+}
+
+std::vector<LocalItem> LocalItemStore::all() const
+{
+    QSqlQuery q = run(m_db, kSelect + QStringLiteral(" ORDER BY rowid"));
+    std::vector<LocalItem> rows;
+    while (q.next())
+        rows.push_back(read(q));
+    return rows;
+}
+
+int LocalItemStore::count() const
+{
+    QSqlQuery q = run(m_db, QStringLiteral("SELECT count(*) FROM ListaProdutos"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+std::optional<LocalItem> LocalItemStore::row(qint64 rowId) const
+{
+    QSqlQuery q = run(m_db, kSelect + QStringLiteral(" WHERE rowid = ?"), { rowId });
+    if (q.next())
+        return read(q);
+    return std::nullopt;
+}
+
+std::optional<LocalItem> LocalItemStore::findProduct(const QString& codGrupo, const QString& codProduto) const
+{
+    QSqlQuery q = run(m_db, kSelect + QStringLiteral(" WHERE CodGrupo = ? AND CodProduto = ? ORDER BY rowid LIMIT 1"),
+                      { codGrupo, codProduto });
+    if (q.next())
+        return read(q);
+    return std::nullopt;
+}
+
+qint64 LocalItemStore::insert(const LocalItem& item)
+{
+    QSqlQuery q = run(m_db,
+                      QStringLiteral("INSERT INTO ListaProdutos (") + kColumns
+                          + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      values(item));
+    const qint64 id = q.lastInsertId().toLongLong();
+    Q_EMIT changed();
+    return id;
+}
+
+void LocalItemStore::update(const LocalItem& item)
+{
+    QVariantList v = values(item);
+    v << item.rowId;
+    run(m_db,
+        QStringLiteral("UPDATE ListaProdutos SET CodGrupo = ?, CodProduto = ?, CodBarras = ?, Descricao = ?, "
+                       "Unidade = ?, SitTrib = ?, CFOP = ?, NCM = ?, CEST = ?, Quantidade = ?, ValorUnitItem = ?, "
+                       "ValorTotalItem = ?, ValorICMS = ? WHERE rowid = ?"),
+        v);
+    Q_EMIT changed();
+}
+
+void LocalItemStore::remove(qint64 rowId)
+{
+    run(m_db, QStringLiteral("DELETE FROM ListaProdutos WHERE rowid = ?"), { rowId });
+    Q_EMIT changed();
+}
+
+double LocalItemStore::sumTotal() const
+{
+    QSqlQuery q = run(m_db, QStringLiteral("SELECT sum(ValorTotalItem) as totalvendas\nFROM ListaProdutos"));
+    return q.next() ? q.value(0).toDouble() : 0.0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/LocalItem.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <optional>
+#include <vector>
+
+// The local item list in the SQLite work file: the working copy of the operation
+// being entered. Errors are raised as DatabaseError with SQLite's message.
+class LocalItemStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LocalItemStore(QObject* parent = nullptr);
+
+    void setDatabase(const QSqlDatabase& db) { m_db = db; }
+    QSqlDatabase database() const { return m_db; }
+
+    // "DELETE" / "FROM ListaProdutos"
+    void deleteAll();
+    // Every row in insertion order.
+    std::vector<LocalItem> all() const;
+    int count() const;
+    std::optional<LocalItem> row(qint64 rowId) const;
+    // The row whose pair (CodGrupo, CodProduto) equals the given one, compared exactly.
+    std::optional<LocalItem> findProduct(const QString& codGrupo, const QString& codProduto) const;
+    qint64 insert(const LocalItem& item);
+    void update(const LocalItem& item);
+    void remove(qint64 rowId);
+    // "SELECT sum(ValorTotalItem) as totalvendas" / "FROM ListaProdutos"; NULL reads as 0.
+    double sumTotal() const;
+
+Q_SIGNALS:
+    // Rows were added, changed or removed.
+    void changed();
+
+private:
+    QSqlDatabase m_db;
+};
