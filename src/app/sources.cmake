@@ -11,3 +11,6 @@ target_sources(orvalinte_core PRIVATE
   app/SessionState.h
   app/Station.cpp app/Station.h
 )
+target_sources(orvalinte_ui PRIVATE
+  app/WidgetInteraction.cpp app/WidgetInteraction.h
+)
