@@ -265,7 +265,10 @@ IeGenerator::IeGenerator(unsigned seed)
 
 int IeGenerator::digit() { return between(0, 9); }
 
-int IeGenerator::between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+int IeGenerator::between(int low, int high)
+{
+    return std::uniform_int_distribution<int>(low, high)(m_engine);
+}
 
 std::vector<int> IeGenerator::randomDigits(int count)
 {
@@ -285,7 +288,8 @@ std::vector<int> IeGenerator::prefixDigits(int prefix, const std::vector<int>& a
 const std::vector<IeGenerator::Form>& IeGenerator::forms()
 {
     static const std::vector<Form> all {
-        { "AC", "13 dígitos", { 1 }, { 11, 12 }, [](IeGenerator& g, int p) { return thirteen(g, p, { 1 }); } },
+        { "AC", "13 dígitos", { 1 }, { 11, 12 },
+            [](IeGenerator& g, int p) { return thirteen(g, p, { 1 }); } },
         { "AL", "9 dígitos", { 24 }, { 8 }, [](IeGenerator& g, int p) { return w9With(g, p, { 24 }); } },
         { "AP", "9 dígitos", { 3 }, { 8 }, buildAP },
         { "AM", "9 dígitos", {}, { 8 }, plainW9 },
@@ -301,7 +305,9 @@ const std::vector<IeGenerator::Form>& IeGenerator::forms()
         { "MS", "9 dígitos", { 28 }, { 8 }, [](IeGenerator& g, int p) { return w9With(g, p, { 28 }); } },
         { "MG", "13 dígitos", {}, { 11, 12 }, buildMG },
         { "PA", "9 dígitos", { 15, 75, 76, 77, 78, 79 }, { 8 },
-            [](IeGenerator& g, int p) { return w9With(g, p, { 15, 75, 76, 77, 78, 79 }); } },
+            [](IeGenerator& g, int p) {
+                return w9With(g, p, { 15, 75, 76, 77, 78, 79 });
+            } },
         { "PB", "9 dígitos", {}, { 8 }, plainW9 },
         { "PR", "10 dígitos", {}, { 8, 9 }, buildPR },
         { "PE", "e-Fisco 9 dígitos", {}, { 7, 8 }, buildPE9 },

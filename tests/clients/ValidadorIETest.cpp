@@ -1,5 +1,5 @@
-#include "IeGenerator.h"
 #include "clients/ValidadorIE.h"
+#include "IeGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ TEST(ValidadorIE, SkipsExemptEmptyRegistrationOrEmptyUf)
         EXPECT_TRUE(r.skipped) << c.uf << " " << c.ie;
     }
     // Only the exact words skip the check.
-    const Case checked[] = { { "SP", "ISENTO " }, { "SP", " ISENTO" }, { "SP", "ISENTOS" }, { "SP", "ISENTA1" },
-        { "SP", "isento" }, { "MG", "ISENT" } };
+    const Case checked[] = { { "SP", "ISENTO " }, { "SP", " ISENTO" }, { "SP", "ISENTOS" },
+        { "SP", "ISENTA1" }, { "SP", "isento" }, { "MG", "ISENT" } };
     for (const Case& c : checked) {
         const IeResult r = ValidadorIE().validate(QString::fromUtf8(c.uf), QString::fromUtf8(c.ie));
         EXPECT_FALSE(r.skipped) << c.uf << " [" << c.ie << "]";
@@ -99,8 +99,8 @@ TEST(ValidadorIE, AnyOtherCheckDigitIsInvalid)
                     QString wrong = ie;
                     wrong[position] = QChar(other);
                     const IeResult r = ValidadorIE().validate(uf, wrong);
-                    EXPECT_FALSE(r.valid) << form.name << ": " << show(uf, wrong) << " (from " << ie.toStdString()
-                                          << ")";
+                    EXPECT_FALSE(r.valid)
+                        << form.name << ": " << show(uf, wrong) << " (from " << ie.toStdString() << ")";
                     EXPECT_FALSE(r.reason.isEmpty());
                 }
             }
@@ -150,8 +150,9 @@ TEST(ValidadorIE, WrongPrefixIsInvalidEvenWithRightCheckDigits)
 TEST(ValidadorIE, TocantinsOldFormNeedsAKnownTypeCode)
 {
     const auto& forms = IeGenerator::forms();
-    const auto old = std::find_if(forms.begin(), forms.end(),
-        [](const IeGenerator::Form& f) { return QByteArray(f.uf) == "TO" && f.checkPositions.front() == 10; });
+    const auto old = std::find_if(forms.begin(), forms.end(), [](const IeGenerator::Form& f) {
+        return QByteArray(f.uf) == "TO" && f.checkPositions.front() == 10;
+    });
     ASSERT_NE(old, forms.end());
     IeGenerator gen;
     for (int code = 0; code <= 99; ++code) {
