@@ -1,5 +1,6 @@
 target_sources(orvalinte_core PRIVATE
   app/Configuration.cpp app/Configuration.h
+  app/AdminSetup.cpp app/AdminSetup.h
   app/DeclaredColumns.cpp app/DeclaredColumns.h
   app/ErrorText.h
   app/InstallPaths.cpp app/InstallPaths.h
