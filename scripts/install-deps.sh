@@ -10,7 +10,7 @@ PACKAGES=(
   firebird-dev firebird3.0-server firebird3.0-utils
   cups cups-client cups-bsd libcups2-dev poppler-utils
   clang libclang-rt-14-dev
-  xvfb xauth imagemagick fonts-dejavu-core openssl
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core openssl
 )
 
 missing=()

@@ -13,5 +13,6 @@ target_sources(orvalinte_core PRIVATE
   app/Station.cpp app/Station.h
 )
 target_sources(orvalinte_ui PRIVATE
+  app/MenuPrincipal.cpp app/MenuPrincipal.h
   app/WidgetInteraction.cpp app/WidgetInteraction.h
 )
