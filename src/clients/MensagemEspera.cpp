@@ -79,7 +79,4 @@ void TMensagemEsperaForm1::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TMensagemEsperaForm1::keyPressEvent(QKeyEvent* event)
-{
-    event->accept();
-}
+void TMensagemEsperaForm1::keyPressEvent(QKeyEvent* event) { event->accept(); }

@@ -10,8 +10,7 @@ class MensagemEsperaIndicator;
 // input, and it has nothing to click itself; the indicator keeps turning as long
 // as events are processed (the service client waits in a local event loop).
 // Created on the heap and shown without blocking; closing it destroys it.
-class TMensagemEsperaForm1 : public QWidget
-{
+class TMensagemEsperaForm1 : public QWidget {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 
 // The wait window's activity indicator: a ring of sectors whose bright sector moves
 // one step every 80 milliseconds while the indicator is visible.
-class MensagemEsperaIndicator : public QWidget
-{
+class MensagemEsperaIndicator : public QWidget {
     Q_OBJECT
 
 public:

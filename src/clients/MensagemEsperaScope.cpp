@@ -12,7 +12,4 @@ MensagemEsperaScope::MensagemEsperaScope(QWidget* parent)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-MensagemEsperaScope::~MensagemEsperaScope()
-{
-    delete m_form.data();
-}
+MensagemEsperaScope::~MensagemEsperaScope() { delete m_form.data(); }

@@ -12,8 +12,7 @@ class TMensagemEsperaForm1;
 //         MensagemEsperaScope wait(this);
 //         address = CepAddressFromAnswer(port.obterLogradouroAuth(cep));
 //     }
-class MensagemEsperaScope
-{
+class MensagemEsperaScope {
 public:
     explicit MensagemEsperaScope(QWidget* parent = nullptr);
     ~MensagemEsperaScope();

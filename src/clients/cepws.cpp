@@ -24,13 +24,9 @@ const QByteArray SoapAction = QByteArrayLiteral("\"urn:CEPServiceAction\"");
 // A service's own fault text is shown to whoever reads the error; keep it readable.
 constexpr qsizetype MaxFaultText = 300;
 
-QString Unreadable()
-{
-    return QStringLiteral("A resposta do serviço de CEP não pôde ser lida.");
-}
+QString Unreadable() { return QStringLiteral("A resposta do serviço de CEP não pôde ser lida."); }
 
-struct Envelope
-{
+struct Envelope {
     bool fault = false;
     QString faultCode;
     QString faultString;
@@ -98,14 +94,14 @@ void ReadAnswer(QXmlStreamReader& xml, Envelope& envelope)
     const QString href = xml.attributes().value(QStringLiteral("href")).toString();
     if (!href.startsWith(QLatin1Char('#'))) {
         envelope.result = TextOf(xml);
-        while (NextChild(xml))
+        while (NextChild(xml)) // rest of the answer element
             xml.skipCurrentElement();
-        while (NextChild(xml))
+        while (NextChild(xml)) // rest of the Body
             xml.skipCurrentElement();
         return;
     }
     xml.skipCurrentElement();
-    while (NextChild(xml))
+    while (NextChild(xml)) // rest of the answer element
         xml.skipCurrentElement();
     bool found = false;
     while (NextChild(xml)) {
@@ -126,15 +122,15 @@ Envelope ReadEnvelope(const QByteArray& body)
     Envelope envelope;
     if (!NextChild(xml) || !IsEnvelopeElement(xml, QStringLiteral("Envelope")))
         throw CepServiceError(Unreadable());
-    bool body_seen = false;
-    while (!body_seen && NextChild(xml)) {
+    bool bodySeen = false;
+    while (!bodySeen && NextChild(xml)) {
         if (IsEnvelopeElement(xml, QStringLiteral("Header"))) {
             xml.skipCurrentElement();
             continue;
         }
         if (!IsEnvelopeElement(xml, QStringLiteral("Body")))
             throw CepServiceError(Unreadable());
-        body_seen = true;
+        bodySeen = true;
         if (!NextChild(xml))
             throw CepServiceError(Unreadable());
         if (IsEnvelopeElement(xml, QStringLiteral("Fault"))) {
@@ -145,7 +141,7 @@ Envelope ReadEnvelope(const QByteArray& body)
             ReadAnswer(xml, envelope);
         }
     }
-    if (!body_seen)
+    if (!bodySeen)
         throw CepServiceError(Unreadable());
     // The rest must still be well-formed: a cut-off answer is not an answer.
     while (!xml.atEnd())
@@ -171,8 +167,8 @@ CEPServicePort::CEPServicePort(QNetworkAccessManager& network, CepServiceSetting
 {
 }
 
-QByteArray CEPServicePort::requestEnvelope(const QString& ns, const QString& cep, const QString& usuario,
-                                           const QString& senha)
+QByteArray CEPServicePort::requestEnvelope(
+    const QString& ns, const QString& cep, const QString& usuario, const QString& senha)
 {
     QByteArray xmlText;
     QXmlStreamWriter xml(&xmlText);
@@ -236,7 +232,8 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
         || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
         throw fail(QStringLiteral("O endereço do serviço de CEP (CEPService/ServiceUrl) não é válido."));
     if (m_settings.Namespace.trimmed().isEmpty())
-        throw fail(QStringLiteral("O namespace do serviço de CEP (CEPService/Namespace) não está configurado."));
+        throw fail(
+            QStringLiteral("O namespace do serviço de CEP (CEPService/Namespace) não está configurado."));
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
@@ -287,7 +284,8 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw fail(QStringLiteral("Não foi possível comunicar com o serviço de CEP: %1").arg(reply->errorString()));
+        throw fail(
+            QStringLiteral("Não foi possível comunicar com o serviço de CEP: %1").arg(reply->errorString()));
 
     const int code = status.toInt();
     if (code < 200 || code > 299) {
@@ -304,7 +302,8 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
         throw fail(QStringLiteral("O serviço de CEP respondeu com o erro HTTP %1.").arg(code));
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw fail(QStringLiteral("Não foi possível comunicar com o serviço de CEP: %1").arg(reply->errorString()));
+        throw fail(
+            QStringLiteral("Não foi possível comunicar com o serviço de CEP: %1").arg(reply->errorString()));
 
     try {
         return resultFromEnvelope(body);

@@ -14,8 +14,7 @@ class QNetworkAccessManager;
 // A call is synchronous for its caller but waits in a local event loop, so windows
 // keep painting (the wait window animates); the caller is expected to block user
 // input meanwhile (the modal wait window does). Any failure is a CepServiceError.
-class CEPServicePort
-{
+class CEPServicePort {
 public:
     static constexpr int DefaultTimeoutMs = 15000;
     // A street address fits in a few hundred bytes; anything this big is not an answer.
@@ -34,8 +33,8 @@ public:
     QString obterLogradouroAuth(const QString& cep);
 
     // The SOAP envelope of a call of obterLogradouroAuth, as sent.
-    static QByteArray requestEnvelope(const QString& ns, const QString& cep, const QString& usuario,
-                                      const QString& senha);
+    static QByteArray requestEnvelope(
+        const QString& ns, const QString& cep, const QString& usuario, const QString& senha);
     // The result text of an answer envelope; throws CepServiceError for a SOAP fault
     // or an envelope that cannot be read.
     static QString resultFromEnvelope(const QByteArray& body);

@@ -5,8 +5,7 @@
 // The five pieces of an answer of obterLogradouroAuth, in the service's order, each
 // already stripped of its leading blanks. The registration screen copies them into
 // the fields of the tab on view (the billing tab ignores codigoMunicipio).
-struct CepAddress
-{
+struct CepAddress {
     QString logradouro;
     QString bairro;
     QString cidade;

@@ -12,7 +12,7 @@ int adminCep(const QStringList& args, QTextStream& out, QTextStream& err, const 
 }
 
 int adminCep(const QStringList& args, QTextStream& out, QTextStream& err, const CepServiceSettings& settings,
-             int timeoutMs)
+    int timeoutMs)
 {
     if (args.size() != 1 || args.first().isEmpty()) {
         err << "uso: orvalinte-admin cep <CEP>\n";
@@ -25,7 +25,7 @@ int adminCep(const QStringList& args, QTextStream& out, QTextStream& err, const 
     try {
         const CepAddress address = CepAddressFromAnswer(port.obterLogradouroAuth(args.first()));
         for (const QString* piece :
-             { &address.logradouro, &address.bairro, &address.cidade, &address.uf, &address.codigoMunicipio })
+            { &address.logradouro, &address.bairro, &address.cidade, &address.uf, &address.codigoMunicipio })
             out << *piece << '\n';
         out.flush();
         return 0;

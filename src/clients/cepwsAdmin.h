@@ -12,4 +12,4 @@
 int adminCep(const QStringList& args, QTextStream& out, QTextStream& err, const CepServiceSettings& settings);
 // Same, with a time limit other than the service client's default (tests).
 int adminCep(const QStringList& args, QTextStream& out, QTextStream& err, const CepServiceSettings& settings,
-             int timeoutMs);
+    int timeoutMs);

@@ -7,8 +7,7 @@
 // Why a call of the postal-code service gave no result: no connection, no answer in
 // time, an HTTP error, a SOAP fault or an answer that cannot be read. The text never
 // carries the account password (CEPServicePort scrubs it before throwing).
-class CepServiceError : public std::exception
-{
+class CepServiceError : public std::exception {
 public:
     explicit CepServiceError(QString message)
         : m_message(std::move(message))

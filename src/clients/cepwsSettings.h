@@ -4,8 +4,7 @@
 
 // Section CEPService of the configuration file. The system has no defaults for
 // any of them: an empty ServiceUrl or Namespace makes every lookup fail.
-struct CepServiceSettings
-{
+struct CepServiceSettings {
     QString ServiceUrl;
     QString Namespace;
     QString UserName;

@@ -27,8 +27,8 @@ bool IsSuccess(const QVariant& status)
 
 } // namespace
 
-Updater::Updater(QNetworkAccessManager& network, Interaction& interaction, QString installFolder,
-                 UpdaterSettings settings)
+Updater::Updater(
+    QNetworkAccessManager& network, Interaction& interaction, QString installFolder, UpdaterSettings settings)
     : m_network(network)
     , m_interaction(interaction)
     , m_installFolder(std::move(installFolder))
@@ -45,10 +45,7 @@ QString Updater::programFileName()
 #endif
 }
 
-QString Updater::programPath() const
-{
-    return QDir(m_installFolder).filePath(programFileName());
-}
+QString Updater::programPath() const { return QDir(m_installFolder).filePath(programFileName()); }
 
 bool Updater::startDetached(const QString& programPath)
 {
@@ -61,8 +58,9 @@ QByteArray Updater::parseDigest(const QString& text)
     if (digest.size() != 64)
         return {};
     for (const QChar c : digest) {
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-              || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
             return {};
     }
     return QByteArray::fromHex(digest.toLatin1());
@@ -124,16 +122,19 @@ bool Updater::download()
     bool refused = false;
     QEventLoop loop;
     QObject::connect(reply.data(), &QNetworkReply::readyRead, &loop, [&] {
-        if (refused)
-            return;
-        if (!IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (received > MaxDownloadBytes) {
             refused = true;
             reply->abort();
             return;
         }
-        const QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        if (received > MaxDownloadBytes || file.write(chunk) != chunk.size()) {
+        // An error page is not the program: read past it, keep nothing.
+        if (refused || !IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+            refused = true;
+            return;
+        }
+        if (file.write(chunk) != chunk.size()) {
             refused = true;
             reply->abort();
             return;
@@ -163,8 +164,8 @@ bool Updater::download()
         return false;
 #ifndef Q_OS_WIN
     if (!QFile::setPermissions(programPath(),
-                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther)) {
         QFile::remove(programPath());
         return false;
     }

@@ -18,8 +18,7 @@ class QNetworkAccessManager;
 //
 // The download waits in a local event loop so windows keep painting; the caller
 // blocks input meanwhile through the busy handler (the options menu disables itself).
-class Updater
-{
+class Updater {
 public:
     // Starts the program, detached, without arguments; false when it could not start.
     using Launcher = std::function<bool(const QString& programPath)>;
@@ -39,7 +38,7 @@ public:
     static constexpr qint64 MaxDownloadBytes = 256LL * 1024 * 1024;
 
     Updater(QNetworkAccessManager& network, Interaction& interaction, QString installFolder,
-            UpdaterSettings settings);
+        UpdaterSettings settings);
 
     // "FTPOrvalinte.exe" on Windows, "FTPOrvalinte" elsewhere.
     static QString programFileName();

@@ -25,14 +25,13 @@ QByteArray Result(const QByteArray& text)
         + text + "</return></r:obterLogradouroAuthResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
-class MensagemEsperaTest : public ::testing::Test
-{
+class MensagemEsperaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
         settings = { server.url(QStringLiteral("/cep")).toString(), QStringLiteral("urn:CEPService"),
-                     QStringLiteral("balcao"), QStringLiteral("segredo") };
+            QStringLiteral("balcao"), QStringLiteral("segredo") };
     }
 
     LoopbackHttpServer server;

@@ -41,11 +41,10 @@ QByteArray Result(const QByteArray& text)
 QByteArray Fault(const QByteArray& text)
 {
     return Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>" + text
-                  + "</faultstring></SOAP-ENV:Fault>");
+        + "</faultstring></SOAP-ENV:Fault>");
 }
 
-class CepServiceTest : public ::testing::Test
-{
+class CepServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -124,22 +123,16 @@ TEST_F(CepServiceTest, SendsAnRpcEncodedEnvelopeWithTheContractsNames)
     EXPECT_EQ(parts, expected);
 }
 
-struct ReplyCase
-{
+struct ReplyCase {
     const char* name;
     LoopbackHttpResponse response;
     std::optional<QString> result; // none: the call must fail
     const char* errorContains = "";
 };
 
-void PrintTo(const ReplyCase& replyCase, std::ostream* os)
-{
-    *os << replyCase.name;
-}
+void PrintTo(const ReplyCase& replyCase, std::ostream* os) { *os << replyCase.name; }
 
-class CepServiceReplyTest : public CepServiceTest, public ::testing::WithParamInterface<ReplyCase>
-{
-};
+class CepServiceReplyTest : public CepServiceTest, public ::testing::WithParamInterface<ReplyCase> { };
 
 TEST_P(CepServiceReplyTest, ReadsTheResultOrReportsAFailure)
 {
@@ -160,56 +153,66 @@ const QByteArray Huge(200 * 1024, 'x');
 
 const ReplyCase ReplyCases[] = {
     { "Normal", { .body = Result("Rua A, Centro, Campinas, SP, 3509502") },
-      QStringLiteral("Rua A, Centro, Campinas, SP, 3509502") },
-    { "ThreePieces", { .body = Result("Rua A, Centro, Campinas") }, QStringLiteral("Rua A, Centro, Campinas") },
-    { "EscapedAndAccented", { .body = Result("Pra\xC3\xA7" "a &amp; Cia, S\xC3\xA9") },
-      QStringLiteral("Praça & Cia, Sé") },
+        QStringLiteral("Rua A, Centro, Campinas, SP, 3509502") },
+    { "ThreePieces", { .body = Result("Rua A, Centro, Campinas") },
+        QStringLiteral("Rua A, Centro, Campinas") },
+    { "EscapedAndAccented",
+        { .body = Result("Pra\xC3\xA7"
+                         "a &amp; Cia, S\xC3\xA9") },
+        QStringLiteral("Praça & Cia, Sé") },
     { "NilResult",
-      { .body = Answer("<r:obterLogradouroAuthResponse xmlns:r=\"urn:x\"><return xsi:nil=\"true\"/>"
-                       "</r:obterLogradouroAuthResponse>") },
-      QString() },
+        { .body = Answer("<r:obterLogradouroAuthResponse xmlns:r=\"urn:x\"><return xsi:nil=\"true\"/>"
+                         "</r:obterLogradouroAuthResponse>") },
+        QString() },
     { "WithHeaderAndOtherNames",
-      { .body = Answer("").replace("<SOAP-ENV:Body>",
-                                   "<SOAP-ENV:Header><h>1</h></SOAP-ENV:Header><SOAP-ENV:Body>"
-                                   "<Resposta><resultado>Rua B</resultado><x/></Resposta>") },
-      QStringLiteral("Rua B") },
+        { .body = Answer("").replace("<SOAP-ENV:Body>",
+              "<SOAP-ENV:Header><h>1</h></SOAP-ENV:Header><SOAP-ENV:Body>"
+              "<Resposta><resultado>Rua B</resultado><x/></Resposta>") },
+        QStringLiteral("Rua B") },
     { "MultiRefResult",
-      { .body = Answer("<r:obterLogradouroAuthResponse xmlns:r=\"urn:x\"><return href=\"#id0\"/>"
-                       "</r:obterLogradouroAuthResponse>"
-                       "<multiRef id=\"id0\" xsi:type=\"xsd:string\">Rua C, Centro</multiRef>") },
-      QStringLiteral("Rua C, Centro") },
-    { "FaultWithHttp500", { .status = 500, .reason = "Internal Server Error", .body = Fault("CEP inexistente") },
-      std::nullopt, "CEP inexistente" },
+        { .body = Answer("<r:obterLogradouroAuthResponse xmlns:r=\"urn:x\"><return href=\"#id0\"/>"
+                         "</r:obterLogradouroAuthResponse>"
+                         "<multiRef id=\"id0\" xsi:type=\"xsd:string\">Rua C, Centro</multiRef>") },
+        QStringLiteral("Rua C, Centro") },
+    { "FaultWithHttp500",
+        { .status = 500, .reason = "Internal Server Error", .body = Fault("CEP inexistente") }, std::nullopt,
+        "CEP inexistente" },
     { "FaultWithHttp200", { .body = Fault("Conta bloqueada") }, std::nullopt, "Conta bloqueada" },
     // A service that echoes the request must not make the password visible.
     { "FaultEchoingThePassword",
-      { .status = 500, .reason = "Internal Server Error", .body = Fault("senha s3nh@&lt;&amp;&gt;\"x recusada") },
-      std::nullopt, "recusada" },
+        { .status = 500,
+            .reason = "Internal Server Error",
+            .body = Fault("senha s3nh@&lt;&amp;&gt;\"x recusada") },
+        std::nullopt, "recusada" },
     { "Http500WithoutEnvelope",
-      { .status = 500, .reason = "Internal Server Error", .contentType = "text/html", .body = "<html>erro</html>" },
-      std::nullopt, "500" },
+        { .status = 500,
+            .reason = "Internal Server Error",
+            .contentType = "text/html",
+            .body = "<html>erro</html>" },
+        std::nullopt, "500" },
     { "Http404", { .status = 404, .reason = "Not Found", .body = "" }, std::nullopt, "404" },
     { "Garbage", { .contentType = "text/plain", .body = "Rua A, Centro, Campinas" }, std::nullopt },
     { "HtmlPage", { .contentType = "text/html", .body = "<html><body>Rua A</body></html>" }, std::nullopt },
     { "CutOff", { .body = Result("Rua A").left(Result("Rua A").size() - 12) }, std::nullopt },
-    { "NoResultElement",
-      { .body = Answer("<r:obterLogradouroAuthResponse xmlns:r=\"urn:x\"/>") }, std::nullopt },
+    { "NoResultElement", { .body = Answer("<r:obterLogradouroAuthResponse xmlns:r=\"urn:x\"/>") },
+        std::nullopt },
     { "ResultWithElements", { .body = Result("<b>Rua A</b>") }, std::nullopt },
     { "NotSoap11Envelope",
-      { .body = QByteArray(Result("Rua A")).replace("http://schemas.xmlsoap.org/soap/envelope/",
-                                                    "http://www.w3.org/2003/05/soap-envelope") },
-      std::nullopt },
+        { .body = QByteArray(Result("Rua A"))
+                      .replace("http://schemas.xmlsoap.org/soap/envelope/",
+                          "http://www.w3.org/2003/05/soap-envelope") },
+        std::nullopt },
     { "DtdWithEntities",
-      { .body = "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY a \"Rua A\">]>"
+        { .body = "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY a \"Rua A\">]>"
                 + Result("&a;").mid(QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>").size()) },
-      std::nullopt },
+        std::nullopt },
     { "OversizedWithLength", { .body = Result(Huge) }, std::nullopt, "grande demais" },
     { "OversizedWithoutLength", { .body = Result(Huge), .sendContentLength = false }, std::nullopt,
-      "grande demais" },
+        "grande demais" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, CepServiceReplyTest, ::testing::ValuesIn(ReplyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CepServiceTest, NoAnswerWithinTheTimeLimitIsAFailure)
 {

@@ -26,10 +26,7 @@ void LoopbackHttpServer::useTls(const QSslCertificate& certificate, const QSslKe
     m_key = key;
 }
 
-bool LoopbackHttpServer::start()
-{
-    return listen(QHostAddress::LocalHost, 0);
-}
+bool LoopbackHttpServer::start() { return listen(QHostAddress::LocalHost, 0); }
 
 QUrl LoopbackHttpServer::url(const QString& path) const
 {
@@ -102,7 +99,8 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
 
         const LoopbackHttpResponse response = m_handler ? m_handler(request) : LoopbackHttpResponse {};
         const auto send = [socket, response] {
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
+            QByteArray head
+                = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
             if (!response.contentType.isEmpty())
                 head += "Content-Type: " + response.contentType + "\r\n";
             if (response.sendContentLength)

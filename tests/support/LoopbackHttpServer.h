@@ -12,8 +12,7 @@
 
 // One request as the loopback server received it. Header names are kept as sent;
 // header() looks them up without regard to case.
-struct LoopbackHttpRequest
-{
+struct LoopbackHttpRequest {
     QByteArray method;
     QByteArray target;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -22,8 +21,7 @@ struct LoopbackHttpRequest
     QByteArray header(const QByteArray& name) const;
 };
 
-struct LoopbackHttpResponse
-{
+struct LoopbackHttpResponse {
     int status = 200;
     QByteArray reason = "OK";
     QByteArray contentType = "text/xml; charset=utf-8";
@@ -39,8 +37,7 @@ struct LoopbackHttpResponse
 // every request through the handler and remembers what it was sent. With
 // useTls() it speaks HTTPS with the given certificate. It lives on the test's
 // thread: it answers while the code under test waits in a local event loop.
-class LoopbackHttpServer : public QTcpServer
-{
+class LoopbackHttpServer : public QTcpServer {
     Q_OBJECT
 
 public:
