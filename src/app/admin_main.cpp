@@ -1,5 +1,9 @@
 #include "app/AdminSetup.h"
+#include "app/Configuration.h"
+#include "app/Settings.h"
+#include "app/InstallPaths.h"
 #include "clients/AdminDocuments.h"
+#include "clients/cepwsAdmin.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -30,6 +34,11 @@ int main(int argc, char** argv)
         { "cpf", "cpf NUMERO", adminCpf },
         { "cnpj", "cnpj NUMERO", adminCnpj },
         { "ie", "ie UF NUMERO", adminIe },
+        { "cep", "cep CEP",
+          [](const QStringList& a, QTextStream& o, QTextStream& e) {
+              const Configuration config = Configuration::load(InstallPaths::fromEnvironment().configFile());
+              return adminCep(a, o, e, cepServiceSettings(config));
+          } },
     };
 
     const QStringList args = app.arguments();

@@ -10,6 +10,7 @@ target_sources(orvalinte_core PRIVATE
   app/ModuloDados_SQLite.cpp app/ModuloDados_SQLite.h
   app/Numbers.cpp app/Numbers.h
   app/SessionState.h
+  app/Settings.h
   app/Station.cpp app/Station.h
 )
 target_sources(orvalinte_ui PRIVATE

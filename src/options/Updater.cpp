@@ -1,0 +1,174 @@
+#include "options/Updater.h"
+
+#include "app/Interaction.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QScopedPointer>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace {
+
+const QString FailureMessage = QStringLiteral("Não foi possível fazer a atualização!");
+
+bool IsSuccess(const QVariant& status)
+{
+    return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+}
+
+} // namespace
+
+Updater::Updater(
+    QNetworkAccessManager& network, Interaction& interaction, QString installFolder, UpdaterSettings settings)
+    : m_network(network)
+    , m_interaction(interaction)
+    , m_installFolder(std::move(installFolder))
+    , m_settings(std::move(settings))
+{
+}
+
+QString Updater::programFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("FTPOrvalinte.exe");
+#else
+    return QStringLiteral("FTPOrvalinte");
+#endif
+}
+
+QString Updater::programPath() const { return QDir(m_installFolder).filePath(programFileName()); }
+
+bool Updater::startDetached(const QString& programPath)
+{
+    return QProcess::startDetached(programPath, {}, QFileInfo(programPath).absolutePath());
+}
+
+QByteArray Updater::parseDigest(const QString& text)
+{
+    const QString digest = text.trimmed();
+    if (digest.size() != 64)
+        return {};
+    for (const QChar c : digest) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+            return {};
+    }
+    return QByteArray::fromHex(digest.toLatin1());
+}
+
+Updater::Result Updater::run()
+{
+    const QString program = programPath();
+    if (QFileInfo(program).isFile())
+        return m_launch(program) ? Result::LaunchedExisting : fail();
+
+    if (m_busy)
+        m_busy(true);
+    const bool ready = download();
+    const bool launched = ready && m_launch(program);
+    if (m_busy)
+        m_busy(false);
+    if (!launched)
+        return fail();
+    return Result::LaunchedDownloaded;
+}
+
+Updater::Result Updater::fail()
+{
+    m_interaction.message(FailureMessage);
+    return Result::Failed;
+}
+
+bool Updater::download()
+{
+    const QByteArray expected = parseDigest(m_settings.Sha256);
+    if (expected.isEmpty())
+        return false;
+    // Only a verified server may hand us a program to run.
+    const QUrl url(m_settings.DownloadUrl.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty())
+        return false;
+
+    // The bytes go to a temporary file beside the program; it takes the program's
+    // name only after the digest matched, so a bad download never sits there as
+    // "the updater" for the next press to start unchecked.
+    QSaveFile file(programPath());
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    QNetworkRequest request(url);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!m_extraCas.isEmpty())
+        tls.addCaCertificates(m_extraCas);
+    request.setSslConfiguration(tls);
+    // One GET: a redirect is an answer other than success, not a second request.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(m_idleTimeoutMs);
+    const QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.get(request));
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 received = 0;
+    bool refused = false;
+    QEventLoop loop;
+    QObject::connect(reply.data(), &QNetworkReply::readyRead, &loop, [&] {
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (received > MaxDownloadBytes) {
+            refused = true;
+            reply->abort();
+            return;
+        }
+        // An error page is not the program: read past it, keep nothing.
+        if (refused || !IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+            refused = true;
+            return;
+        }
+        if (file.write(chunk) != chunk.size()) {
+            refused = true;
+            reply->abort();
+            return;
+        }
+        hash.addData(chunk);
+    });
+    QObject::connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+
+    if (refused || reply->error() != QNetworkReply::NoError
+        || !IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+        file.cancelWriting();
+        return false;
+    }
+    const QByteArray rest = reply->readAll();
+    if (received + rest.size() > MaxDownloadBytes || file.write(rest) != rest.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    hash.addData(rest);
+    if (hash.result() != expected) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+#ifndef Q_OS_WIN
+    if (!QFile::setPermissions(programPath(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther)) {
+        QFile::remove(programPath());
+        return false;
+    }
+#endif
+    return true;
+}

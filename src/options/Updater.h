@@ -1,0 +1,73 @@
+#pragma once
+
+#include "options/UpdaterSettings.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <functional>
+
+class Interaction;
+class QNetworkAccessManager;
+
+// "Atualizar Sistema": starts the updater program of the install folder and, when it
+// is not there, downloads it first. A downloaded program is only ever put in place
+// and started when its SHA-256 digest is the configured one; every failure ends in
+// "Não foi possível fazer a atualização!" with no program file left behind.
+//
+// The download waits in a local event loop so windows keep painting; the caller
+// blocks input meanwhile through the busy handler (the options menu disables itself).
+class Updater {
+public:
+    // Starts the program, detached, without arguments; false when it could not start.
+    using Launcher = std::function<bool(const QString& programPath)>;
+    // Called with true before the download starts and with false when it is over,
+    // before any message is shown.
+    using BusyHandler = std::function<void(bool busy)>;
+
+    enum class Result {
+        LaunchedExisting,
+        LaunchedDownloaded,
+        Failed,
+    };
+
+    // Without data for this long the download is given up.
+    static constexpr int DefaultIdleTimeoutMs = 60000;
+    // Far above any updater program; keeps a broken server from filling the disk.
+    static constexpr qint64 MaxDownloadBytes = 256LL * 1024 * 1024;
+
+    Updater(QNetworkAccessManager& network, Interaction& interaction, QString installFolder,
+        UpdaterSettings settings);
+
+    // "FTPOrvalinte.exe" on Windows, "FTPOrvalinte" elsewhere.
+    static QString programFileName();
+    QString programPath() const;
+
+    void setLauncher(Launcher launcher) { m_launch = std::move(launcher); }
+    void setBusyHandler(BusyHandler handler) { m_busy = std::move(handler); }
+    // Certificate authorities trusted besides the system's (a test server's own CA).
+    void addCaCertificates(const QList<QSslCertificate>& certificates) { m_extraCas += certificates; }
+    void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+
+    Result run();
+
+    // The normal launcher: QProcess::startDetached in the program's folder, no shell.
+    static bool startDetached(const QString& programPath);
+    // The configured digest as 32 bytes, or empty when it is not 64 hexadecimal digits.
+    static QByteArray parseDigest(const QString& text);
+
+private:
+    // Fetches, verifies and puts the program in place; false on any failure.
+    bool download();
+    Result fail();
+
+    QNetworkAccessManager& m_network;
+    Interaction& m_interaction;
+    QString m_installFolder;
+    UpdaterSettings m_settings;
+    Launcher m_launch = &Updater::startDetached;
+    BusyHandler m_busy;
+    QList<QSslCertificate> m_extraCas;
+    int m_idleTimeoutMs = DefaultIdleTimeoutMs;
+};

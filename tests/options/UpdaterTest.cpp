@@ -1,0 +1,212 @@
+#include "options/Updater.h"
+
+#include "app/Interaction.h"
+
+#include "LoopbackCertificates.h"
+#include "LoopbackHttpServer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Failure = QStringLiteral("Não foi possível fazer a atualização!");
+const QString ServerPath = QStringLiteral("/Complementos/Aplicativos/FTPOrvalinte.exe");
+const QByteArray Program = "#!/bin/sh\necho atualizador\n";
+
+// Only message() is expected of the updater; the rest answers nothing.
+class RecordingInteraction : public Interaction {
+public:
+    explicit RecordingInteraction(QStringList& events)
+        : m_events(events)
+    {
+    }
+    void message(const QString& text) override { m_events.append(QStringLiteral("message: ") + text); }
+    void error(const QString& text) override { m_events.append(QStringLiteral("error: ") + text); }
+    bool confirm(const QString&) override { return false; }
+    QString prompt(const QString&, const QString&) override { return {}; }
+    void login() override { }
+    OperationChoice chooseOperation() override { return {}; }
+    void searchClient() override { }
+    void registerClient() override { }
+
+private:
+    QStringList& m_events;
+};
+
+QString Hex(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        certificates = new LoopbackCertificates(LoopbackCertificates::generate());
+    }
+    static void TearDownTestSuite()
+    {
+        delete certificates;
+        certificates = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificates->isValid()) << certificates->error.toStdString();
+        ASSERT_TRUE(home.isValid());
+        server.useTls(certificates->server, certificates->serverKey);
+        ASSERT_TRUE(server.start());
+        serve({ .contentType = "application/octet-stream", .body = Program });
+        settings.DownloadUrl = server.url(ServerPath).toString();
+        settings.Sha256 = Hex(Program).toUpper();
+    }
+
+    void serve(LoopbackHttpResponse response)
+    {
+        server.setHandler([response](const LoopbackHttpRequest&) { return response; });
+    }
+
+    Updater::Result run(bool trustTestCa = true)
+    {
+        Updater updater(network, interaction, home.path(), settings);
+        updater.setLauncher([this](const QString& path) {
+            launched.append(path);
+            events.append(QStringLiteral("launch"));
+            return true;
+        });
+        updater.setBusyHandler(
+            [this](bool busy) { events.append(busy ? QStringLiteral("busy") : QStringLiteral("idle")); });
+        if (trustTestCa)
+            updater.addCaCertificates({ certificates->authority });
+        return updater.run();
+    }
+
+    QString programPath() const { return QDir(home.path()).filePath(Updater::programFileName()); }
+    QStringList folderEntries() const
+    {
+        return QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static LoopbackCertificates* certificates;
+    QTemporaryDir home;
+    LoopbackHttpServer server;
+    QNetworkAccessManager network;
+    UpdaterSettings settings;
+    QStringList events;
+    RecordingInteraction interaction { events };
+    QStringList launched;
+};
+
+LoopbackCertificates* UpdaterTest::certificates = nullptr;
+
+TEST_F(UpdaterTest, ProgramAlreadyInstalledIsLaunchedWithoutDownloading)
+{
+    QFile program(programPath());
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("installed");
+    program.close();
+
+    EXPECT_EQ(run(), Updater::Result::LaunchedExisting);
+    EXPECT_EQ(launched, QStringList { programPath() });
+    EXPECT_EQ(events, QStringList { QStringLiteral("launch") });
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UpdaterTest, DownloadWithTheConfiguredDigestIsPutInPlaceAndLaunched)
+{
+    EXPECT_EQ(run(), Updater::Result::LaunchedDownloaded);
+
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, "GET");
+    EXPECT_EQ(server.requests().first().target, ServerPath.toLatin1());
+    EXPECT_EQ(launched, QStringList { programPath() });
+    const QStringList expected = { QStringLiteral("busy"), QStringLiteral("launch"), QStringLiteral("idle") };
+    EXPECT_EQ(events, expected);
+    QFile program(programPath());
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    EXPECT_EQ(program.readAll(), Program);
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(program.permissions().testFlag(QFile::ExeOwner));
+#endif
+    EXPECT_EQ(folderEntries(), QStringList { Updater::programFileName() });
+}
+
+enum class Address { Https, Http, Empty };
+
+struct FailureCase {
+    const char* name;
+    Address address = Address::Https;
+    QString digest {}; // null: the right one
+    int status = 200;
+    bool trustTestCa = true;
+    bool reachesServer = true;
+};
+
+void PrintTo(const FailureCase& failureCase, std::ostream* os) { *os << failureCase.name; }
+
+class UpdaterFailureTest : public UpdaterTest, public ::testing::WithParamInterface<FailureCase> { };
+
+// Whatever went wrong: nothing launched, no program file (nor a temporary one) left
+// in the install folder, the menu usable again before the one message.
+TEST_P(UpdaterFailureTest, NothingIsLaunchedAndNoFileIsLeft)
+{
+    const FailureCase& c = GetParam();
+    // A plain server that would hand out the right program: only the scheme is wrong.
+    LoopbackHttpServer plain;
+    if (c.address == Address::Http) {
+        ASSERT_TRUE(plain.start());
+        plain.setHandler([](const LoopbackHttpRequest&) { return LoopbackHttpResponse { .body = Program }; });
+        settings.DownloadUrl = plain.url(ServerPath).toString();
+    }
+    if (c.address == Address::Empty)
+        settings.DownloadUrl.clear();
+    if (!c.digest.isNull())
+        settings.Sha256 = c.digest;
+    if (c.status != 200)
+        serve({ .status = c.status, .reason = "Falha", .contentType = "text/html", .body = Program });
+
+    EXPECT_EQ(run(c.trustTestCa), Updater::Result::Failed);
+
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
+    const QStringList expected
+        = { QStringLiteral("busy"), QStringLiteral("idle"), QStringLiteral("message: ") + Failure };
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(server.requests().size() + plain.requests().size(), c.reachesServer ? 1 : 0);
+}
+
+const FailureCase FailureCases[] = {
+    { .name = "WrongDigest", .digest = Hex("outro programa") },
+    { .name = "ServerError", .status = 500 },
+    { .name = "NotFound", .status = 404 },
+    { .name = "Redirect", .status = 302 },
+    { .name = "PlainHttpAddress", .address = Address::Http, .reachesServer = false },
+    { .name = "NoAddress", .address = Address::Empty, .reachesServer = false },
+    { .name = "UntrustedCertificate", .trustTestCa = false, .reachesServer = false },
+    { .name = "NoDigest", .digest = QStringLiteral(""), .reachesServer = false },
+    { .name = "DigestTooShort", .digest = Hex(Program).left(63), .reachesServer = false },
+    { .name = "DigestNotHex", .digest = Hex(Program).left(63) + QLatin1Char('g'), .reachesServer = false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, UpdaterFailureTest, ::testing::ValuesIn(FailureCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterTest, VerifiedProgramThatWillNotStartIsReported)
+{
+    Updater updater(network, interaction, home.path(), settings);
+    updater.addCaCertificates({ certificates->authority });
+    updater.setLauncher([](const QString&) { return false; });
+
+    EXPECT_EQ(updater.run(), Updater::Result::Failed);
+    EXPECT_EQ(events, QStringList { QStringLiteral("message: ") + Failure });
+    // It is the right program: the next press starts it without downloading again.
+    EXPECT_TRUE(QFile::exists(programPath()));
+}
+
+} // namespace
