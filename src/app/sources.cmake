@@ -14,6 +14,9 @@ target_sources(orvalinte_core PRIVATE
   app/Station.cpp app/Station.h
 )
 target_sources(orvalinte_ui PRIVATE
+  app/ChromeDialog.cpp app/ChromeDialog.h
+  app/Colors.h
+  app/HoverPanel.cpp app/HoverPanel.h
   app/MenuPrincipal.cpp app/MenuPrincipal.h
   app/WidgetInteraction.cpp app/WidgetInteraction.h
 )
