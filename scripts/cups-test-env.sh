@@ -6,6 +6,7 @@
 #   cups-test-env.sh add-raw DIR NAME     raw queue; each job lands in DIR/jobs/NAME/job-<id>.prn
 #   cups-test-env.sh add-pdf DIR NAME     driver queue; each job lands in DIR/out/NAME.pdf (overwritten)
 #   cups-test-env.sh default DIR NAME     make NAME the default destination
+#   cups-test-env.sh reject DIR NAME      make NAME refuse new jobs
 #   cups-test-env.sh wait DIR             until no job is pending (at most 30 s)
 #   cups-test-env.sh purge DIR            cancel every job and empty the job folders
 #   cups-test-env.sh stop DIR             stop the cupsd started by "start"
@@ -15,13 +16,14 @@ set -euo pipefail
 
 cmd=${1:-}
 R=${2:-}
-[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,13p' "$0" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,14p' "$0" >&2; exit 2; }
 R=$(realpath -m "$R")
 export CUPS_SERVER="$R/cups.sock"
 
 CUPSD=$(command -v cupsd || true)
 [ -n "$CUPSD" ] || [ ! -x /usr/sbin/cupsd ] || CUPSD=/usr/sbin/cupsd
 LPADMIN=$(command -v lpadmin || echo /usr/sbin/lpadmin)
+CUPSREJECT=$(command -v cupsreject || echo /usr/sbin/cupsreject)
 
 backend_name=orvafile
 
@@ -188,8 +190,9 @@ start) start ;;
 add-raw) add_raw "${3:?queue name}" ;;
 add-pdf) add_pdf "${3:?queue name}" ;;
 default) "$LPADMIN" -d "${3:?queue name}" ;;
+reject) "$CUPSREJECT" "${3:?queue name}" ;;
 wait) wait_idle ;;
 purge) purge ;;
 stop) stop ;;
-*) sed -n '2,13p' "$0" >&2; exit 2 ;;
+*) sed -n '2,14p' "$0" >&2; exit 2 ;;
 esac

@@ -79,6 +79,12 @@ void CupsTestServer::setDefault(const QString& name)
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+void CupsTestServer::rejectJobs(const QString& name)
+{
+    const QString error = run({ QStringLiteral("reject"), name });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 void CupsTestServer::waitIdle()
 {
     const QString error = run({ QStringLiteral("wait") });

@@ -23,6 +23,7 @@ public:
     void addRawQueue(const QString& name);
     void addPdfQueue(const QString& name);
     void setDefault(const QString& name);
+    void rejectJobs(const QString& name);
     // Until the scheduler has finished every job.
     void waitIdle();
     // Cancels every job and forgets the job files.

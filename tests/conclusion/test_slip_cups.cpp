@@ -12,7 +12,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,7 +55,7 @@ protected:
         for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM" })
             server->addPdfQueue(QString::fromLatin1(pdf));
         server->setDefault(QStringLiteral("SALA_FUNDOS"));
-        QProcess::execute(QStringLiteral("cupsreject"), { QStringLiteral("EPSON_REJEITA") });
+        server->rejectJobs(QStringLiteral("EPSON_REJEITA"));
     }
     static void TearDownTestSuite()
     {
