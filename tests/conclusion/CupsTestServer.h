@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private CUPS scheduler for one test program, run through scripts/cups-test-env.sh:
+// raw queues keep every job as a file, driver queues keep their last job as a PDF.
+// CUPS_SERVER and XDG_RUNTIME_DIR point at it from start() on, before any libcups call.
+class CupsTestServer {
+public:
+    // Where cupsd is, or empty when it is not installed (the only reason to skip).
+    static QString cupsd();
+
+    CupsTestServer();
+    ~CupsTestServer();
+    CupsTestServer(const CupsTestServer&) = delete;
+    CupsTestServer& operator=(const CupsTestServer&) = delete;
+
+    // Empty on success, else what went wrong.
+    QString start();
+    void addRawQueue(const QString& name);
+    void addPdfQueue(const QString& name);
+    void setDefault(const QString& name);
+    void rejectJobs(const QString& name);
+    // Until the scheduler has finished every job.
+    void waitIdle();
+    // Cancels every job and forgets the job files.
+    void purge();
+
+    // The jobs a raw queue received, in the order they were taken.
+    QList<QByteArray> rawJobs(const QString& queue) const;
+    // The last PDF a driver queue wrote, empty when none.
+    QByteArray pdf(const QString& queue) const;
+    QString pdfPath(const QString& queue) const;
+    QString root() const { return m_dir.path(); }
+
+private:
+    QString run(const QStringList& args);
+
+    QTemporaryDir m_dir;
+    QString m_script;
+    bool m_started = false;
+};
