@@ -4,6 +4,7 @@
 #include "app/InstallPaths.h"
 #include "clients/AdminDocuments.h"
 #include "clients/cepwsAdmin.h"
+#include "conclusion/AdminPrinting.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
         { "cpf", "cpf NUMERO", adminCpf },
         { "cnpj", "cnpj NUMERO", adminCnpj },
         { "ie", "ie UF NUMERO", adminIe },
+        { "printers", "printers", adminPrinters },
+        { "print-test", "print-test IMPRESSORA",
+          [](const QStringList& a, QTextStream& o, QTextStream& e) { return adminPrintTest(a, o, e); } },
         { "cep", "cep CEP",
           [](const QStringList& a, QTextStream& o, QTextStream& e) {
               const Configuration config = Configuration::load(InstallPaths::fromEnvironment().configFile());
