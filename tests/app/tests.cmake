@@ -1,1 +1,2 @@
 orvalinte_add_test(app_startup SOURCES app/StartupTest.cpp)
+orvalinte_add_test(app_modulo_dados SOURCES app/ModuloDadosTest.cpp)
