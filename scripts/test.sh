@@ -9,8 +9,13 @@ bash scripts/start-firebird.sh
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
-(cd "$BUILD" && ctest --output-on-failure -j"$(( $(nproc) > 8 ? 8 : $(nproc) ))")
 
-if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
-  bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
+# A bounded fuzz run of the document checks; its long output goes to a log.
+mkdir -p "$BUILD"
+if ! FUZZ_BUILD_DIR="$BUILD/fuzz" bash fuzz/run.sh "${FUZZ_SECONDS:-60}" >"$BUILD/fuzz.log" 2>&1; then
+  tail -40 "$BUILD/fuzz.log"
+  exit 1
 fi
+tail -1 "$BUILD/fuzz.log"
+
+(cd "$BUILD" && ctest --output-on-failure -j"$(( $(nproc) > 8 ? 8 : $(nproc) ))")
