@@ -83,6 +83,28 @@ QTime toTime(IUtil* util, ISC_TIME t)
     return QTime(int(h), int(m), int(s), int(frac / 10));
 }
 
+// The kind of value a parameter binds as; every integer type counts as one.
+int bindKind(const QVariant& v)
+{
+    if (v.isNull() || v.typeId() == QMetaType::Nullptr)
+        return QMetaType::UnknownType;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return QMetaType::LongLong;
+    case QMetaType::Float:
+        return QMetaType::Double;
+    default:
+        return v.typeId();
+    }
+}
+
 }
 
 struct FbStatement::Input
@@ -176,9 +198,8 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
             if (index < 0 || index >= params.size())
                 throw DatabaseError(QStringLiteral("O parâmetro Par%1 não recebeu valor.").arg(index));
             const QVariant& v = params[index];
-            switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+            switch (bindKind(v)) {
             case QMetaType::UnknownType:
-            case QMetaType::Nullptr:
                 // NULL: described as the server expects it, only the null flag counts.
                 builder->setType(&st, i, serverMeta->getType(&st, i) | 1u);
                 builder->setSubType(&st, i, serverMeta->getSubType(&st, i));
@@ -190,20 +211,12 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
                 builder->setType(&st, i, SQL_BOOLEAN + 1);
                 builder->setLength(&st, i, 1);
                 break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
             case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::ULong:
                 builder->setType(&st, i, SQL_INT64 + 1);
                 builder->setLength(&st, i, 8);
                 builder->setScale(&st, i, 0);
                 break;
             case QMetaType::Double:
-            case QMetaType::Float:
                 builder->setType(&st, i, SQL_DOUBLE + 1);
                 builder->setLength(&st, i, 8);
                 break;
@@ -245,27 +258,20 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
             const QVariant& v = params[m_paramIndex[i]];
             unsigned char* p = in.buffer.data() + in.meta->getOffset(&st, i);
             unsigned char* nullFlag = in.buffer.data() + in.meta->getNullOffset(&st, i);
-            if (v.isNull() || v.typeId() == QMetaType::Nullptr) {
+            const int kind = bindKind(v);
+            if (kind == QMetaType::UnknownType) {
                 write<short>(nullFlag, -1);
                 continue;
             }
             write<short>(nullFlag, 0);
-            switch (v.typeId()) {
+            switch (kind) {
             case QMetaType::Bool:
                 *p = v.toBool() ? 1 : 0;
                 break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
             case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::ULong:
                 write<qint64>(p, v.toLongLong());
                 break;
             case QMetaType::Double:
-            case QMetaType::Float:
                 write<double>(p, v.toDouble());
                 break;
             case QMetaType::QDate: {
