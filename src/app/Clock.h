@@ -5,8 +5,7 @@
 
 // Where "now" and "today" come from. The station reads the system clock; tests set a
 // fixed moment so that "the pre-sales of today" does not depend on when they run.
-class Clock
-{
+class Clock {
 public:
     QDateTime now() const { return m_fixed.isValid() ? m_fixed : QDateTime::currentDateTime(); }
     QDate today() const { return now().date(); }

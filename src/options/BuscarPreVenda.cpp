@@ -70,23 +70,24 @@ TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& se
     setObjectName(QStringLiteral("BuscarPreVendaForm1"));
     closePanel()->setObjectName(QStringLiteral("PanelRed"));
 
-    m_preSales = new DatasetGridModel({ { QStringLiteral("NUMEROVENDA"), QStringLiteral("Nº Pré-Venda"), 100 },
-                                        { QStringLiteral("DATAEMISSAO"), QStringLiteral("Data Emissão"), 113 },
-                                        { QStringLiteral("HORAEMISSAO"), QStringLiteral("Hora Emissão"), 113 },
-                                        { QStringLiteral("TOTALICMS"), QStringLiteral("Total ICMS"), 113 },
-                                        { QStringLiteral("TOTALGERAL"), QStringLiteral("Total Geral"), 113 } },
-                                      this);
+    m_preSales
+        = new DatasetGridModel({ { QStringLiteral("NUMEROVENDA"), QStringLiteral("Nº Pré-Venda"), 100 },
+                                   { QStringLiteral("DATAEMISSAO"), QStringLiteral("Data Emissão"), 113 },
+                                   { QStringLiteral("HORAEMISSAO"), QStringLiteral("Hora Emissão"), 113 },
+                                   { QStringLiteral("TOTALICMS"), QStringLiteral("Total ICMS"), 113 },
+                                   { QStringLiteral("TOTALGERAL"), QStringLiteral("Total Geral"), 113 } },
+            this);
     m_items = new DatasetGridModel({ { QStringLiteral("CODPRODUTO"), QStringLiteral("Cód. Produto"), 188 },
-                                     { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 375 },
-                                     { QStringLiteral("UNIDADE"), QStringLiteral("UN"), 0 },
-                                     { QStringLiteral("SITTRIB"), QStringLiteral("Sit Trib"), 56 },
-                                     { QStringLiteral("CFOP"), QStringLiteral("CFOP"), 0 },
-                                     { QStringLiteral("NCM"), QStringLiteral("NCM"), 64 },
-                                     { QStringLiteral("CEST"), QStringLiteral("CEST"), 64 },
-                                     { QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde"), 94 },
-                                     { QStringLiteral("VALORUNITITEM"), QStringLiteral("Vl Unit"), 94 },
-                                     { QStringLiteral("VALORTOTALITEM"), QStringLiteral("Vl Total"), 94 } },
-                                   this);
+                                       { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 375 },
+                                       { QStringLiteral("UNIDADE"), QStringLiteral("UN"), 0 },
+                                       { QStringLiteral("SITTRIB"), QStringLiteral("Sit Trib"), 56 },
+                                       { QStringLiteral("CFOP"), QStringLiteral("CFOP"), 0 },
+                                       { QStringLiteral("NCM"), QStringLiteral("NCM"), 64 },
+                                       { QStringLiteral("CEST"), QStringLiteral("CEST"), 64 },
+                                       { QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde"), 94 },
+                                       { QStringLiteral("VALORUNITITEM"), QStringLiteral("Vl Unit"), 94 },
+                                       { QStringLiteral("VALORTOTALITEM"), QStringLiteral("Vl Total"), 94 } },
+        this);
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +118,7 @@ TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& se
     m_timer->setInterval(m_services.loginDelayMs);
     connect(m_timer, &QTimer::timeout, this, &TBuscarPreVendaForm1::Timer1Timer);
     connect(m_grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TBuscarPreVendaForm1::DataSource1DataChange);
+        &TBuscarPreVendaForm1::DataSource1DataChange);
     connect(m_print, &QPushButton::clicked, this, &TBuscarPreVendaForm1::SpeedButton1Click);
     connect(m_redo, &QPushButton::clicked, this, &TBuscarPreVendaForm1::SpeedButton2Click);
 }
@@ -150,10 +151,7 @@ bool TBuscarPreVendaForm1::eventFilter(QObject* watched, QEvent* event)
     return ChromeDialog::eventFilter(watched, event);
 }
 
-void TBuscarPreVendaForm1::showError(const QString& text)
-{
-    m_station.ui().error(withFullStop(text));
-}
+void TBuscarPreVendaForm1::showError(const QString& text) { m_station.ui().error(withFullStop(text)); }
 
 void TBuscarPreVendaForm1::Timer1Timer()
 {
@@ -165,10 +163,11 @@ void TBuscarPreVendaForm1::Timer1Timer()
     const QDate today = m_services.clock ? m_services.clock->today() : QDate::currentDate();
     Dataset& ZQyPreVendas = m_station.MD->ZQyPreVendas;
     try {
-        ZQyPreVendas.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendas"), QStringLiteral("WHERE"),
-                                QStringLiteral("DataEmissao = :Par0 and"), QStringLiteral("Vendedor    = :Par1"),
-                                QStringLiteral("Order by DataEmissao, HoraEmissao") },
-                              { QDateTime(today, QTime(0, 0)), seller });
+        ZQyPreVendas.openWith(
+            { QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendas"), QStringLiteral("WHERE"),
+                QStringLiteral("DataEmissao = :Par0 and"), QStringLiteral("Vendedor    = :Par1"),
+                QStringLiteral("Order by DataEmissao, HoraEmissao") },
+            { QDateTime(today, QTime(0, 0)), seller });
     } catch (const DatabaseError& e) {
         showError(e.message());
         return;
@@ -198,8 +197,8 @@ void TBuscarPreVendaForm1::DataSource1DataChange()
     Dataset& ZQyPreVendasItens = m_station.MD->ZQyPreVendasItens;
     try {
         ZQyPreVendasItens.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
-                                     QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-                                   { m_station.MD->ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")) });
+                                       QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+            { m_station.MD->ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")) });
         m_items->setRows(ZQyPreVendasItens.result());
     } catch (const DatabaseError& e) {
         m_items->clear();
@@ -214,7 +213,7 @@ void TBuscarPreVendaForm1::SpeedButton1Click()
     try {
         const PreSaleSlip slip = PreSaleReprint(m_station.MD->ZConnection1)
                                      .slipFor(m_station.session,
-                                              m_station.MD->ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")));
+                                         m_station.MD->ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")));
         if (m_services.printSlip)
             m_services.printSlip(slip.session, slip.records);
     } catch (const DatabaseError& e) {
@@ -228,8 +227,8 @@ void TBuscarPreVendaForm1::SpeedButton2Click()
         return;
     const Dataset& ZQyPreVendas = m_station.MD->ZQyPreVendas;
     try {
-        if (PreSaleRedo(m_station)
-                .run(ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")), ZQyPreVendas.asString(QStringLiteral("TipoOP"))))
+        if (PreSaleRedo(m_station).run(ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")),
+                ZQyPreVendas.asString(QStringLiteral("TipoOP"))))
             accept();
     } catch (const DatabaseError& e) {
         showError(e.message());

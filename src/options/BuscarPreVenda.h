@@ -12,8 +12,7 @@ struct OptionsServices;
 // The pre-sale search, "Buscar Pré-Venda": today's pre-sales of the salesperson who logs
 // in when it opens (DBGrid1), the items of the selected one (DBGrid2), "Imprimir"
 // (SpeedButton1) and "Refazer Pré-Venda" (SpeedButton2).
-class TBuscarPreVendaForm1 : public ChromeDialog
-{
+class TBuscarPreVendaForm1 : public ChromeDialog {
     Q_OBJECT
 public:
     TBuscarPreVendaForm1(Station& station, OptionsServices& services, QWidget* parent = nullptr);

@@ -24,10 +24,7 @@ void DatasetGridModel::setRows(const FbResult& result)
     endResetModel();
 }
 
-void DatasetGridModel::clear()
-{
-    setRows(FbResult());
-}
+void DatasetGridModel::clear() { setRows(FbResult()); }
 
 int DatasetGridModel::rowCount(const QModelIndex& parent) const
 {
@@ -72,7 +69,8 @@ QVariant DatasetGridModel::data(const QModelIndex& index, int role) const
 
 QVariant DatasetGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0
+        || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_columns[section].title;
 }

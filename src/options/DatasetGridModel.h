@@ -7,12 +7,10 @@
 
 // A read-only grid over the rows of an opened dataset, showing chosen columns under
 // their titles. Text columns lose their padding, dates show in the short date format.
-class DatasetGridModel : public QAbstractTableModel
-{
+class DatasetGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    struct Column
-    {
+    struct Column {
         QString field;
         QString title;
         int width = 0; // 0: the grid's default

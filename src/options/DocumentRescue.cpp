@@ -30,26 +30,28 @@ DocumentRescue::Result DocumentRescue::run()
     Dataset& ZQyVendas = m_station.MD->ZQyVendas;
     Dataset& ZQyVendasItens = m_station.MD->ZQyVendasItens;
     ZQyVendas.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM Vendas"), QStringLiteral("WHERE"),
-                         QStringLiteral("NumeroVenda = :Par0 and"), QStringLiteral("(Situacao   = :Par1 or"),
-                         QStringLiteral("Situacao    = :Par2 or"), QStringLiteral("Situacao    = :Par3 or"),
-                         QStringLiteral("Situacao    = :Par4)") },
-                       { number, QStringLiteral("PD"), QStringLiteral("OS"), QStringLiteral("VL"),
-                         QStringLiteral("PNF") });
+                           QStringLiteral("NumeroVenda = :Par0 and"),
+                           QStringLiteral("(Situacao   = :Par1 or"), QStringLiteral("Situacao    = :Par2 or"),
+                           QStringLiteral("Situacao    = :Par3 or"), QStringLiteral("Situacao    = :Par4)") },
+        { number, QStringLiteral("PD"), QStringLiteral("OS"), QStringLiteral("VL"), QStringLiteral("PNF") });
     if (ZQyVendas.isEmpty()) {
         ZQyVendas.close();
         ui.message(QStringLiteral("Número não encontrado!"));
         return Result::NotFound;
     }
     // A quote stays in the back office: the conclusion only reuses its items.
-    session.RescueActive = withoutPadding(ZQyVendas.asString(QStringLiteral("Situacao"))) != QLatin1String("OS");
+    session.RescueActive
+        = withoutPadding(ZQyVendas.asString(QStringLiteral("Situacao"))) != QLatin1String("OS");
 
-    ZQyVendasItens.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM VendasItens"), QStringLiteral("WHERE"),
-                              QStringLiteral("NumeroVenda = :Par0") },
-                            { ZQyVendas.asInteger(QStringLiteral("NumeroVenda")) });
+    ZQyVendasItens.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM VendasItens"),
+                                QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+        { ZQyVendas.asInteger(QStringLiteral("NumeroVenda")) });
     if (!ZQyVendasItens.isEmpty()) {
         m_station.labels.setTotal(Numbers::format2(ZQyVendas.asFloat(QStringLiteral("TotalGeral"))));
         LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
-        auto text = [&](const char* column) { return withoutPadding(ZQyVendasItens.asString(QLatin1String(column))); };
+        auto text = [&](const char* column) {
+            return withoutPadding(ZQyVendasItens.asString(QLatin1String(column)));
+        };
         auto value = [&](const char* column) {
             return Numbers::round(ZQyVendasItens.asFloat(QLatin1String(column)), 2);
         };

@@ -8,11 +8,9 @@ class Station;
 // replacement (RescueActive, RescuedNumber), so the next conclusion deletes it.
 //
 // Database errors are thrown on (DatabaseError); rows already appended stay on the list.
-class DocumentRescue
-{
+class DocumentRescue {
 public:
-    enum class Result
-    {
+    enum class Result {
         NeedsLogin, // "É necessário logar um usuário!" was shown
         NotFound, // "Número não encontrado!" was shown
         Rescued, // the document's items are on the list (the menu closes)

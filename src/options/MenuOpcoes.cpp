@@ -41,13 +41,10 @@ TMenuOpcoesForm1::TMenuOpcoesForm1(Station& station, OptionsServices& services, 
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(24, 16, 24, 16);
-    const QStringList captions = { QStringLiteral("Login de Usuário"),
-                                   QStringLiteral("Fechar Usuário"),
-                                   QStringLiteral("Selecionar Impressora"),
-                                   QStringLiteral("Resgatar OR / PD / VL / Pré-NF (MIRO)"),
-                                   QStringLiteral("Cancelar Resgate"),
-                                   QStringLiteral("Reimprimir Pré-Venda"),
-                                   QStringLiteral("Atualizar Sistema") };
+    const QStringList captions = { QStringLiteral("Login de Usuário"), QStringLiteral("Fechar Usuário"),
+        QStringLiteral("Selecionar Impressora"), QStringLiteral("Resgatar OR / PD / VL / Pré-NF (MIRO)"),
+        QStringLiteral("Cancelar Resgate"), QStringLiteral("Reimprimir Pré-Venda"),
+        QStringLiteral("Atualizar Sistema") };
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(14);
     for (int i = 0; i < captions.size(); ++i) {
@@ -75,10 +72,7 @@ TMenuOpcoesForm1::TMenuOpcoesForm1(Station& station, OptionsServices& services, 
     connect(m_ok, &QPushButton::clicked, this, &TMenuOpcoesForm1::BitBtn1Click);
 }
 
-QRadioButton* TMenuOpcoesForm1::RadioButton(int position) const
-{
-    return m_options.value(position - 1);
-}
+QRadioButton* TMenuOpcoesForm1::RadioButton(int position) const { return m_options.value(position - 1); }
 
 void TMenuOpcoesForm1::BitBtn1Click()
 {
@@ -91,7 +85,8 @@ void TMenuOpcoesForm1::BitBtn1Click()
         m_station.labels.setUser(QString());
         accept();
     } else if (RadioButton(3)->isChecked()) {
-        const std::optional<QString> printer = m_services.choosePrinter ? m_services.choosePrinter() : std::nullopt;
+        const std::optional<QString> printer
+            = m_services.choosePrinter ? m_services.choosePrinter() : std::nullopt;
         if (!printer)
             return;
         m_station.session.PrinterName = *printer;
@@ -140,8 +135,8 @@ void TMenuOpcoesForm1::update()
         m_station.ui().message(QStringLiteral("Não foi possível fazer a atualização!"));
         return;
     }
-    Updater updater(*m_services.network, m_station.ui(), m_station.paths().root(),
-                    updaterSettings(m_station.config()));
+    Updater updater(
+        *m_services.network, m_station.ui(), m_station.paths().root(), updaterSettings(m_station.config()));
     if (m_services.launchUpdater)
         updater.setLauncher(m_services.launchUpdater);
     // The download waits in a local event loop: the menu keeps painting but takes no input.

@@ -9,8 +9,7 @@ struct OptionsServices;
 
 // The options menu, "Opções": seven options in one column and "OK" (BitBtn1), which
 // carries out the selected one. Opened modally by the main sales screen.
-class TMenuOpcoesForm1 : public ChromeDialog
-{
+class TMenuOpcoesForm1 : public ChromeDialog {
     Q_OBJECT
 public:
     TMenuOpcoesForm1(Station& station, OptionsServices& services, QWidget* parent = nullptr);

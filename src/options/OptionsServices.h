@@ -12,8 +12,7 @@ class QNetworkAccessManager;
 
 // What the options menu and the pre-sale search need from the rest of the station,
 // handed in by main (the shared services module, the login dialog, the clock).
-struct OptionsServices
-{
+struct OptionsServices {
     // "Login de Usuário": shows the login dialog without waiting for it to close.
     std::function<void()> showLogin;
     // "Selecionar Impressora": runs the platform's print dialog; the chosen printer's

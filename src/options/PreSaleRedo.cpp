@@ -12,8 +12,7 @@
 namespace {
 
 // The work file's transaction around the appended rows: rolled back unless committed.
-class LocalTransaction
-{
+class LocalTransaction {
 public:
     explicit LocalTransaction(LocalItemStore& store)
         : m_store(store)
@@ -57,22 +56,23 @@ bool PreSaleRedo::stockWasDeducted(const QString& tipoOp)
 void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto, double quantity)
 {
     ModuloDados& MD = *m_station.MD;
-    MD.ZQyCadProdutosComp.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"),
-                                     QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"),
-                                     QStringLiteral("CodProduto = :Par1") },
-                                   { codGrupo, codProduto });
+    MD.ZQyCadProdutosComp.openWith(
+        { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
+            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
+        { codGrupo, codProduto });
     if (MD.ZQyCadProdutosComp.asString(QStringLiteral("Baixar")) != QLatin1String("S"))
         return;
-    MD.ZQyCadProdutos.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"), QStringLiteral("WHERE"),
-                                 QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
-                               { codGrupo, codProduto });
+    MD.ZQyCadProdutos.openWith(
+        { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"), QStringLiteral("WHERE"),
+            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
+        { codGrupo, codProduto });
     if (MD.ZQyCadProdutos.isEmpty())
         return;
     // Added where it stands, so a sale another station records meanwhile is not lost.
     MD.ZQyGeral.execWith({ QStringLiteral("UPDATE CadProdutos"),
-                           QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"),
-                           QStringLiteral("WHERE"), QStringLiteral("IDPK = :Par1") },
-                         { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+                             QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"),
+                             QStringLiteral("WHERE"), QStringLiteral("IDPK = :Par1") },
+        { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
 }
 
 bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
@@ -89,12 +89,13 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
         FbTransaction backOffice(MD.ZConnection1);
         LocalTransaction local(list);
         Dataset& items = MD.ZQyPreVendasItens;
-        items.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
-                         QStringLiteral("NumeroVenda = :Par0") },
-                       { preSaleNumber });
+        items.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
+                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+            { preSaleNumber });
         for (items.first(); !items.eof(); items.next()) {
             ui.processEvents();
-            auto text = [&](const char* column) { return withoutPadding(items.asString(QLatin1String(column))); };
+            auto text
+                = [&](const char* column) { return withoutPadding(items.asString(QLatin1String(column))); };
             LocalItem item;
             item.CodGrupo = text("CodGrupo");
             item.CodProduto = text("CodProduto");
@@ -114,12 +115,12 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
             if (returnsStock)
                 returnStock(item.CodGrupo, item.CodProduto, item.Quantidade);
         }
-        items.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
-                         QStringLiteral("NumeroVenda = :Par0") },
-                       { preSaleNumber });
-        MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"), QStringLiteral("WHERE"),
-                               QStringLiteral("NumeroVenda = :Par0") },
-                             { preSaleNumber });
+        items.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"),
+                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+            { preSaleNumber });
+        MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"),
+                                 QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+            { preSaleNumber });
         MD.ZQyGeral.close();
         MD.ZQyGeral.SQL.clear();
 

@@ -11,8 +11,7 @@ class Station;
 // All of it or nothing: the back-office statements run in one transaction and the
 // appended rows in one transaction of the work file, so a failure leaves the back office
 // as it was and the list without half of the items. The error is thrown on.
-class PreSaleRedo
-{
+class PreSaleRedo {
 public:
     explicit PreSaleRedo(Station& station);
 

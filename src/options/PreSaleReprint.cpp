@@ -8,10 +8,7 @@
 
 namespace {
 
-QVariant firstValue(const FbResult& r)
-{
-    return r.isEmpty() ? QVariant() : r.rows.front().front();
-}
+QVariant firstValue(const FbResult& r) { return r.isEmpty() ? QVariant() : r.rows.front().front(); }
 
 std::function<QVariant()> failing(const char* why)
 {
@@ -30,12 +27,12 @@ PreSaleSlip PreSaleReprint::slipFor(const SessionState& current, int preSaleNumb
     PreSaleSlip slip;
     slip.session = current;
     slip.records = { failing("pré-venda não encontrada"), failing("pré-venda não encontrada"),
-                     failing("pré-venda não encontrada") };
+        failing("pré-venda não encontrada") };
 
     const FbResult preSale = m_connection.query(
         SqlText::join({ QStringLiteral("SELECT NumeroVenda, DataEmissao, TipoOP, NumeroVendaMIRO"),
-                        QStringLiteral("FROM PreVendas"), QStringLiteral("WHERE"),
-                        QStringLiteral("NumeroVenda = :Par0") }),
+            QStringLiteral("FROM PreVendas"), QStringLiteral("WHERE"),
+            QStringLiteral("NumeroVenda = :Par0") }),
         { preSaleNumber });
     if (preSale.isEmpty())
         return slip;
@@ -49,7 +46,7 @@ PreSaleSlip PreSaleReprint::slipFor(const SessionState& current, int preSaleNumb
 
     const QVariant client = firstValue(m_connection.query(
         SqlText::join({ QStringLiteral("SELECT CodCliente"), QStringLiteral("FROM PreVendasCli"),
-                        QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") }),
+            QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") }),
         { preSaleNumber }));
 
     QVariant document;
@@ -59,19 +56,20 @@ PreSaleSlip PreSaleReprint::slipFor(const SessionState& current, int preSaleNumb
         if (!client.isNull())
             document = firstValue(m_connection.query(
                 SqlText::join({ QStringLiteral("SELECT NumeroVenda"), QStringLiteral("FROM Vendas"),
-                                QStringLiteral("WHERE"), QStringLiteral("NumeroCli = :Par0 and"),
-                                QStringLiteral("Situacao  = :Par1"), QStringLiteral("ORDER BY NumeroVenda") }),
+                    QStringLiteral("WHERE"), QStringLiteral("NumeroCli = :Par0 and"),
+                    QStringLiteral("Situacao  = :Par1"), QStringLiteral("ORDER BY NumeroVenda") }),
                 { client, QStringLiteral("VL") }));
     } else if (code == QLatin1String("PD") || code == QLatin1String("NF")) {
         if (!client.isNull()) {
             const FbResult candidates = m_connection.query(
-                SqlText::join({ QStringLiteral("SELECT v.NumeroVenda"), QStringLiteral("FROM Vendas v, PreVendas p"),
-                                QStringLiteral("WHERE"), QStringLiteral("p.NumeroVenda = :Par0 and"),
-                                QStringLiteral("v.NumeroCli   = :Par1 and"), QStringLiteral("v.Situacao    = :Par2 and"),
-                                QStringLiteral("v.DataEmissao = p.DataEmissao and"),
-                                QStringLiteral("v.TotalGeral  = p.TotalGeral") }),
+                SqlText::join({ QStringLiteral("SELECT v.NumeroVenda"),
+                    QStringLiteral("FROM Vendas v, PreVendas p"), QStringLiteral("WHERE"),
+                    QStringLiteral("p.NumeroVenda = :Par0 and"), QStringLiteral("v.NumeroCli   = :Par1 and"),
+                    QStringLiteral("v.Situacao    = :Par2 and"),
+                    QStringLiteral("v.DataEmissao = p.DataEmissao and"),
+                    QStringLiteral("v.TotalGeral  = p.TotalGeral") }),
                 { preSaleNumber, client,
-                  code == QLatin1String("PD") ? QStringLiteral("PD") : QStringLiteral("PNF") });
+                    code == QLatin1String("PD") ? QStringLiteral("PD") : QStringLiteral("PNF") });
             if (candidates.rows.size() == 1)
                 document = candidates.rows.front().front();
         }

@@ -18,8 +18,7 @@ class FbConnection;
 //     date and total (both are written from the same running total on the same day).
 //   When that document cannot be told (gone, or two candidates), the slip fails with its
 //   own message instead of printing a number that may belong to another operation.
-class PreSaleReprint
-{
+class PreSaleReprint {
 public:
     explicit PreSaleReprint(FbConnection& backOffice);
 

@@ -7,8 +7,7 @@
 
 // What the slip routine needs to print one operation: the session values it reads
 // (operation code, numbers, seller, printer) and the columns of the recorded rows.
-struct PreSaleSlip
-{
+struct PreSaleSlip {
     SessionState session;
     SlipRecords records;
 };

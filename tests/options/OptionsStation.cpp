@@ -8,10 +8,9 @@ namespace {
 
 QMap<QString, QString> section(const FbConnectParams& p)
 {
-    return { { QStringLiteral("Database"), p.database },
-             { QStringLiteral("HostName"), p.host },
-             { QStringLiteral("Password"), p.password },
-             { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } };
+    return { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+        { QStringLiteral("Password"), p.password },
+        { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } };
 }
 
 }
@@ -44,7 +43,7 @@ OptionsStation::OptionsStation(const QString& tag)
     : backOffice(tag + QStringLiteral("-bo"), backOfficeDemo())
 {
     home.writeConfig({ { QStringLiteral("Miro42"), section(backOffice.params()) },
-                       { QStringLiteral("PDV"), section(pdv().params()) } });
+        { QStringLiteral("PDV"), section(pdv().params()) } });
     station = std::make_unique<Station>(home.paths(), ui);
     EXPECT_TRUE(station->startLocalStore());
     station->startBackOffice();
@@ -60,42 +59,44 @@ QVariant OptionsStation::scalar(const QString& sql, const SqlParams& params)
 int OptionsStation::count(const QString& table, int numeroVenda)
 {
     return scalar(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE NumeroVenda = ?"),
-                  { numeroVenda })
+        { numeroVenda })
         .toInt();
 }
 
 double OptionsStation::stock(const QString& codGrupo, const QString& codProduto)
 {
     return scalar(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = ? AND CodProduto = ?"),
-                  { codGrupo, codProduto })
+        { codGrupo, codProduto })
         .toDouble();
 }
 
-int OptionsStation::addPreSale(const QString& seller, const QDate& date, const QTime& time, const QString& tipoOp,
-                               const std::vector<Item>& items, QVariant numeroVendaMiro, QVariant client)
+int OptionsStation::addPreSale(const QString& seller, const QDate& date, const QTime& time,
+    const QString& tipoOp, const std::vector<Item>& items, QVariant numeroVendaMiro, QVariant client)
 {
     double total = 0;
     for (const Item& i : items)
         total += i.quantidade * i.valorUnit;
-    const int number = admin()
-                           .executeReturning(markers(QStringLiteral("INSERT INTO PreVendas (DataEmissao, HoraEmissao, TotalICMS, "
-                                                            "TotalDesc, TotalProd, TotalGeral, Vendedor, TipoOP, "
-                                                            "NumeroVendaMIRO) VALUES (?, ?, 0, 0, 0, ?, ?, ?, ?) "
-                                                            "RETURNING NumeroVenda")),
-                                             { date, time, total, seller, tipoOp, numeroVendaMiro })
-                           .front()
-                           .toInt();
+    const int number
+        = admin()
+              .executeReturning(
+                  markers(QStringLiteral("INSERT INTO PreVendas (DataEmissao, HoraEmissao, TotalICMS, "
+                                         "TotalDesc, TotalProd, TotalGeral, Vendedor, TipoOP, "
+                                         "NumeroVendaMIRO) VALUES (?, ?, 0, 0, 0, ?, ?, ?, ?) "
+                                         "RETURNING NumeroVenda")),
+                  { date, time, total, seller, tipoOp, numeroVendaMiro })
+              .front()
+              .toInt();
     int line = 1;
     for (const Item& i : items) {
         const QVariant description = scalar(
             QStringLiteral("SELECT Descricao FROM CadProdutos WHERE CodGrupo = ? AND CodProduto = ?"),
             { i.codGrupo, i.codProduto });
         exec(QStringLiteral("INSERT INTO PreVendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, "
-                                       "Descricao, Unidade, SitTrib, CFOP, NCM, Quantidade, ValorUnitItem, "
-                                       "ValorTotalItem, ValorICMS) VALUES (?, ?, ?, ?, ?, 'UN', '000', '5.102', "
-                                       "'12345678', ?, ?, ?, 0)"),
-                        { number, line++, i.codGrupo, i.codProduto, description.toString(), i.quantidade, i.valorUnit,
-                          i.quantidade * i.valorUnit });
+                            "Descricao, Unidade, SitTrib, CFOP, NCM, Quantidade, ValorUnitItem, "
+                            "ValorTotalItem, ValorICMS) VALUES (?, ?, ?, ?, ?, 'UN', '000', '5.102', "
+                            "'12345678', ?, ?, ?, 0)"),
+            { number, line++, i.codGrupo, i.codProduto, description.toString(), i.quantidade, i.valorUnit,
+                i.quantidade * i.valorUnit });
     }
     if (!client.isNull())
         exec(

@@ -10,8 +10,7 @@
 
 // A whole station against fresh demo databases (back office and PDV), with its local
 // store and a scripted counter person.
-class OptionsStation
-{
+class OptionsStation {
 public:
     explicit OptionsStation(const QString& tag);
 
@@ -33,13 +32,12 @@ public:
     double stock(const QString& codGrupo, const QString& codProduto);
 
     // A pre-sale of `seller` written as a conclusion writes it; returns its number.
-    struct Item
-    {
+    struct Item {
         QString codGrupo;
         QString codProduto;
         double quantidade;
         double valorUnit;
     };
     int addPreSale(const QString& seller, const QDate& date, const QTime& time, const QString& tipoOp,
-                   const std::vector<Item>& items, QVariant numeroVendaMiro = {}, QVariant client = {});
+        const std::vector<Item>& items, QVariant numeroVendaMiro = {}, QVariant client = {});
 };

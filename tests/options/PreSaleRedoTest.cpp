@@ -12,8 +12,7 @@ namespace {
 
 using Item = OptionsStation::Item;
 
-class PreSaleRedoTest : public ::testing::Test
-{
+class PreSaleRedoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
@@ -29,7 +28,8 @@ protected:
         const FbResult r = s->admin().query(
             OptionsStation::markers(QStringLiteral(
                 "SELECT FIRST %1 p.CodGrupo, p.CodProduto FROM CadProdutos p JOIN CadProdutosComp c "
-                "ON c.CodGrupo = p.CodGrupo AND c.CodProduto = p.CodProduto WHERE c.Baixar = ? ORDER BY p.IDPK")
+                "ON c.CodGrupo = p.CodGrupo AND c.CodProduto = p.CodProduto WHERE c.Baixar = ? ORDER BY "
+                "p.IDPK")
                                         .arg(n)),
             { baixar });
         std::vector<Item> out;
@@ -66,17 +66,17 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
     ASSERT_EQ(items.size(), 3u);
     const std::vector<Item> notDeducted = products(QStringLiteral("N"), 1);
     items.push_back(notDeducted.front());
-    items.push_back({ QString(), QStringLiteral("SEMGRUPO"), 1, 5 }); // not copied; its stock step finds nothing
+    items.push_back(
+        { QString(), QStringLiteral("SEMGRUPO"), 1, 5 }); // not copied; its stock step finds nothing
     s->list().insert(handTyped());
-    struct Case
-    {
+    struct Case {
         QString tipoOp;
         bool stockReturned;
     };
     for (const Case& c : { Case { QStringLiteral("PD"), true }, Case { QStringLiteral("CF"), true },
-                           Case { QStringLiteral("OR"), false } }) {
-        const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), c.tipoOp, items,
-                                         {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
+             Case { QStringLiteral("OR"), false } }) {
+        const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), c.tipoOp,
+            items, {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
         const std::vector<double> before = stocks(items);
         const int listBefore = s->list().count();
         s->ui.confirmAnswers.push_back(true);
@@ -109,8 +109,8 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
 
 TEST_F(PreSaleRedoTest, PreSaleWithoutItemsIsDeleted)
 {
-    const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0),
-                                     QStringLiteral("CF"), {});
+    const int number
+        = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("CF"), {});
     s->ui.confirmAnswers.push_back(true);
     ASSERT_TRUE(PreSaleRedo(*s->station).run(number, QStringLiteral("CF")));
     EXPECT_EQ(s->list().count(), 0);
@@ -120,8 +120,8 @@ TEST_F(PreSaleRedoTest, PreSaleWithoutItemsIsDeleted)
 TEST_F(PreSaleRedoTest, CancelAndFailureLeaveEverythingAsItWas)
 {
     const std::vector<Item> items = products(QStringLiteral("S"), 3);
-    const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0),
-                                     QStringLiteral("PD"), items, {}, 7);
+    const int number = s->addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
     s->list().insert(handTyped());
     const std::vector<double> before = stocks(items);
 
@@ -131,8 +131,8 @@ TEST_F(PreSaleRedoTest, CancelAndFailureLeaveEverythingAsItWas)
 
     // The back office refuses the last delete, after the items were copied and the stock returned.
     s->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_RECUSA 'exclusão recusada'"));
-    s->admin().executeOnce(
-        QStringLiteral("CREATE TRIGGER T_RECUSA FOR PREVENDAS BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"));
+    s->admin().executeOnce(QStringLiteral(
+        "CREATE TRIGGER T_RECUSA FOR PREVENDAS BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"));
     s->ui.confirmAnswers.push_back(true);
     EXPECT_THROW(PreSaleRedo(*s->station).run(number, QStringLiteral("PD")), DatabaseError);
 
@@ -152,34 +152,37 @@ TEST_F(PreSaleRedoTest, CancelAndFailureLeaveEverythingAsItWas)
 TEST_F(PreSaleRedoTest, ReprintFindsTheDocumentOfEachKind)
 {
     const Item one { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 0 };
-    auto withTotal = [&](double total) { return std::vector<Item> { { one.codGrupo, one.codProduto, 1, total } }; };
-    struct Case
-    {
+    auto withTotal = [&](double total) {
+        return std::vector<Item> { { one.codGrupo, one.codProduto, 1, total } };
+    };
+    struct Case {
         const char* name;
         int preSale;
         QStringList lines; // lines 3 and 5 of the slip; empty: the slip fails
     };
-    const int cf = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 0), QStringLiteral("CF"),
-                                 withTotal(12));
-    const int vl = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 5), QStringLiteral("VL"),
-                                 withTotal(12), {}, 3);
-    const int pd = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 10), QStringLiteral("PD"),
-                                 withTotal(3538.65), {}, 7);
-    const int nf = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 12), QTime(9, 15), QStringLiteral("NF"),
-                                 withTotal(415.7), {}, 8);
-    const int lostPd = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 20), QStringLiteral("PD"),
-                                     withTotal(99), {}, 7);
-    const int orphanOr = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 25), QStringLiteral("OR"),
-                                       withTotal(5), {}, 4);
+    const int cf = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 0), QStringLiteral("CF"), withTotal(12));
+    const int vl = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 5), QStringLiteral("VL"), withTotal(12), {}, 3);
+    const int pd = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 10),
+        QStringLiteral("PD"), withTotal(3538.65), {}, 7);
+    const int nf = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 12), QTime(9, 15),
+        QStringLiteral("NF"), withTotal(415.7), {}, 8);
+    const int lostPd = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 20), QStringLiteral("PD"), withTotal(99), {}, 7);
+    const int orphanOr = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 25), QStringLiteral("OR"), withTotal(5), {}, 4);
     const std::vector<Case> cases = {
         { "CF: its own number and date", cf,
-          { QStringLiteral("VDC Nº: %1").arg(cf), QStringLiteral("Emissao: 02/06/2025") } },
-        { "OR: the linked quote", 1001, { QStringLiteral("OR Nº: 501 | Nº Cliente: 1"), QStringLiteral("Emissao: 11/03/2025") } },
+            { QStringLiteral("VDC Nº: %1").arg(cf), QStringLiteral("Emissao: 02/06/2025") } },
+        { "OR: the linked quote", 1001,
+            { QStringLiteral("OR Nº: 501 | Nº Cliente: 1"), QStringLiteral("Emissao: 11/03/2025") } },
         { "VL: the client's voucher, the day of the pre-sale", vl,
-          { QStringLiteral("VL Nº: 502 | Nº Cliente: 3"), QStringLiteral("Emissao: 02/06/2025") } },
+            { QStringLiteral("VL Nº: 502 | Nº Cliente: 3"), QStringLiteral("Emissao: 02/06/2025") } },
         { "PD: same client, day and total", pd,
-          { QStringLiteral("PD Nº: 500 | Nº Cliente: 7"), QStringLiteral("Emissao: 10/03/2025") } },
-        { "NF", nf, { QStringLiteral("PNF Nº: 503 | Nº Cliente: 8"), QStringLiteral("Emissao: 12/03/2025") } },
+            { QStringLiteral("PD Nº: 500 | Nº Cliente: 7"), QStringLiteral("Emissao: 10/03/2025") } },
+        { "NF", nf,
+            { QStringLiteral("PNF Nº: 503 | Nº Cliente: 8"), QStringLiteral("Emissao: 12/03/2025") } },
         { "PD whose document is gone", lostPd, {} },
         { "OR without a link", orphanOr, {} },
         { "a pre-sale that is gone", 999999, {} },

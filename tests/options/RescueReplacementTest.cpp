@@ -9,8 +9,7 @@
 
 namespace {
 
-class RescueReplacementTest : public ::testing::Test
-{
+class RescueReplacementTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -42,10 +41,11 @@ protected:
     int writeNewDocument(const QString& situacao, int client)
     {
         return conclusion()
-            .executeReturning(OptionsStation::markers(QStringLiteral(
-                                  "INSERT INTO Vendas (NumeroCli, DataEmissao, TotalGeral, Situacao, TipoNF, Status) "
-                                  "VALUES (?, CURRENT_DATE, 10, ?, 'S', 0) RETURNING NumeroVenda")),
-                              { client, situacao })
+            .executeReturning(
+                OptionsStation::markers(QStringLiteral(
+                    "INSERT INTO Vendas (NumeroCli, DataEmissao, TotalGeral, Situacao, TipoNF, Status) "
+                    "VALUES (?, CURRENT_DATE, 10, ?, 'S', 0) RETURNING NumeroVenda")),
+                { client, situacao })
             .front()
             .toInt();
     }
@@ -56,10 +56,9 @@ protected:
 TEST_F(RescueReplacementTest, RescuedDocumentLeavesTheTwelveTablesOnly)
 {
     // The pre-sale that once produced order 500 (if any) stays, as do its stock movements.
-    const int preSale = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(8, 0), QStringLiteral("PD"),
-                                      { { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 40, 36.9 } }, {}, 7);
-    struct Case
-    {
+    const int preSale = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(8, 0),
+        QStringLiteral("PD"), { { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 40, 36.9 } }, {}, 7);
+    struct Case {
         int rescued;
         QString code; // of the new conclusion; "CF" writes no document
     };
@@ -80,7 +79,8 @@ TEST_F(RescueReplacementTest, RescuedDocumentLeavesTheTwelveTablesOnly)
         const QMap<QString, int> after = rowsOf(c.rescued);
         for (const QString& t : rescuedDocumentTables())
             EXPECT_EQ(after[t], 0) << qPrintable(t) << " " << c.rescued;
-        EXPECT_EQ(after[QStringLiteral("VendasItensPreVendasVale")], before[QStringLiteral("VendasItensPreVendasVale")]);
+        EXPECT_EQ(after[QStringLiteral("VendasItensPreVendasVale")],
+            before[QStringLiteral("VendasItensPreVendasVale")]);
         EXPECT_EQ(after[QStringLiteral("MovEstoqueItens")], before[QStringLiteral("MovEstoqueItens")]);
         for (auto it = others.begin(); it != others.end(); ++it)
             EXPECT_EQ(rowsOf(it.key()), it.value()) << it.key();
@@ -108,24 +108,28 @@ TEST_F(RescueReplacementTest, VoucherConcludedIntoItselfKeepsTheVoucherAndItsNew
         };
         run(QStringLiteral("UPDATE Vendas SET TotalGeral = TotalGeral + 133.23, DataEmissao = CURRENT_DATE "
                            "WHERE NumeroVenda = 502"));
-        run(QStringLiteral("INSERT INTO VendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, Quantidade, "
-                           "ValorUnitItem, ValorTotalItem) VALUES (502, 1, 'ELETRICA', '20003', 60, 2.09, 125.4)"));
-        run(QStringLiteral("INSERT INTO VendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, Quantidade, "
-                           "ValorUnitItem, ValorTotalItem) VALUES (502, 2, 'ELETRICA', '20038', 1, 7.83, 7.83)"));
+        run(QStringLiteral(
+            "INSERT INTO VendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, Quantidade, "
+            "ValorUnitItem, ValorTotalItem) VALUES (502, 1, 'ELETRICA', '20003', 60, 2.09, 125.4)"));
+        run(QStringLiteral(
+            "INSERT INTO VendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, Quantidade, "
+            "ValorUnitItem, ValorTotalItem) VALUES (502, 2, 'ELETRICA', '20038', 1, 7.83, 7.83)"));
         run(QStringLiteral("UPDATE VendasItensComp SET BaixarEstoque = 'B' WHERE NumeroVenda = 502 AND "
                            "CodProduto = '20003'"));
-        run(QStringLiteral("INSERT INTO VendasItensComp (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, BaixarEstoque) "
-                           "VALUES (502, 2, 'ELETRICA', '20038', 'B')"));
-        run(QStringLiteral("INSERT INTO VendasItensPreVendasVale (NumeroVenda, NumeroLanc, Emissao, Imprimir) "
-                           "VALUES (502, 1, CURRENT_DATE, 'S')"));
+        run(QStringLiteral(
+            "INSERT INTO VendasItensComp (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, BaixarEstoque) "
+            "VALUES (502, 2, 'ELETRICA', '20038', 'B')"));
+        run(QStringLiteral(
+            "INSERT INTO VendasItensPreVendasVale (NumeroVenda, NumeroLanc, Emissao, Imprimir) "
+            "VALUES (502, 1, CURRENT_DATE, 'S')"));
         replaceRescuedDocument(conclusion(), 502, 502);
         tx.commit();
     }
     EXPECT_EQ(s->count(QStringLiteral("Vendas"), 502), 1);
-    EXPECT_NEAR(s->scalar(QStringLiteral("SELECT TotalGeral FROM Vendas WHERE NumeroVenda = 502")).toDouble(), 133.23,
-                0.001);
-    const FbResult items = s->admin().query(
-        QStringLiteral("SELECT CodProduto, Quantidade FROM VendasItens WHERE NumeroVenda = 502 ORDER BY NumeroLanc"));
+    EXPECT_NEAR(s->scalar(QStringLiteral("SELECT TotalGeral FROM Vendas WHERE NumeroVenda = 502")).toDouble(),
+        133.23, 0.001);
+    const FbResult items = s->admin().query(QStringLiteral(
+        "SELECT CodProduto, Quantidade FROM VendasItens WHERE NumeroVenda = 502 ORDER BY NumeroLanc"));
     ASSERT_EQ(items.rows.size(), 2u);
     EXPECT_EQ(items.rows[0][0].toString().trimmed(), QStringLiteral("20003"));
     EXPECT_DOUBLE_EQ(items.rows[0][1].toDouble(), 60.0);

@@ -7,8 +7,7 @@
 
 namespace {
 
-class RescueTest : public ::testing::Test
-{
+class RescueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
@@ -30,8 +29,7 @@ protected:
 TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
 {
     using R = DocumentRescue::Result;
-    struct Case
-    {
+    struct Case {
         const char* answer;
         R result;
         bool active;
@@ -63,7 +61,8 @@ TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
         EXPECT_EQ(s->list().count(), c.items) << c.answer;
         EXPECT_EQ(s->station->labels.total(), QString::fromUtf8(c.total)) << c.answer;
         EXPECT_EQ(s->ui.messages,
-                  c.result == R::NotFound ? QStringList { QStringLiteral("Número não encontrado!") } : QStringList())
+            c.result == R::NotFound ? QStringList { QStringLiteral("Número não encontrado!") }
+                                    : QStringList())
             << c.answer;
         EXPECT_FALSE(s->station->MD->ZQyVendas.isOpen());
         EXPECT_FALSE(s->station->MD->ZQyVendasItens.isOpen());
@@ -93,8 +92,9 @@ TEST_F(RescueTest, CopiedRowsCarryTheItemColumnsWithoutPadding)
 
 TEST_F(RescueTest, ValuesAreRoundedToTwoDecimals)
 {
-    s->exec(QStringLiteral("UPDATE VendasItens SET Quantidade = 1.256, ValorUnitItem = 2.345, ValorTotalItem = 10.005, "
-                           "ValorICMS = 0.125 WHERE NumeroVenda = 500 AND NumeroLanc = 1"));
+    s->exec(QStringLiteral(
+        "UPDATE VendasItens SET Quantidade = 1.256, ValorUnitItem = 2.345, ValorTotalItem = 10.005, "
+        "ValorICMS = 0.125 WHERE NumeroVenda = 500 AND NumeroLanc = 1"));
     ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
     const LocalItem first = s->list().all().front();
     EXPECT_DOUBLE_EQ(first.Quantidade, 1.26);
