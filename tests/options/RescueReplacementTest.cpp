@@ -84,8 +84,9 @@ TEST_F(RescueReplacementTest, RescuedDocumentLeavesTheTwelveTablesOnly)
         EXPECT_EQ(after[QStringLiteral("MovEstoqueItens")], before[QStringLiteral("MovEstoqueItens")]);
         for (auto it = others.begin(); it != others.end(); ++it)
             EXPECT_EQ(rowsOf(it.key()), it.value()) << it.key();
-        if (written)
+        if (written) {
             EXPECT_EQ(s->count(QStringLiteral("Vendas"), written), 1);
+        }
     }
     EXPECT_EQ(s->count(QStringLiteral("PreVendas"), preSale), 1);
     EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), preSale), 1);
