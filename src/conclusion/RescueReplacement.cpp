@@ -1,0 +1,66 @@
+#include "conclusion/RescueReplacement.h"
+
+#include "app/Numbers.h"
+#include "data/DatabaseError.h"
+#include "data/FbConnection.h"
+#include "data/SqlText.h"
+
+QStringList rescuedDocumentTables()
+{
+    return { QStringLiteral("vendas"), QStringLiteral("vendascodfiscalop"), QStringLiteral("vendascomp"),
+        QStringLiteral("vendasdadosadicionais"), QStringLiteral("vendasfaturaformapagto"),
+        QStringLiteral("vendashistorico"), QStringLiteral("vendasitens"), QStringLiteral("vendasitenscomp"),
+        QStringLiteral("vendasitensinfadprod"), QStringLiteral("vendasitensstretantcompra"),
+        QStringLiteral("vendasobs"), QStringLiteral("vendastransp") };
+}
+
+QStringList rescuedDocumentItemTables()
+{
+    return { QStringLiteral("vendasitens"), QStringLiteral("vendasitenscomp"),
+        QStringLiteral("vendasitensinfadprod"), QStringLiteral("vendasitensstretantcompra") };
+}
+
+namespace {
+
+void replaceWholeDocument(FbConnection& c, int number)
+{
+    for (const QString& table : rescuedDocumentTables())
+        c.execute(SqlText::join({ QStringLiteral("DELETE"), QStringLiteral("FROM ") + table,
+                      QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") }),
+            { number });
+}
+
+// The conclusion has just added the new items to the rescued document itself. A row's
+// record version is the transaction that last wrote it, so the rows of this transaction
+// are the new items (and the voucher marks it updated); every other item row is one of
+// the old items the rescue took into the list.
+void replaceItemsOnly(FbConnection& c, int number)
+{
+    for (const QString& table : rescuedDocumentItemTables())
+        c.execute(SqlText::join({ QStringLiteral("DELETE"), QStringLiteral("FROM ") + table,
+                      QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0 and"),
+                      QStringLiteral("RDB$RECORD_VERSION <> CURRENT_TRANSACTION") }),
+            { number });
+    // The header's total still counts the old items as well as the new ones.
+    const FbResult sum = c.query(SqlText::join({ QStringLiteral("SELECT sum(ValorTotalItem) as total"),
+                                     QStringLiteral("FROM VendasItens"), QStringLiteral("WHERE"),
+                                     QStringLiteral("NumeroVenda = :Par0") }),
+        { number });
+    const double total = sum.isEmpty() ? 0.0 : sum.rows.front().front().toDouble();
+    c.execute(SqlText::join({ QStringLiteral("UPDATE Vendas"), QStringLiteral("SET TotalGeral = :Par0"),
+                  QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par1") }),
+        { Numbers::round(total, 2), number });
+}
+
+}
+
+void replaceRescuedDocument(FbConnection& connection, int rescuedNumber, int saleNumberJustWritten)
+{
+    if (!connection.inTransaction())
+        throw DatabaseError(QStringLiteral(
+            "A substituição do documento resgatado só pode ser feita na transação da conclusão."));
+    if (saleNumberJustWritten != 0 && saleNumberJustWritten == rescuedNumber)
+        replaceItemsOnly(connection, rescuedNumber);
+    else
+        replaceWholeDocument(connection, rescuedNumber);
+}

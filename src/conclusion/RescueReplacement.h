@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+class FbConnection;
+
+// Replacing a rescued order, voucher or invoice pre-sale: once the conclusion has written
+// the new records, the rows of the rescued document go from the back-office sale tables.
+//
+// It runs on the conclusion's own transaction, which must be open: the deletes are kept
+// or lost together with what the conclusion wrote, so a failure leaves the rescued
+// document whole and the conclusion can simply be repeated.
+//
+// `saleNumberJustWritten` is the document the same conclusion wrote (0 when it wrote none,
+// as for "CF"). When it is the rescued document itself (a voucher rescued and concluded as
+// "VL" for the same client adds to that very voucher) the document stays: only its item
+// rows that this transaction did not write go, that is the items the rescue copied out,
+// and its total becomes the total of the items it still holds.
+//
+// Throws DatabaseError with the database's message; throws DatabaseError as well when no
+// transaction is open on `connection`.
+void replaceRescuedDocument(FbConnection& connection, int rescuedNumber, int saleNumberJustWritten);
+
+// The sale tables a document's rows are deleted from, in the order they are deleted.
+QStringList rescuedDocumentTables();
+// Those of them that hold a document's item rows.
+QStringList rescuedDocumentItemTables();

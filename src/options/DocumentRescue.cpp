@@ -1,0 +1,89 @@
+#include "options/DocumentRescue.h"
+
+#include "app/Interaction.h"
+#include "app/Numbers.h"
+#include "app/Station.h"
+#include "options/FixedText.h"
+
+DocumentRescue::DocumentRescue(Station& station)
+    : m_station(station)
+{
+}
+
+DocumentRescue::Result DocumentRescue::run()
+{
+    SessionState& session = m_station.session;
+    Interaction& ui = m_station.ui();
+    if (session.SellerName.isEmpty()) {
+        ui.message(QStringLiteral("É necessário logar um usuário!"));
+        return Result::NeedsLogin;
+    }
+    session.RescueActive = false;
+    bool whole = false;
+    int number = ui.prompt(QStringLiteral("Número do OR, PD, VL ou Pré-NF"), QStringLiteral("Número: "))
+                     .trimmed()
+                     .toInt(&whole);
+    if (!whole)
+        number = 0;
+    session.RescuedNumber = number;
+
+    Dataset& ZQyVendas = m_station.MD->ZQyVendas;
+    Dataset& ZQyVendasItens = m_station.MD->ZQyVendasItens;
+    ZQyVendas.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM Vendas"), QStringLiteral("WHERE"),
+                           QStringLiteral("NumeroVenda = :Par0 and"),
+                           QStringLiteral("(Situacao   = :Par1 or"), QStringLiteral("Situacao    = :Par2 or"),
+                           QStringLiteral("Situacao    = :Par3 or"), QStringLiteral("Situacao    = :Par4)") },
+        { number, QStringLiteral("PD"), QStringLiteral("OS"), QStringLiteral("VL"), QStringLiteral("PNF") });
+    if (ZQyVendas.isEmpty()) {
+        ZQyVendas.close();
+        ui.message(QStringLiteral("Número não encontrado!"));
+        return Result::NotFound;
+    }
+    // A quote stays in the back office: the conclusion only reuses its items.
+    session.RescueActive
+        = withoutPadding(ZQyVendas.asString(QStringLiteral("Situacao"))) != QLatin1String("OS");
+
+    ZQyVendasItens.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM VendasItens"),
+                                QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+        { ZQyVendas.asInteger(QStringLiteral("NumeroVenda")) });
+    if (!ZQyVendasItens.isEmpty()) {
+        m_station.labels.setTotal(Numbers::format2(ZQyVendas.asFloat(QStringLiteral("TotalGeral"))));
+        LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
+        auto text = [&](const char* column) {
+            return withoutPadding(ZQyVendasItens.asString(QLatin1String(column)));
+        };
+        auto value = [&](const char* column) {
+            return Numbers::round(ZQyVendasItens.asFloat(QLatin1String(column)), 2);
+        };
+        for (ZQyVendasItens.first(); !ZQyVendasItens.eof(); ZQyVendasItens.next()) {
+            ui.processEvents();
+            LocalItem item;
+            item.CodGrupo = text("CodGrupo");
+            item.CodProduto = text("CodProduto");
+            // A product already on the list keeps its row as it is.
+            if (list.findProduct(item.CodGrupo, item.CodProduto))
+                continue;
+            item.Descricao = text("Descricao");
+            item.Unidade = text("Unidade");
+            item.SitTrib = text("SitTributaria");
+            item.CFOP = text("CFOP");
+            item.NCM = text("ClasFiscal");
+            item.CEST = text("CEST");
+            item.Quantidade = value("Quantidade");
+            item.ValorUnitItem = value("ValorUnitItem");
+            item.ValorTotalItem = value("ValorTotalItem");
+            item.ValorICMS = value("ValorICMS");
+            list.insert(item);
+        }
+    }
+    ZQyVendas.close();
+    ZQyVendasItens.close();
+    return Result::Rescued;
+}
+
+void DocumentRescue::cancel()
+{
+    m_station.session.RescueActive = false;
+    m_station.labels.setTotal(Numbers::emptyTotal());
+    m_station.MD_SQLite->QyListaProdutos().deleteAll();
+}

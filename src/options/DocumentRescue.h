@@ -1,0 +1,27 @@
+#pragma once
+
+class Station;
+
+// "Resgatar OR / PD / VL / Pré-NF (MIRO)" and "Cancelar Resgate": a quote, order, voucher
+// or invoice pre-sale of the back office is copied into the local item list so that it
+// can be changed and concluded again. An order, voucher or invoice pre-sale is marked for
+// replacement (RescueActive, RescuedNumber), so the next conclusion deletes it.
+//
+// Database errors are thrown on (DatabaseError); rows already appended stay on the list.
+class DocumentRescue {
+public:
+    enum class Result {
+        NeedsLogin, // "É necessário logar um usuário!" was shown
+        NotFound, // "Número não encontrado!" was shown
+        Rescued, // the document's items are on the list (the menu closes)
+    };
+
+    explicit DocumentRescue(Station& station);
+
+    Result run();
+    // "Cancelar Resgate": ends the rescue and empties the whole item list.
+    void cancel();
+
+private:
+    Station& m_station;
+};

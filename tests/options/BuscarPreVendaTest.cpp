@@ -1,0 +1,121 @@
+#include "OptionsStation.h"
+
+#include "app/Clock.h"
+#include "conclusion/ImprimirGeral.h"
+#include "options/BuscarPreVenda.h"
+#include "options/OptionsServices.h"
+
+#include <QAbstractItemModel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Item = OptionsStation::Item;
+
+class BuscarPreVendaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void SetUp() override
+    {
+        s = std::make_unique<OptionsStation>(QStringLiteral("search"));
+        clock.setNow(QDateTime(today, QTime(15, 0)));
+        services.clock = &clock;
+        services.loginDelayMs = 10;
+        services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
+            printed << slipContent(session, records).first().text;
+        };
+        s->ui.onLogin = [this] { s->station->session.SellerName = loginAs; };
+        const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
+        const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
+        late = s->addPreSale(
+            QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
+        early = s->addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
+        s->addPreSale(
+            QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
+        s->addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
+    }
+
+    QStringList column(QTableView* grid, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, c).data().toString();
+        return out;
+    }
+
+    const QDate today { 2025, 6, 2 };
+    std::unique_ptr<OptionsStation> s;
+    Clock clock;
+    OptionsServices services;
+    QString loginAs = QStringLiteral("JOAO");
+    QStringList printed;
+    int late = 0;
+    int early = 0;
+};
+
+TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirItems)
+{
+    TBuscarPreVendaForm1 form(*s->station, services);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Buscar Pré-Venda"));
+    EXPECT_EQ(form.size(), QSize(1180, 675));
+    EXPECT_EQ(s->ui.logins, 0);
+    form.show();
+    QTRY_COMPARE(s->ui.logins, 1);
+    auto* grid1 = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    auto* grid2 = form.findChild<QTableView*>(QStringLiteral("DBGrid2"));
+    ASSERT_TRUE(grid1 && grid2);
+    QTRY_COMPARE(grid1->model()->rowCount(), 2);
+    EXPECT_EQ(column(grid1, 0), (QStringList { QString::number(early), QString::number(late) }));
+    EXPECT_EQ(column(grid1, 2), (QStringList { QStringLiteral("09:00:00"), QStringLiteral("11:00:00") }));
+    EXPECT_EQ(grid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nº Pré-Venda"));
+    EXPECT_EQ(grid2->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Qtde"));
+    // The first pre-sale is selected and its items shown; the items follow the selection.
+    EXPECT_EQ(column(grid2, 0), QStringList { QStringLiteral("60016") });
+    grid1->setCurrentIndex(grid1->model()->index(1, 0));
+    EXPECT_EQ(column(grid2, 0), (QStringList { QStringLiteral("60001"), QStringLiteral("60016") }));
+    EXPECT_EQ(column(grid2, 1).first(), QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"));
+
+    // "Imprimir": the slip of the selected pre-sale.
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    EXPECT_EQ(printed, QStringList { QStringLiteral("VDC Nº: %1").arg(late) });
+
+    // "Refazer Pré-Venda", cancelled then confirmed.
+    auto* redo = form.findChild<QPushButton*>(QStringLiteral("SpeedButton2"));
+    s->ui.confirmAnswers = { false };
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 1);
+    s->ui.confirmAnswers = { true };
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 0);
+    EXPECT_EQ(s->list().count(), 2);
+    EXPECT_TRUE(s->ui.errors.isEmpty()) << qPrintable(s->ui.errors.join(QLatin1Char('|')));
+}
+
+TEST_F(BuscarPreVendaTest, WithoutLoginOrWithoutPreSalesTheGridsStayEmpty)
+{
+    for (const QString& who : { QString(), QStringLiteral("MARIA") }) {
+        clock.setNow(QDateTime(today.addDays(1), QTime(8, 0)));
+        loginAs = who;
+        const int logins = s->ui.logins;
+        TBuscarPreVendaForm1 form(*s->station, services);
+        form.show();
+        QTRY_COMPARE(s->ui.logins, logins + 1);
+        EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
+        EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("DBGrid2"))->model()->rowCount(), 0);
+        s->ui.confirmAnswers = { true };
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(s->ui.confirmations.isEmpty());
+        EXPECT_TRUE(printed.isEmpty());
+    }
+}
+
+}

@@ -1,0 +1,210 @@
+#include "OptionsStation.h"
+
+#include "conclusion/ImprimirGeral.h"
+#include "data/DatabaseError.h"
+#include "options/PreSaleRedo.h"
+#include "options/PreSaleReprint.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Item = OptionsStation::Item;
+
+class PreSaleRedoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void SetUp() override
+    {
+        s = std::make_unique<OptionsStation>(QStringLiteral("redo"));
+        s->station->session.SellerName = QStringLiteral("JOAO");
+    }
+
+    // Products with a CadProdutos row whose CadProdutosComp Baixar is `baixar`.
+    std::vector<Item> products(const QString& baixar, int n)
+    {
+        const FbResult r = s->admin().query(
+            OptionsStation::markers(QStringLiteral(
+                "SELECT FIRST %1 p.CodGrupo, p.CodProduto FROM CadProdutos p JOIN CadProdutosComp c "
+                "ON c.CodGrupo = p.CodGrupo AND c.CodProduto = p.CodProduto WHERE c.Baixar = ? ORDER BY "
+                "p.IDPK")
+                                        .arg(n)),
+            { baixar });
+        std::vector<Item> out;
+        double q = 1.5;
+        for (const auto& row : r.rows) {
+            out.push_back({ row[0].toString().trimmed(), row[1].toString().trimmed(), q, 10.0 });
+            q += 1;
+        }
+        return out;
+    }
+
+    std::vector<double> stocks(const std::vector<Item>& items)
+    {
+        std::vector<double> out;
+        for (const Item& i : items)
+            out.push_back(s->stock(i.codGrupo, i.codProduto));
+        return out;
+    }
+
+    LocalItem handTyped()
+    {
+        LocalItem i;
+        i.Descricao = QStringLiteral("JÁ NA LISTA");
+        i.Quantidade = 1;
+        return i;
+    }
+
+    std::unique_ptr<OptionsStation> s;
+};
+
+TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
+{
+    std::vector<Item> items = products(QStringLiteral("S"), 3);
+    ASSERT_EQ(items.size(), 3u);
+    const std::vector<Item> notDeducted = products(QStringLiteral("N"), 1);
+    items.push_back(notDeducted.front());
+    items.push_back(
+        { QString(), QStringLiteral("SEMGRUPO"), 1, 5 }); // not copied; its stock step finds nothing
+    s->list().insert(handTyped());
+    struct Case {
+        QString tipoOp;
+        bool stockReturned;
+    };
+    for (const Case& c : { Case { QStringLiteral("PD"), true }, Case { QStringLiteral("CF"), true },
+             Case { QStringLiteral("OR"), false } }) {
+        const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), c.tipoOp,
+            items, {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
+        const std::vector<double> before = stocks(items);
+        const int listBefore = s->list().count();
+        s->ui.confirmAnswers.push_back(true);
+        ASSERT_TRUE(PreSaleRedo(*s->station).run(number, c.tipoOp)) << qPrintable(c.tipoOp);
+        EXPECT_EQ(s->ui.confirmations.last(), QStringLiteral("Confirma a Operação?"));
+
+        const auto rows = s->list().all();
+        ASSERT_EQ(int(rows.size()), listBefore + 4) << qPrintable(c.tipoOp);
+        EXPECT_EQ(rows.front().Descricao, QStringLiteral("JÁ NA LISTA"));
+        for (int k = 0; k < 4; ++k) {
+            const LocalItem& row = rows[size_t(listBefore + k)];
+            EXPECT_EQ(row.CodGrupo, items[size_t(k)].codGrupo);
+            EXPECT_EQ(row.CodProduto, items[size_t(k)].codProduto);
+            EXPECT_DOUBLE_EQ(row.Quantidade, items[size_t(k)].quantidade);
+            EXPECT_EQ(row.CFOP, QStringLiteral("5.102"));
+            EXPECT_EQ(row.Unidade, QStringLiteral("UN"));
+        }
+        const std::vector<double> after = stocks(items);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(after[k], before[k] + (c.stockReturned ? items[k].quantidade : 0.0), 1e-4)
+                << qPrintable(c.tipoOp) << " item " << k;
+        EXPECT_NEAR(after[3], before[3], 1e-6) << "Baixar N";
+        EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 0);
+        EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), number), 0);
+        // The client link stays, as do the documents of its conclusion.
+        EXPECT_EQ(s->count(QStringLiteral("PreVendasCli"), number), c.tipoOp == QLatin1String("CF") ? 0 : 1);
+    }
+    EXPECT_FALSE(s->station->MD->ZConnection1.inTransaction());
+}
+
+TEST_F(PreSaleRedoTest, PreSaleWithoutItemsIsDeleted)
+{
+    const int number
+        = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("CF"), {});
+    s->ui.confirmAnswers.push_back(true);
+    ASSERT_TRUE(PreSaleRedo(*s->station).run(number, QStringLiteral("CF")));
+    EXPECT_EQ(s->list().count(), 0);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 0);
+}
+
+TEST_F(PreSaleRedoTest, CancelAndFailureLeaveEverythingAsItWas)
+{
+    const std::vector<Item> items = products(QStringLiteral("S"), 3);
+    const int number = s->addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
+    s->list().insert(handTyped());
+    const std::vector<double> before = stocks(items);
+
+    // Cancel at the question.
+    s->ui.confirmAnswers.push_back(false);
+    EXPECT_FALSE(PreSaleRedo(*s->station).run(number, QStringLiteral("PD")));
+
+    // The back office refuses the last delete, after the items were copied and the stock returned.
+    s->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_RECUSA 'exclusão recusada'"));
+    s->admin().executeOnce(QStringLiteral(
+        "CREATE TRIGGER T_RECUSA FOR PREVENDAS BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"));
+    s->ui.confirmAnswers.push_back(true);
+    EXPECT_THROW(PreSaleRedo(*s->station).run(number, QStringLiteral("PD")), DatabaseError);
+
+    EXPECT_FALSE(s->station->MD->ZConnection1.inTransaction());
+    EXPECT_EQ(s->list().count(), 1);
+    const std::vector<double> after = stocks(items);
+    for (size_t k = 0; k < items.size(); ++k)
+        EXPECT_NEAR(after[k], before[k], 1e-6);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 1);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), number), 3);
+    // The work file is usable afterwards.
+    s->list().insert(handTyped());
+    EXPECT_EQ(s->list().count(), 2);
+}
+
+// The slip "Imprimir" prints: the selected pre-sale's, from what the back office stores.
+TEST_F(PreSaleRedoTest, ReprintFindsTheDocumentOfEachKind)
+{
+    const Item one { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 0 };
+    auto withTotal = [&](double total) {
+        return std::vector<Item> { { one.codGrupo, one.codProduto, 1, total } };
+    };
+    struct Case {
+        const char* name;
+        int preSale;
+        QStringList lines; // lines 3 and 5 of the slip; empty: the slip fails
+    };
+    const int cf = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 0), QStringLiteral("CF"), withTotal(12));
+    const int vl = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 5), QStringLiteral("VL"), withTotal(12), {}, 3);
+    const int pd = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 10),
+        QStringLiteral("PD"), withTotal(3538.65), {}, 7);
+    const int nf = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 12), QTime(9, 15),
+        QStringLiteral("NF"), withTotal(415.7), {}, 8);
+    const int lostPd = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 20), QStringLiteral("PD"), withTotal(99), {}, 7);
+    const int orphanOr = s->addPreSale(
+        QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 25), QStringLiteral("OR"), withTotal(5), {}, 4);
+    const std::vector<Case> cases = {
+        { "CF: its own number and date", cf,
+            { QStringLiteral("VDC Nº: %1").arg(cf), QStringLiteral("Emissao: 02/06/2025") } },
+        { "OR: the linked quote", 1001,
+            { QStringLiteral("OR Nº: 501 | Nº Cliente: 1"), QStringLiteral("Emissao: 11/03/2025") } },
+        { "VL: the client's voucher, the day of the pre-sale", vl,
+            { QStringLiteral("VL Nº: 502 | Nº Cliente: 3"), QStringLiteral("Emissao: 02/06/2025") } },
+        { "PD: same client, day and total", pd,
+            { QStringLiteral("PD Nº: 500 | Nº Cliente: 7"), QStringLiteral("Emissao: 10/03/2025") } },
+        { "NF", nf,
+            { QStringLiteral("PNF Nº: 503 | Nº Cliente: 8"), QStringLiteral("Emissao: 12/03/2025") } },
+        { "PD whose document is gone", lostPd, {} },
+        { "OR without a link", orphanOr, {} },
+        { "a pre-sale that is gone", 999999, {} },
+    };
+    SessionState current;
+    current.SellerName = QStringLiteral("JOAO");
+    current.PrinterName = QStringLiteral("BALCAO");
+    current.OperationCode = QStringLiteral("PD"); // left by an earlier conclusion of this run
+    current.NextSaleNumber = 777;
+    for (const Case& c : cases) {
+        const PreSaleSlip slip = PreSaleReprint(s->station->MD->ZConnection1).slipFor(current, c.preSale);
+        EXPECT_EQ(slip.session.PrinterName, QStringLiteral("BALCAO"));
+        if (c.lines.isEmpty()) {
+            EXPECT_ANY_THROW(slipContent(slip.session, slip.records)) << c.name;
+            continue;
+        }
+        const auto content = slipContent(slip.session, slip.records);
+        ASSERT_EQ(content.size(), 4) << c.name;
+        EXPECT_EQ(content[0].text, c.lines[0]) << c.name;
+        EXPECT_EQ(content[1].text, c.lines[1]) << c.name;
+        EXPECT_EQ(content[2].text, QStringLiteral("Vendedor: JOAO")) << c.name;
+    }
+}
+
+}
