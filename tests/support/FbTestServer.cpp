@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -73,11 +74,66 @@ QString newDatabasePath(const QString& tag)
 
 }
 
+namespace {
+
+// Laying out the demo back office takes seconds; each set of scripts is laid out once
+// per test program into a template file, and every database after that is a copy of it.
+class Templates
+{
+public:
+    ~Templates()
+    {
+        for (const QString& file : std::as_const(m_files))
+            QFile::remove(file);
+    }
+
+    QString templateFor(const QStringList& scripts)
+    {
+        const QString key = scripts.join(QLatin1Char('|'));
+        if (auto it = m_files.find(key); it != m_files.end())
+            return *it;
+        const QString path = FbTestServer::newDatabasePath(QStringLiteral("template"));
+        FbConnection c(QStringLiteral("template"));
+        c.setClient(FbTestServer::client());
+        c.createDatabase(FbTestServer::params(path));
+        for (const QString& script : scripts)
+            ScriptRunner::runFile(c, FbTestServer::sourceFile(script));
+        c.close();
+        m_files.insert(key, path);
+        return path;
+    }
+
+private:
+    QHash<QString, QString> m_files;
+};
+
+Templates& templates()
+{
+    static Templates t;
+    return t;
+}
+
+bool copyDatabase(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        return false;
+    // The server's own user must be able to open the copy.
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    return true;
+}
+
+}
+
 TestDatabase::TestDatabase(const QString& tag, const QStringList& scripts)
     : m_path(FbTestServer::newDatabasePath(tag))
     , m_admin(std::make_unique<FbConnection>(QStringLiteral("test-admin")))
 {
     m_admin->setClient(FbTestServer::client());
+    if (!scripts.isEmpty() && copyDatabase(templates().templateFor(scripts), m_path)) {
+        m_admin->open(params());
+        return;
+    }
     m_admin->createDatabase(params());
     for (const QString& script : scripts)
         ScriptRunner::runFile(*m_admin, FbTestServer::sourceFile(script));
