@@ -52,7 +52,11 @@ void run(FbConnection& connection, const QString& script)
 {
     for (const QString& statement : split(script)) {
         try {
+            // Each statement in a transaction of its own that really commits: schema
+            // changes (a generator's new value among them) take effect at commit.
+            FbTransaction transaction(connection);
             connection.executeOnce(statement);
+            transaction.commit();
         } catch (const DatabaseError& e) {
             throw DatabaseError(e.message() + QStringLiteral("\n\n") + statement.left(400), e.codes());
         }
