@@ -71,8 +71,8 @@ QComboBox* comboBox(const QString& name, const QStringList& items, QWidget* pare
 
 }
 
-TCadClientesForm1::TCadClientesForm1(Station& station, Interaction& ui, QNetworkAccessManager& network,
-                                     QWidget* parent)
+TCadClientesForm1::TCadClientesForm1(
+    Station& station, Interaction& ui, QNetworkAccessManager& network, QWidget* parent)
     : ChromeDialog(QStringLiteral("Cadastro de Clientes"), QSize(755, 538), Drag::OnPress, parent)
     , m_station(station)
     , m_ui(ui)
@@ -93,11 +93,11 @@ TCadClientesForm1::TCadClientesForm1(Station& station, Interaction& ui, QNetwork
     PageControl1 = new QTabWidget(b);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(buildAddressTab(CadClientesEntry::NotaFiscal, 4, PageControl1),
-                         QStringLiteral("Endereço para Nota Fsical"));
+        QStringLiteral("Endereço para Nota Fsical"));
     PageControl1->addTab(buildAddressTab(CadClientesEntry::Cobranca, 21, PageControl1),
-                         QStringLiteral("Endereço de Cobrança"));
-    PageControl1->addTab(buildAddressTab(CadClientesEntry::Entrega, 37, PageControl1),
-                         QStringLiteral("Endereço de Entrega"));
+        QStringLiteral("Endereço de Cobrança"));
+    PageControl1->addTab(
+        buildAddressTab(CadClientesEntry::Entrega, 37, PageControl1), QStringLiteral("Endereço de Entrega"));
     layout->addWidget(PageControl1, 1);
 
     auto* bar = new QHBoxLayout;
@@ -109,7 +109,8 @@ TCadClientesForm1::TCadClientesForm1(Station& station, Interaction& ui, QNetwork
     SpeedButton11->setAutoRaise(true);
     SpeedButton11->setFocusPolicy(Qt::NoFocus);
     // Picture buttons show the pointer by shrinking their margins.
-    SpeedButton11->setStyleSheet(QStringLiteral("QToolButton { padding: 2px; } QToolButton:hover { padding: 1px; }"));
+    SpeedButton11->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 2px; } QToolButton:hover { padding: 1px; }"));
     BitBtn1 = new QPushButton(QStringLiteral("Gravar"), b);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setMinimumSize(130, 30);
@@ -130,18 +131,18 @@ TCadClientesForm1::TCadClientesForm1(Station& station, Interaction& ui, QNetwork
     connect(SpeedButton12, &QToolButton::clicked, this, &TCadClientesForm1::SpeedButton12Click);
     connect(SpeedButton13, &QToolButton::clicked, this, &TCadClientesForm1::SpeedButton13Click);
     for (QWidget* w : { static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit3),
-                        static_cast<QWidget*>(m_tabs[0].uf), static_cast<QWidget*>(m_tabs[2].cpf),
-                        static_cast<QWidget*>(m_tabs[2].cnpj) })
+             static_cast<QWidget*>(m_tabs[0].uf), static_cast<QWidget*>(m_tabs[2].cpf),
+             static_cast<QWidget*>(m_tabs[2].cnpj) })
         w->installEventFilter(this);
 
     // Entry order: the strip, the identity block as the salesperson fills it, then each tab
     // top to bottom.
-    QList<QWidget*> order { ComboBox4, MaskEdit7, Edit1, MaskEdit1, ComboBox1, MaskEdit3, Edit2, MaskEdit2, Edit69, Edit3 };
+    QList<QWidget*> order { ComboBox4, MaskEdit7, Edit1, MaskEdit1, ComboBox1, MaskEdit3, Edit2, MaskEdit2,
+        Edit69, Edit3 };
     for (const AddressFields& t : m_tabs)
-        for (QWidget* w : std::initializer_list<QWidget*> { t.nome, t.cpf, t.cnpj, t.inscEstadual, t.uf, t.cep,
-                                                            t.endereco, t.numero, t.complemento, t.bairro, t.cidade,
-                                                            t.codMunicipio, t.ddd1, t.fone1, t.ramal1, t.ddd2,
-                                                            t.fone2, t.ramal2, t.dddFax, t.fax, t.ramalFax })
+        for (QWidget* w : std::initializer_list<QWidget*> { t.nome, t.cpf, t.cnpj, t.inscEstadual, t.uf,
+                 t.cep, t.endereco, t.numero, t.complemento, t.bairro, t.cidade, t.codMunicipio, t.ddd1,
+                 t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax, t.fax, t.ramalFax })
             if (w)
                 order << w;
     for (int i = 1; i < order.size(); ++i)
@@ -166,7 +167,8 @@ QWidget* TCadClientesForm1::buildStrip(QWidget* parent)
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(caption(QStringLiteral("Status do Cliente"), strip));
-    ComboBox4 = comboBox(QStringLiteral("ComboBox4"), { QStringLiteral("ATIVO"), QStringLiteral("INATIVO") }, strip);
+    ComboBox4 = comboBox(
+        QStringLiteral("ComboBox4"), { QStringLiteral("ATIVO"), QStringLiteral("INATIVO") }, strip);
     ComboBox4->setMinimumWidth(140);
     row->addWidget(ComboBox4);
     row->addSpacing(20);
@@ -193,9 +195,9 @@ QWidget* TCadClientesForm1::buildIdentity(QWidget* parent)
     MaskEdit3->setObjectName(QStringLiteral("MaskEdit3"));
     MaskEdit1 = textField(QStringLiteral("MaskEdit1"), 0, box);
     ComboBox1 = comboBox(QStringLiteral("ComboBox1"),
-                         { QStringLiteral("1-CONTRIBUINTE DE ICMS"), QStringLiteral("2-CONTRIBUINTE ISENTO"),
-                           QStringLiteral("9-NÃO CONTRIBUINTE") },
-                         box);
+        { QStringLiteral("1-CONTRIBUINTE DE ICMS"), QStringLiteral("2-CONTRIBUINTE ISENTO"),
+            QStringLiteral("9-NÃO CONTRIBUINTE") },
+        box);
     Edit3 = textField(QStringLiteral("Edit3"), 50, box);
     Edit69 = textField(QStringLiteral("Edit69"), 50, box);
     place(grid, 0, 0, 2, QStringLiteral("Nome / Razão Social"), Edit1);
@@ -282,13 +284,13 @@ QWidget* TCadClientesForm1::buildAddressTab(CadClientesEntry::Tab tab, int first
     if (tab != CadClientesEntry::NotaFiscal) {
         auto* clear = new QToolButton(page);
         clear->setObjectName(tab == CadClientesEntry::Cobranca ? QStringLiteral("SpeedButton12")
-                                                                : QStringLiteral("SpeedButton13"));
+                                                               : QStringLiteral("SpeedButton13"));
         clear->setText(QStringLiteral("Limpar"));
         clear->setAutoRaise(true);
         clear->setFocusPolicy(Qt::NoFocus);
         clear->setToolTip(tab == CadClientesEntry::Cobranca
-                              ? QStringLiteral("Limpa todos os campos do endereço de cobrança")
-                              : QStringLiteral("Limpa todos os campos do endereço de entrega"));
+                ? QStringLiteral("Limpa todos os campos do endereço de cobrança")
+                : QStringLiteral("Limpa todos os campos do endereço de entrega"));
         grid->addWidget(clear, row, 5, Qt::AlignRight | Qt::AlignBottom);
         (tab == CadClientesEntry::Cobranca ? SpeedButton12 : SpeedButton13) = clear;
     }
@@ -307,17 +309,14 @@ void TCadClientesForm1::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TCadClientesForm1::FormShow()
-{
-    Reset();
-}
+void TCadClientesForm1::FormShow() { Reset(); }
 
 void TCadClientesForm1::clearTab(CadClientesEntry::Tab tab)
 {
     const AddressFields& t = m_tabs[size_t(tab)];
     for (QLineEdit* w : { t.nome, t.inscEstadual, t.uf, t.cep, t.endereco, t.numero, t.complemento, t.bairro,
-                          t.cidade, t.codMunicipio, t.ddd1, t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax,
-                          t.fax, t.ramalFax, static_cast<QLineEdit*>(t.cpf), static_cast<QLineEdit*>(t.cnpj) })
+             t.cidade, t.codMunicipio, t.ddd1, t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax, t.fax,
+             t.ramalFax, static_cast<QLineEdit*>(t.cpf), static_cast<QLineEdit*>(t.cnpj) })
         if (w)
             w->clear();
 }
@@ -327,8 +326,8 @@ void TCadClientesForm1::Reset()
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
     ComboBox4->setEditText(QStringLiteral("ATIVO"));
-    for (QLineEdit* w : { Edit1, Edit2, static_cast<QLineEdit*>(MaskEdit2), static_cast<QLineEdit*>(MaskEdit3),
-                          MaskEdit1, Edit3, Edit69 })
+    for (QLineEdit* w : { Edit1, Edit2, static_cast<QLineEdit*>(MaskEdit2),
+             static_cast<QLineEdit*>(MaskEdit3), MaskEdit1, Edit3, Edit69 })
         w->clear();
     for (int t = 0; t < 3; ++t)
         clearTab(CadClientesEntry::Tab(t));
@@ -531,15 +530,9 @@ void TCadClientesForm1::SpeedButton11Click()
         f.codMunicipio->setText(fields.codMunicipio);
 }
 
-void TCadClientesForm1::SpeedButton12Click()
-{
-    clearTab(CadClientesEntry::Cobranca);
-}
+void TCadClientesForm1::SpeedButton12Click() { clearTab(CadClientesEntry::Cobranca); }
 
-void TCadClientesForm1::SpeedButton13Click()
-{
-    clearTab(CadClientesEntry::Entrega);
-}
+void TCadClientesForm1::SpeedButton13Click() { clearTab(CadClientesEntry::Entrega); }
 
 void TCadClientesForm1::keyPressEvent(QKeyEvent* event)
 {

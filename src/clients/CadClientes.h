@@ -19,12 +19,11 @@ class Station;
 // "Cadastro de Clientes": registers a client (or updates the one with the same CPF or
 // CNPJ) with its invoice address, and adds billing and delivery addresses. Each
 // "Gravar" writes the tab on view and, when it succeeds, empties the screen.
-class TCadClientesForm1 : public ChromeDialog
-{
+class TCadClientesForm1 : public ChromeDialog {
     Q_OBJECT
 public:
-    TCadClientesForm1(Station& station, Interaction& ui, QNetworkAccessManager& network,
-                      QWidget* parent = nullptr);
+    TCadClientesForm1(
+        Station& station, Interaction& ui, QNetworkAccessManager& network, QWidget* parent = nullptr);
 
     // Where "today" comes from (registration date).
     void setToday(std::function<QDate()> today) { m_recorder.setToday(std::move(today)); }
@@ -58,8 +57,7 @@ protected:
 
 private:
     // The fields of one address tab; the ones a tab lacks stay null.
-    struct AddressFields
-    {
+    struct AddressFields {
         QLineEdit* nome = nullptr;
         MaskEdit* cpf = nullptr;
         MaskEdit* cnpj = nullptr;

@@ -5,8 +5,7 @@
 // The fields of one address tab of the client registration, as typed. The invoice
 // tab has no receiver (nome, cpf, cnpj, inscEstadual); the billing tab has no
 // municipality code. Masked fields carry their separators, unfilled positions as spaces.
-struct CadClientesAddress
-{
+struct CadClientesAddress {
     QString nome;
     QString cpf;
     QString cnpj;

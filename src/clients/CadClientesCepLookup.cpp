@@ -22,9 +22,11 @@ QString CadClientesCepLookup::missingCepMessage(CadClientesEntry::Tab tab)
         return QStringLiteral(
             "Para fazer a busca do endereço, é necessário digitar o CEP do endereço da nota fiscal!");
     case CadClientesEntry::Cobranca:
-        return QStringLiteral("Para fazer a busca do endereço, é necessário digitar o CEP do endereço de cobrança!");
+        return QStringLiteral(
+            "Para fazer a busca do endereço, é necessário digitar o CEP do endereço de cobrança!");
     case CadClientesEntry::Entrega:
-        return QStringLiteral("Para fazer a busca do endereço, é necessário digitar o CEP do endereço de entrega!");
+        return QStringLiteral(
+            "Para fazer a busca do endereço, é necessário digitar o CEP do endereço de entrega!");
     }
     return {};
 }
@@ -58,7 +60,8 @@ std::optional<CepAddress> CadClientesCepLookup::fetch(const QString& cep)
     }
 }
 
-void CadClientesCepLookup::apply(CadClientesEntry::Tab tab, const CepAddress& address, CadClientesAddress& fields)
+void CadClientesCepLookup::apply(
+    CadClientesEntry::Tab tab, const CepAddress& address, CadClientesAddress& fields)
 {
     fields.endereco = address.logradouro;
     fields.bairro = address.bairro;

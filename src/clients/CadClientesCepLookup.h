@@ -13,8 +13,7 @@ class Station;
 
 // The postal-code lookup of the registration screen, one press at a time: the screen
 // calls begin(), shows the wait window around fetch() and copies the pieces with apply().
-class CadClientesCepLookup
-{
+class CadClientesCepLookup {
 public:
     CadClientesCepLookup(Station& station, Interaction& ui, QNetworkAccessManager& network);
     ~CadClientesCepLookup();

@@ -6,8 +6,7 @@
 
 // Everything typed on the client registration screen: the strip, the identity block
 // and the three address tabs (0 invoice, 1 billing, 2 delivery).
-struct CadClientesEntry
-{
+struct CadClientesEntry {
     enum Tab { NotaFiscal = 0, Cobranca = 1, Entrega = 2 };
 
     QString status;

@@ -18,7 +18,7 @@ QStringList insertLines(const QString& table, const QStringList& columns, const 
     for (int i = 0; i < columns.size(); ++i)
         params << QStringLiteral(":Par%1").arg(i);
     QStringList lines { QStringLiteral("INSERT INTO %1 (%2)").arg(table, joined(columns)),
-                        QStringLiteral("VALUES (%1)").arg(joined(params)) };
+        QStringLiteral("VALUES (%1)").arg(joined(params)) };
     if (!returning.isEmpty())
         lines << QStringLiteral("RETURNING %1").arg(returning);
     return lines;
@@ -30,7 +30,7 @@ QStringList updateLines(const QString& table, const QStringList& columns)
     for (int i = 0; i < columns.size(); ++i)
         sets << QStringLiteral("%1 = :Par%2").arg(columns[i]).arg(i);
     return { QStringLiteral("UPDATE %1 SET %2").arg(table, joined(sets)),
-             QStringLiteral("WHERE IDPK = :Par%1").arg(columns.size()) };
+        QStringLiteral("WHERE IDPK = :Par%1").arg(columns.size()) };
 }
 
 // The municipality columns are integers: the stripped text goes to the database, which
@@ -71,8 +71,8 @@ void CadClientesRecorder::lookupClient(const CadClientesEntry& entry)
         document = entry.cpf;
     if (MaskedText::holdsDigit(entry.cnpj))
         document = entry.cnpj;
-    m_station.MD->ZQyCadClientes.openWith({ QStringLiteral("SELECT * FROM CadClientes WHERE (CPF_CNPJ) = :Par0") },
-                                          { document });
+    m_station.MD->ZQyCadClientes.openWith(
+        { QStringLiteral("SELECT * FROM CadClientes WHERE (CPF_CNPJ) = :Par0") }, { document });
 }
 
 int CadClientesRecorder::foundClientCode() const
@@ -164,11 +164,13 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
         } else {
             // The database numbers the new client; the status and date rows must carry
             // the number it gave this very row, not a guess at the generator.
-            clients.SQL = insertLines(QStringLiteral("CadClientes"), row.columns, QStringLiteral("CodCliente"));
+            clients.SQL
+                = insertLines(QStringLiteral("CadClientes"), row.columns, QStringLiteral("CodCliente"));
             clients.Params = row.values;
             const QVariantList returned = clients.execReturning();
             if (returned.isEmpty() || returned.first().isNull())
-                throw DatabaseError(QStringLiteral("O banco de dados não informou o código do novo cliente."));
+                throw DatabaseError(
+                    QStringLiteral("O banco de dados não informou o código do novo cliente."));
             code = returned.first().toInt();
         }
         m_lastClientCode = code;
@@ -206,8 +208,8 @@ QVariant CadClientesRecorder::dateValue(const QString& maskedDate)
     static const QRegularExpression complete(QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d\\d\\d\\d)$"));
     const QRegularExpressionMatch m = complete.match(maskedDate);
     if (!m.hasMatch())
-        throw DatabaseError(
-            QStringLiteral("A Data do Cadastro \"%1\" não é uma data completa (dd/mm/aaaa).").arg(maskedDate));
+        throw DatabaseError(QStringLiteral("A Data do Cadastro \"%1\" não é uma data completa (dd/mm/aaaa).")
+                                .arg(maskedDate));
     return QStringLiteral("%1.%2.%3").arg(m.captured(1), m.captured(2), m.captured(3));
 }
 

@@ -14,8 +14,7 @@ class Station;
 // "Gravar" of the client registration: the tab on view decides what is written. Each
 // row commits by itself; a database error stops the write at that row (rows written
 // before it stay) and shows the database's text.
-class CadClientesRecorder
-{
+class CadClientesRecorder {
 public:
     enum class Outcome {
         Written, // success message shown; the screen resets
@@ -56,8 +55,7 @@ public:
     static inline const QString Success = QStringLiteral("Gravação realizada com sucesso!");
 
 private:
-    struct Row
-    {
+    struct Row {
         QStringList columns;
         QVariantList values;
         void set(const QString& column, const QVariant& value)

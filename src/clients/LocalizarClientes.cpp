@@ -90,10 +90,10 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     connect(SpeedButton1, &QPushButton::clicked, this, &TLocalizarClientesForm1::SpeedButton1Click);
     // Keep the query's current row on the row the salesperson picks in the list.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    m_search.clients().setRecNo(current.row());
-            });
+        [this](const QModelIndex& current) {
+            if (current.isValid())
+                m_search.clients().setRecNo(current.row());
+        });
     Edit1->installEventFilter(this);
     MaskEdit1->installEventFilter(this);
     setTabOrder(Edit1, MaskEdit1);

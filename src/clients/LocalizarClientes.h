@@ -14,8 +14,7 @@ class Station;
 // "Localiza um Cliente": picks the client of the operation being concluded, or sends
 // the salesperson to the registration. The answer is SessionState.ClientChoice and,
 // with "S", the current row of MD.ZQyCadClientes, which outlives this screen.
-class TLocalizarClientesForm1 : public ChromeDialog
-{
+class TLocalizarClientesForm1 : public ChromeDialog {
     Q_OBJECT
 public:
     TLocalizarClientesForm1(Station& station, Interaction& ui, QWidget* parent = nullptr);

@@ -7,7 +7,8 @@ const QList<LocalizarClientesModel::Column>& LocalizarClientesModel::columns()
     static const QList<Column> list = {
         { QStringLiteral("CODCLIENTE"), QStringLiteral("Cód. Cliente"), 80, Qt::AlignCenter },
         { QStringLiteral("CPF_CNPJ"), QStringLiteral("CPF_CNPJ"), 150, Qt::AlignCenter },
-        { QStringLiteral("NOME"), QStringLiteral("Nome / Razão Social"), 500, Qt::AlignLeft | Qt::AlignVCenter },
+        { QStringLiteral("NOME"), QStringLiteral("Nome / Razão Social"), 500,
+            Qt::AlignLeft | Qt::AlignVCenter },
         { QStringLiteral("UF_NF"), QStringLiteral("UF"), 31, Qt::AlignCenter },
         { QStringLiteral("CIDADE_NF"), QStringLiteral("Município"), 194, Qt::AlignCenter },
         { QStringLiteral("BAIRRO_NF"), QStringLiteral("Bairro"), 194, Qt::AlignCenter },

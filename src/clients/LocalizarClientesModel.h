@@ -8,12 +8,10 @@ class Dataset;
 // The client list of the search screen: the rows of the shared client query, six of
 // its columns. The query is replaced under it by every search, so the screen calls
 // refresh() after each.
-class LocalizarClientesModel : public QAbstractTableModel
-{
+class LocalizarClientesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    struct Column
-    {
+    struct Column {
         QString field;
         QString title;
         int width;

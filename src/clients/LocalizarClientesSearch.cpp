@@ -14,15 +14,9 @@ LocalizarClientesSearch::LocalizarClientesSearch(Station& station, Interaction& 
 {
 }
 
-Dataset& LocalizarClientesSearch::clients() const
-{
-    return m_station.MD->ZQyCadClientes;
-}
+Dataset& LocalizarClientesSearch::clients() const { return m_station.MD->ZQyCadClientes; }
 
-void LocalizarClientesSearch::closeList()
-{
-    clients().close();
-}
+void LocalizarClientesSearch::closeList() { clients().close(); }
 
 void LocalizarClientesSearch::run(const QString& line, const QVariant& par0)
 {
@@ -96,7 +90,4 @@ bool LocalizarClientesSearch::choose(int row)
     return true;
 }
 
-void LocalizarClientesSearch::chooseRegister()
-{
-    m_station.session.ClientChoice = QStringLiteral("N");
-}
+void LocalizarClientesSearch::chooseRegister() { m_station.session.ClientChoice = QStringLiteral("N"); }

@@ -10,8 +10,7 @@ class Station;
 // The searches behind the client search screen, on the shared client query
 // MD.ZQyCadClientes, which stays open after the screen has gone: the conclusion reads
 // the chosen client from its current row.
-class LocalizarClientesSearch
-{
+class LocalizarClientesSearch {
 public:
     LocalizarClientesSearch(Station& station, Interaction& ui);
 

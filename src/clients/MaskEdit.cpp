@@ -34,7 +34,4 @@ QString MaskEdit::maskedText() const
     return t;
 }
 
-bool MaskEdit::holdsDigit() const
-{
-    return MaskedText::holdsDigit(maskedText());
-}
+bool MaskEdit::holdsDigit() const { return MaskedText::holdsDigit(maskedText()); }

@@ -6,8 +6,7 @@
 // or a date dd/mm/yyyy. Unfilled positions show as "_". The CNPJ takes letters A-Z
 // (turned to upper case) in its 12 base positions, for the alphanumeric CNPJ; the other
 // positions take digits only.
-class MaskEdit : public QLineEdit
-{
+class MaskEdit : public QLineEdit {
     Q_OBJECT
 public:
     enum class Layout { Cpf, Cnpj, Date };

@@ -3,8 +3,7 @@
 #include <QValidator>
 
 // Turns every letter of an entry field into upper case as it is typed or pasted.
-class UpperCaseValidator : public QValidator
-{
+class UpperCaseValidator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;

@@ -7,8 +7,7 @@ namespace {
 
 const QDate Today(2025, 3, 14);
 
-class CadClientesRecorderTest : public ClientsStationFixture
-{
+class CadClientesRecorderTest : public ClientsStationFixture {
 protected:
     void SetUp() override
     {
@@ -18,7 +17,8 @@ protected:
     }
 
     // A complete first tab for a person.
-    static CadClientesEntry person(const QString& cpf, const QString& nome = QStringLiteral("CLIENTE DE TESTE"))
+    static CadClientesEntry person(
+        const QString& cpf, const QString& nome = QStringLiteral("CLIENTE DE TESTE"))
     {
         CadClientesEntry e;
         e.status = QStringLiteral("ATIVO");
@@ -80,10 +80,12 @@ TEST_F(CadClientesRecorderTest, NewPersonGetsItsRowAndStatusAndDateRowsUnderTheC
     backOffice->admin().executeOnce(QStringLiteral(
         "CREATE TRIGGER trg_test_other_station FOR CadClientes ACTIVE AFTER INSERT POSITION 10 AS\n"
         "DECLARE n INTEGER; BEGIN n = GEN_ID(GEN_CADCLIENTES_ID, 1); END"));
+    commitAdmin();
     const QString cpf = QStringLiteral("246.813.579-28");
     CadClientesEntry e = person(cpf);
     const auto outcome = recorder->gravarNotaFiscal(e);
     backOffice->admin().executeOnce(QStringLiteral("DROP TRIGGER trg_test_other_station"));
+    commitAdmin();
     ASSERT_EQ(outcome, CadClientesRecorder::Outcome::Written) << qPrintable(ui.errors.join(QLatin1Char('|')));
     EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::Success });
     EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
@@ -92,6 +94,7 @@ TEST_F(CadClientesRecorderTest, NewPersonGetsItsRowAndStatusAndDateRowsUnderTheC
     ASSERT_EQ(r.rows.size(), 1u);
     const int code = r.value(0, QStringLiteral("CODCLIENTE")).toInt();
     EXPECT_EQ(code, recorder->lastClientCode());
+    EXPECT_GT(code, 13);
     EXPECT_NE(code, scalar(QStringLiteral("SELECT GEN_ID(GEN_CADCLIENTES_ID, 0) FROM rdb$database")).toInt());
     const std::vector<std::pair<const char*, QVariant>> expected = {
         { "NOME", QStringLiteral("CLIENTE DE TESTE") },
@@ -121,10 +124,12 @@ TEST_F(CadClientesRecorderTest, NewPersonGetsItsRowAndStatusAndDateRowsUnderTheC
     for (const auto& [column, value] : expected)
         EXPECT_EQ(r.value(0, QString::fromLatin1(column)), value) << column;
 
-    const FbResult status = rows(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code });
+    const FbResult status
+        = rows(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code });
     ASSERT_EQ(status.rows.size(), 1u);
     EXPECT_EQ(status.rows[0][0].toString().trimmed(), QStringLiteral("ATIVO"));
-    const FbResult date = rows(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code });
+    const FbResult date
+        = rows(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code });
     ASSERT_EQ(date.rows.size(), 1u);
     EXPECT_EQ(date.rows[0][0].toDate(), QDate(2025, 3, 10));
 }
@@ -135,7 +140,8 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
     CadClientesEntry first = person(cpf);
     ASSERT_EQ(recorder->gravarNotaFiscal(first), CadClientesRecorder::Outcome::Written);
     const int code = recorder->lastClientCode();
-    const QVariant dateRow = scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code });
+    const QVariant dateRow
+        = scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code });
 
     // Same date: nothing is written to the date table. New status and name.
     CadClientesEntry second = person(cpf, QStringLiteral("NOME CORRIGIDO"));
@@ -144,15 +150,22 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
     ASSERT_EQ(recorder->gravarNotaFiscal(second), CadClientesRecorder::Outcome::Written);
     EXPECT_EQ(recorder->lastClientCode(), code);
     EXPECT_EQ(clientsWith(cpf), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code }).toString(),
-              QStringLiteral("NOME CORRIGIDO"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CodMunicipio_NF FROM CadClientes WHERE CodCliente = :Par0"), { code }), 3550308);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CadClientesStatus WHERE CodCliente = :Par0"), { code }), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
-                  .toString()
-                  .trimmed(),
-              QStringLiteral("INATIVO"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }), dateRow);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code }).toString(),
+        QStringLiteral("NOME CORRIGIDO"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CodMunicipio_NF FROM CadClientes WHERE CodCliente = :Par0"), { code }),
+        3550308);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM CadClientesStatus WHERE CodCliente = :Par0"), { code }),
+        1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
+            .toString()
+            .trimmed(),
+        QStringLiteral("INATIVO"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }),
+        dateRow);
 
     // Status emptied: left as it was. Date emptied: today, and the field shows it.
     CadClientesEntry third = person(cpf);
@@ -160,19 +173,22 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
     third.dataCadastro = QStringLiteral("  /  /    ");
     ASSERT_EQ(recorder->gravarNotaFiscal(third), CadClientesRecorder::Outcome::Written);
     EXPECT_EQ(third.dataCadastro, QStringLiteral("14/03/2025"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
-                  .toString()
-                  .trimmed(),
-              QStringLiteral("INATIVO"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }).toDate(),
-              Today);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
+            .toString()
+            .trimmed(),
+        QStringLiteral("INATIVO"));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code })
+            .toDate(),
+        Today);
 }
 
 TEST_F(CadClientesRecorderTest, DocumentDecidesTheKindAndAbroadKeepsNoDocument)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QString cpf;
         QString cnpj;
@@ -185,15 +201,15 @@ TEST_F(CadClientesRecorderTest, DocumentDecidesTheKindAndAbroadKeepsNoDocument)
     const QString emptyCnpj = QStringLiteral("  .   .   /    -  ");
     const std::vector<Case> cases = {
         { "CNPJ", emptyCpf, QStringLiteral("24.681.357/0001-40"), QStringLiteral("SP"),
-          QStringLiteral("24.681.357/0001-40"), QStringLiteral("J"), 1 },
+            QStringLiteral("24.681.357/0001-40"), QStringLiteral("J"), 1 },
         // Both filled (typed one after the other): the CNPJ wins, and is what is looked up.
         { "CNPJ over CPF", QStringLiteral("111.111.111-11"), QStringLiteral("00.000.000/0000-00"),
-          QStringLiteral("SP"), QStringLiteral("00.000.000/0000-00"), QStringLiteral("J"), 1 },
+            QStringLiteral("SP"), QStringLiteral("00.000.000/0000-00"), QStringLiteral("J"), 1 },
         { "alphanumeric CNPJ", emptyCpf, QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("MG"),
-          QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("J"), 1 },
+            QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("J"), 1 },
         // Abroad: no document is stored, so the next write cannot find the client again.
         { "abroad", QStringLiteral("222.222.222-22"), emptyCnpj, QStringLiteral("EX"), QVariant(),
-          QStringLiteral("J"), 2 },
+            QStringLiteral("J"), 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +220,8 @@ TEST_F(CadClientesRecorderTest, DocumentDecidesTheKindAndAbroadKeepsNoDocument)
         ASSERT_EQ(recorder->gravarNotaFiscal(e), CadClientesRecorder::Outcome::Written);
         CadClientesEntry again = e;
         ASSERT_EQ(recorder->gravarNotaFiscal(again), CadClientesRecorder::Outcome::Written);
-        const FbResult r = rows(QStringLiteral("SELECT CPF_CNPJ, Tipo FROM CadClientes WHERE Nome = :Par0"), { nome });
+        const FbResult r
+            = rows(QStringLiteral("SELECT CPF_CNPJ, Tipo FROM CadClientes WHERE Nome = :Par0"), { nome });
         ASSERT_EQ(int(r.rows.size()), c.rowsAfterTwoWrites);
         EXPECT_EQ(r.rows[0][0], c.storedDocument);
         EXPECT_EQ(r.rows[0][1].toString(), c.tipo);
@@ -213,8 +230,7 @@ TEST_F(CadClientesRecorderTest, DocumentDecidesTheKindAndAbroadKeepsNoDocument)
 
 TEST_F(CadClientesRecorderTest, FirstTabRefusesWithoutNameDocumentOrMunicipalityCode)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(CadClientesEntry&)> change;
         QString message;
@@ -222,10 +238,10 @@ TEST_F(CadClientesRecorderTest, FirstTabRefusesWithoutNameDocumentOrMunicipality
     const std::vector<Case> cases = {
         { "no name", [](CadClientesEntry& e) { e.nome.clear(); }, CadClientesRecorder::NomeRequired },
         { "no document", [](CadClientesEntry& e) { e.cpf = QStringLiteral("   .   .   -  "); },
-          CadClientesRecorder::DocumentRequired },
+            CadClientesRecorder::DocumentRequired },
         // The street is filled; the municipality code alone makes the address incomplete.
         { "no municipality code", [](CadClientesEntry& e) { e.tabs[0].codMunicipio.clear(); },
-          CadClientesRecorder::AddressRequired },
+            CadClientesRecorder::AddressRequired },
     };
     const QString cpf = QStringLiteral("333.333.333-33");
     for (const Case& c : cases) {
@@ -243,8 +259,7 @@ TEST_F(CadClientesRecorderTest, FirstTabRefusesWithoutNameDocumentOrMunicipality
 
 TEST_F(CadClientesRecorderTest, DatabaseErrorsShowTheDatabasesTextAndStopAtTheFailingRow)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QString cpf;
         std::function<void(CadClientesEntry&)> change;
@@ -253,14 +268,16 @@ TEST_F(CadClientesRecorderTest, DatabaseErrorsShowTheDatabasesTextAndStopAtTheFa
     };
     const std::vector<Case> cases = {
         { "text longer than its column", QStringLiteral("444.444.444-44"),
-          [](CadClientesEntry& e) { e.inscSuframa = QStringLiteral("12345678901234567890"); }, "truncation", false },
+            [](CadClientesEntry& e) { e.inscSuframa = QStringLiteral("12345678901234567890"); }, "truncation",
+            false },
         { "municipality code not a number", QStringLiteral("555.555.555-55"),
-          [](CadClientesEntry& e) { e.tabs[0].codMunicipio = QStringLiteral("ABC"); }, "conversion error", false },
+            [](CadClientesEntry& e) { e.tabs[0].codMunicipio = QStringLiteral("ABC"); }, "conversion error",
+            false },
         // The client row is already stored when the date row fails.
         { "impossible date", QStringLiteral("666.666.666-66"),
-          [](CadClientesEntry& e) { e.dataCadastro = QStringLiteral("31/02/2025"); }, "31.02.2025", true },
+            [](CadClientesEntry& e) { e.dataCadastro = QStringLiteral("31/02/2025"); }, "31.02.2025", true },
         { "partly typed date", QStringLiteral("777.777.777-77"),
-          [](CadClientesEntry& e) { e.dataCadastro = QStringLiteral("12/05/202 "); }, "12/05/202 ", true },
+            [](CadClientesEntry& e) { e.dataCadastro = QStringLiteral("12/05/202 "); }, "12/05/202 ", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,20 +287,23 @@ TEST_F(CadClientesRecorderTest, DatabaseErrorsShowTheDatabasesTextAndStopAtTheFa
         c.change(e);
         EXPECT_EQ(recorder->gravarNotaFiscal(e), CadClientesRecorder::Outcome::Failed);
         ASSERT_EQ(ui.errors.size(), 1);
-        EXPECT_TRUE(ui.errors.first().contains(QString::fromLatin1(c.errorContains))) << qPrintable(ui.errors.first());
+        EXPECT_TRUE(ui.errors.first().contains(QString::fromLatin1(c.errorContains)))
+            << qPrintable(ui.errors.first());
         EXPECT_TRUE(ui.messages.isEmpty());
         EXPECT_EQ(clientsWith(c.cpf), c.clientRowWritten ? 1 : 0);
-        if (c.clientRowWritten)
+        if (c.clientRowWritten) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"),
-                            { recorder->lastClientCode() }),
-                      0);
+                          { recorder->lastClientCode() }),
+                0);
+        }
     }
 }
 
 TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentityBlock)
 {
     // No document, or one nobody has: no client.
-    for (const CadClientesEntry& e : { byDocument({}, {}), byDocument(QStringLiteral("888.888.888-88"), {}) }) {
+    for (const CadClientesEntry& e :
+        { byDocument({}, {}), byDocument(QStringLiteral("888.888.888-88"), {}) }) {
         ui.messages.clear();
         CadClientesEntry withStreet = e;
         withStreet.tabs[CadClientesEntry::Cobranca].endereco = QStringLiteral("RUA X");
@@ -292,7 +312,7 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
     }
     ui.messages.clear();
     EXPECT_EQ(recorder->gravarCobranca(byDocument({}, QStringLiteral("11.222.333/0001-81"))),
-              CadClientesRecorder::Outcome::Refused);
+        CadClientesRecorder::Outcome::Refused);
     EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::AddressRequired });
 
     // Client 7 has a billing address already: it is replaced, not doubled.
@@ -309,8 +329,9 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
     ASSERT_EQ(recorder->gravarCobranca(e), CadClientesRecorder::Outcome::Written)
         << qPrintable(ui.errors.join(QLatin1Char('|')));
     EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::Success });
-    const FbResult r = rows(QStringLiteral("SELECT CEP, Endereco, Numero, Fone1, Complemento FROM CadClientesCob "
-                                           "WHERE CodCliente = 7"));
+    const FbResult r
+        = rows(QStringLiteral("SELECT CEP, Endereco, Numero, Fone1, Complemento FROM CadClientesCob "
+                              "WHERE CodCliente = 7"));
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("01310100"));
     EXPECT_EQ(r.rows[0][1].toString().trimmed(), QStringLiteral("AVENIDA PAULISTA"));
@@ -322,8 +343,10 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
     CadClientesEntry other = byDocument(QStringLiteral("529.982.247-25"), {});
     other.tabs[CadClientesEntry::Cobranca].endereco = QStringLiteral("RUA DA COBRANÇA");
     ASSERT_EQ(recorder->gravarCobranca(other), CadClientesRecorder::Outcome::Written);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Endereco FROM CadClientesCob WHERE CodCliente = 1")).toString().trimmed(),
-              QStringLiteral("RUA DA COBRANÇA"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Endereco FROM CadClientesCob WHERE CodCliente = 1"))
+                  .toString()
+                  .trimmed(),
+        QStringLiteral("RUA DA COBRANÇA"));
 }
 
 TEST_F(CadClientesRecorderTest, DeliveryTabWritesItsTableForTheClientOfTheIdentityBlock)
@@ -332,19 +355,19 @@ TEST_F(CadClientesRecorderTest, DeliveryTabWritesItsTableForTheClientOfTheIdenti
     EXPECT_EQ(recorder->gravarEntrega(byDocument({}, {})), CadClientesRecorder::Outcome::NoClient);
     EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::ClientRequired });
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         QString cpf;
         QString cnpj;
         QString stored;
     };
     const std::vector<Case> cases = {
-        { "no receiver document", QStringLiteral("   .   .   -  "), QStringLiteral("  .   .   /    -  "), QString() },
+        { "no receiver document", QStringLiteral("   .   .   -  "), QStringLiteral("  .   .   /    -  "),
+            QString() },
         { "receiver CPF", QStringLiteral("153.509.460-56"), QStringLiteral("  .   .   /    -  "),
-          QStringLiteral("153.509.460-56") },
+            QStringLiteral("153.509.460-56") },
         { "receiver CNPJ", QStringLiteral("   .   .   -  "), QStringLiteral("27.483.956/0001-48"),
-          QStringLiteral("27.483.956/0001-48") },
+            QStringLiteral("27.483.956/0001-48") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

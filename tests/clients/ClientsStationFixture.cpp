@@ -10,6 +10,15 @@ void ClientsStationFixture::SetUpTestSuite()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     backOffice = new TestDatabase(QStringLiteral("clients-bo"), backOfficeDemo());
     pdv = new TestDatabase(QStringLiteral("clients-pdv"), pdvSchema());
+    commitAdmin();
+}
+
+void ClientsStationFixture::commitAdmin()
+{
+    // Schema changes (the demo's SET GENERATOR, a test's trigger) reach other connections
+    // only once the admin connection's own transaction commits, which closing does.
+    backOffice->admin().close();
+    backOffice->admin().open(backOffice->params());
 }
 
 void ClientsStationFixture::TearDownTestSuite()
@@ -20,10 +29,7 @@ void ClientsStationFixture::TearDownTestSuite()
     pdv = nullptr;
 }
 
-void ClientsStationFixture::SetUp()
-{
-    startStation();
-}
+void ClientsStationFixture::SetUp() { startStation(); }
 
 void ClientsStationFixture::TearDown()
 {
@@ -39,14 +45,12 @@ void ClientsStationFixture::startStation(const QMap<QString, QString>& cepServic
     const FbConnectParams p = pdv->params();
     QMap<QString, QMap<QString, QString>> config {
         { QStringLiteral("Miro42"),
-          { { QStringLiteral("Database"), b.database },
-            { QStringLiteral("HostName"), b.host },
-            { QStringLiteral("Password"), b.password },
-            { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+            { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+                { QStringLiteral("Password"), b.password },
+                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
         { QStringLiteral("PDV"),
-          { { QStringLiteral("Database"), p.database },
-            { QStringLiteral("HostName"), p.host },
-            { QStringLiteral("Password"), p.password } } },
+            { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+                { QStringLiteral("Password"), p.password } } },
     };
     if (!cepService.isEmpty())
         config[QStringLiteral("CEPService")] = cepService;

@@ -7,8 +7,7 @@
 
 namespace {
 
-class LocalizarClientesSearchTest : public ClientsStationFixture
-{
+class LocalizarClientesSearchTest : public ClientsStationFixture {
 protected:
     QList<int> codes()
     {
@@ -26,8 +25,7 @@ protected:
 
 TEST_F(LocalizarClientesSearchTest, NameFieldSearchesByNameThenTradeNameOrByCode)
 {
-    struct Case
-    {
+    struct Case {
         const char* text;
         QList<int> found;
         bool error;
@@ -80,18 +78,17 @@ TEST_F(LocalizarClientesSearchTest, AnEmptyNameSearchesNothing)
 
 TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparators)
 {
-    backOffice->admin().execute(QStringLiteral("INSERT INTO CadClientes (Nome, CPF_CNPJ, Tipo) VALUES (:Par0, :Par1, 'J')"),
-                                { QStringLiteral("ALFANUMÉRICA TESTE LTDA"), QStringLiteral("12.ABC.345/01DE-35") });
-    const int alnum = count(QStringLiteral("SELECT CodCliente FROM CadClientes WHERE CPF_CNPJ = '12.ABC.345/01DE-35'"));
-    struct Case
-    {
+    backOffice->admin().execute(
+        QStringLiteral("INSERT INTO CadClientes (Nome, CPF_CNPJ, Tipo) VALUES (:Par0, :Par1, 'J')"),
+        { QStringLiteral("ALFANUMÉRICA TESTE LTDA"), QStringLiteral("12.ABC.345/01DE-35") });
+    const int alnum
+        = count(QStringLiteral("SELECT CodCliente FROM CadClientes WHERE CPF_CNPJ = '12.ABC.345/01DE-35'"));
+    struct Case {
         const char* text;
         QList<int> found;
     };
     const std::vector<Case> cases = {
-        { "11.222.333/0001-81", { 7 } },
-        { "11.222.333/0001-8 ", {} },
-        { "11.222.333/    -  ", {} },
+        { "11.222.333/0001-81", { 7 } }, { "11.222.333/0001-8 ", {} }, { "11.222.333/    -  ", {} },
         { "12.ABC.345/01DE-35", { alnum } },
         { "52.998.224/725 -  ", {} }, // a CPF's digits in the CNPJ layout find nothing
     };
@@ -108,7 +105,8 @@ TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparat
     search.closeList();
     search.searchByCnpj(QStringLiteral("  .   .   /    -  "));
     EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
-    backOffice->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE CodCliente = :Par0"), { alnum });
+    backOffice->admin().execute(
+        QStringLiteral("DELETE FROM CadClientes WHERE CodCliente = :Par0"), { alnum });
 }
 
 TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
