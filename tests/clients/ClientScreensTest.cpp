@@ -542,8 +542,9 @@ TEST_F(CepLookupScreenTest, AnswerFillsTheFieldsOfTheTabOnView)
             }
             // Only the tab on view changes.
             for (const char* street : { "Edit6", "Edit23", "Edit39" }) {
-                if (street != c.targets[0])
+                if (street != c.targets[0]) {
                     EXPECT_TRUE(edit(street)->text().isEmpty()) << street;
+                }
             }
         }
         EXPECT_TRUE(ui.messages.isEmpty());
