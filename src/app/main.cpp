@@ -2,8 +2,11 @@
 #include "app/MenuPrincipal.h"
 #include "app/Station.h"
 #include "app/WidgetInteraction.h"
+#include "clients/CadClientes.h"
+#include "clients/LocalizarClientes.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +20,21 @@ int main(int argc, char** argv)
     // then the back-office data module, then the shared services, then the event loop.
     TMenuPrincipalForm1 menu(station, ui);
     ui.setParent(&menu);
+
+    // --- Clients: search and registration screens, made for each use. ---
+    // The postal-code lookup's HTTP client; it belongs in the shared services module
+    // (MD_Comum) once that exists, and is handed to the registration screen from there.
+    QNetworkAccessManager clientsNetwork;
+    ui.clientSearchDialog = [&] {
+        TLocalizarClientesForm1 form(station, ui, &menu);
+        form.exec();
+    };
+    ui.clientRegistrationDialog = [&] {
+        TCadClientesForm1 form(station, ui, clientsNetwork, &menu);
+        form.exec();
+    };
+    // --- end of clients ---
+
     menu.show();
     if (!menu.startedOk())
         return 1;

@@ -1,0 +1,72 @@
+#include "clients/CadClientesCepLookup.h"
+
+#include "app/Interaction.h"
+#include "app/Settings.h"
+#include "app/Station.h"
+#include "clients/cepws.h"
+#include "clients/cepwsError.h"
+
+CadClientesCepLookup::CadClientesCepLookup(Station& station, Interaction& ui, QNetworkAccessManager& network)
+    : m_station(station)
+    , m_ui(ui)
+    , m_network(network)
+{
+}
+
+CadClientesCepLookup::~CadClientesCepLookup() = default;
+
+QString CadClientesCepLookup::missingCepMessage(CadClientesEntry::Tab tab)
+{
+    switch (tab) {
+    case CadClientesEntry::NotaFiscal:
+        return QStringLiteral(
+            "Para fazer a busca do endereço, é necessário digitar o CEP do endereço da nota fiscal!");
+    case CadClientesEntry::Cobranca:
+        return QStringLiteral(
+            "Para fazer a busca do endereço, é necessário digitar o CEP do endereço de cobrança!");
+    case CadClientesEntry::Entrega:
+        return QStringLiteral(
+            "Para fazer a busca do endereço, é necessário digitar o CEP do endereço de entrega!");
+    }
+    return {};
+}
+
+bool CadClientesCepLookup::begin(CadClientesEntry::Tab tab, const QString& cep)
+{
+    m_port = std::make_unique<CEPServicePort>(m_network, cepServiceSettings(m_station.config()));
+    if (cep.isEmpty()) {
+        m_ui.message(missingCepMessage(tab));
+        return false;
+    }
+    return true;
+}
+
+void CadClientesCepLookup::setTimeoutMs(int ms)
+{
+    if (m_port)
+        m_port->setTimeoutMs(ms);
+}
+
+std::optional<CepAddress> CadClientesCepLookup::fetch(const QString& cep)
+{
+    if (!m_port)
+        return std::nullopt;
+    try {
+        return CepAddressFromAnswer(m_port->obterLogradouroAuth(cep));
+    } catch (const CepServiceError&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void CadClientesCepLookup::apply(
+    CadClientesEntry::Tab tab, const CepAddress& address, CadClientesAddress& fields)
+{
+    fields.endereco = address.logradouro;
+    fields.bairro = address.bairro;
+    fields.cidade = address.cidade;
+    fields.uf = address.uf;
+    if (tab != CadClientesEntry::Cobranca)
+        fields.codMunicipio = address.codigoMunicipio;
+}

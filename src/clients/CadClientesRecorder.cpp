@@ -1,0 +1,326 @@
+#include "clients/CadClientesRecorder.h"
+
+#include "app/Interaction.h"
+#include "app/Station.h"
+#include "clients/Comum.h"
+#include "clients/MaskedText.h"
+#include "data/DatabaseError.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString joined(const QStringList& parts) { return parts.join(QStringLiteral(", ")); }
+
+QStringList insertLines(const QString& table, const QStringList& columns, const QString& returning = {})
+{
+    QStringList params;
+    for (int i = 0; i < columns.size(); ++i)
+        params << QStringLiteral(":Par%1").arg(i);
+    QStringList lines { QStringLiteral("INSERT INTO %1 (%2)").arg(table, joined(columns)),
+        QStringLiteral("VALUES (%1)").arg(joined(params)) };
+    if (!returning.isEmpty())
+        lines << QStringLiteral("RETURNING %1").arg(returning);
+    return lines;
+}
+
+QStringList updateLines(const QString& table, const QStringList& columns)
+{
+    QStringList sets;
+    for (int i = 0; i < columns.size(); ++i)
+        sets << QStringLiteral("%1 = :Par%2").arg(columns[i]).arg(i);
+    return { QStringLiteral("UPDATE %1 SET %2").arg(table, joined(sets)),
+        QStringLiteral("WHERE IDPK = :Par%1").arg(columns.size()) };
+}
+
+// The municipality columns are integers: the stripped text goes to the database, which
+// converts it (and refuses a text that is not a number); nothing typed stores no value.
+QVariant number(const QString& text)
+{
+    const QString stripped = StripPunctuation(text);
+    return stripped.isEmpty() ? QVariant() : QVariant(stripped);
+}
+
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+}
+
+CadClientesRecorder::CadClientesRecorder(Station& station, Interaction& ui)
+    : m_station(station)
+    , m_ui(ui)
+{
+}
+
+CadClientesRecorder::Outcome CadClientesRecorder::gravar(CadClientesEntry::Tab tab, CadClientesEntry& entry)
+{
+    switch (tab) {
+    case CadClientesEntry::NotaFiscal:
+        return gravarNotaFiscal(entry);
+    case CadClientesEntry::Cobranca:
+        return gravarCobranca(entry);
+    case CadClientesEntry::Entrega:
+        return gravarEntrega(entry);
+    }
+    return Outcome::Refused;
+}
+
+void CadClientesRecorder::lookupClient(const CadClientesEntry& entry)
+{
+    QVariant document;
+    if (MaskedText::holdsDigit(entry.cpf))
+        document = entry.cpf;
+    if (MaskedText::holdsDigit(entry.cnpj))
+        document = entry.cnpj;
+    m_station.MD->ZQyCadClientes.openWith(
+        { QStringLiteral("SELECT * FROM CadClientes WHERE (CPF_CNPJ) = :Par0") }, { document });
+}
+
+int CadClientesRecorder::foundClientCode() const
+{
+    return m_station.MD->ZQyCadClientes.asInteger(QStringLiteral("CODCLIENTE"));
+}
+
+void CadClientesRecorder::write(Dataset& dataset, const QString& table, const Row& row, const QVariant& idpk)
+{
+    if (idpk.isNull())
+        dataset.execWith(insertLines(table, row.columns), row.values);
+    else
+        dataset.execWith(updateLines(table, row.columns), QVariantList(row.values) << idpk);
+}
+
+CadClientesRecorder::Outcome CadClientesRecorder::finish()
+{
+    m_station.MD->ZQyCadClientes.close();
+    m_ui.message(Success);
+    return Outcome::Written;
+}
+
+CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEntry& e)
+{
+    const CadClientesAddress& a = e.tabs[CadClientesEntry::NotaFiscal];
+    if (e.nome.isEmpty()) {
+        m_ui.message(NomeRequired);
+        return Outcome::Refused;
+    }
+    if (!MaskedText::holdsDigit(e.cpf) && !MaskedText::holdsDigit(e.cnpj)) {
+        m_ui.message(DocumentRequired);
+        return Outcome::Refused;
+    }
+    if (a.codMunicipio.isEmpty()) {
+        m_ui.message(AddressRequired);
+        return Outcome::Refused;
+    }
+    try {
+        lookupClient(e);
+        Dataset& clients = m_station.MD->ZQyCadClientes;
+        const bool found = !clients.isEmpty();
+        const QVariant idpk = found ? clients.field(QStringLiteral("IDPK")) : QVariant();
+        int code = found ? foundClientCode() : 0;
+
+        Row row;
+        row.set(QStringLiteral("Nome"), text(e.nome));
+        row.set(QStringLiteral("Fantasia"), text(e.fantasia));
+        row.set(QStringLiteral("InscSuframa"), text(e.inscSuframa));
+        row.set(QStringLiteral("InscMunicipal"), text(e.inscMunicipal));
+        row.set(QStringLiteral("InscEstadual"), text(e.inscEstadual));
+        row.set(QStringLiteral("IndInscEstadual"), text(e.indInscEstadual));
+        if (a.uf != QLatin1String("EX")) {
+            QString document;
+            QString tipo;
+            if (MaskedText::holdsDigit(e.cpf)) {
+                document = e.cpf;
+                tipo = QStringLiteral("F");
+            }
+            if (MaskedText::holdsDigit(e.cnpj)) {
+                document = e.cnpj;
+                tipo = QStringLiteral("J");
+            }
+            row.set(QStringLiteral("CPF_CNPJ"), document);
+            row.set(QStringLiteral("Tipo"), tipo);
+        } else {
+            // A client abroad keeps whatever document it had (none on a new row).
+            row.set(QStringLiteral("Tipo"), QStringLiteral("J"));
+        }
+        row.set(QStringLiteral("UF_NF"), text(a.uf));
+        row.set(QStringLiteral("CEP_NF"), StripPunctuation(a.cep));
+        row.set(QStringLiteral("Endereco_NF"), text(a.endereco));
+        row.set(QStringLiteral("Numero_NF"), text(a.numero));
+        row.set(QStringLiteral("Complemento_NF"), text(a.complemento));
+        row.set(QStringLiteral("Bairro_NF"), text(a.bairro));
+        row.set(QStringLiteral("Cidade_NF"), text(a.cidade));
+        row.set(QStringLiteral("CodMunicipio_NF"), number(a.codMunicipio));
+        row.set(QStringLiteral("DDD1_NF"), text(a.ddd1));
+        row.set(QStringLiteral("Fone1_NF"), text(a.fone1));
+        row.set(QStringLiteral("Ramal1_NF"), text(a.ramal1));
+        row.set(QStringLiteral("DDD2_NF"), text(a.ddd2));
+        row.set(QStringLiteral("Fone2_NF"), text(a.fone2));
+        row.set(QStringLiteral("Ramal2_NF"), text(a.ramal2));
+        row.set(QStringLiteral("DDDFax_NF"), text(a.dddFax));
+        row.set(QStringLiteral("Fax_NF"), text(a.fax));
+        row.set(QStringLiteral("RamalFax_NF"), text(a.ramalFax));
+
+        if (found) {
+            write(clients, QStringLiteral("CadClientes"), row, idpk);
+        } else {
+            // The database numbers the new client; the status and date rows must carry
+            // the number it gave this very row, not a guess at the generator.
+            clients.SQL
+                = insertLines(QStringLiteral("CadClientes"), row.columns, QStringLiteral("CodCliente"));
+            clients.Params = row.values;
+            const QVariantList returned = clients.execReturning();
+            if (returned.isEmpty() || returned.first().isNull())
+                throw DatabaseError(
+                    QStringLiteral("O banco de dados não informou o código do novo cliente."));
+            code = returned.first().toInt();
+        }
+        m_lastClientCode = code;
+
+        if (!e.status.isEmpty())
+            writeStatus(code, e.status);
+        if (!MaskedText::holdsDigit(e.dataCadastro))
+            e.dataCadastro = dateText(today());
+        writeDate(code, e.dataCadastro);
+    } catch (const DatabaseError& error) {
+        m_ui.error(error.message());
+        return Outcome::Failed;
+    }
+    return finish();
+}
+
+void CadClientesRecorder::writeStatus(int code, const QString& status)
+{
+    Dataset& q = m_station.MD->ZQyCadClientesStatus;
+    q.openWith({ QStringLiteral("SELECT * FROM CadClientesStatus WHERE (CodCliente) = :Par0") }, { code });
+    const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
+    Row row;
+    if (idpk.isNull())
+        row.set(QStringLiteral("CodCliente"), code);
+    row.set(QStringLiteral("Status"), status);
+    write(q, QStringLiteral("CadClientesStatus"), row, idpk);
+    q.close();
+}
+
+QVariant CadClientesRecorder::dateValue(const QString& maskedDate)
+{
+    // Firebird reads day.month.year and refuses an impossible day with its own message,
+    // but it also takes a partly typed date ("1 .05.202 " is 1 May 202): such a text
+    // never reaches it.
+    static const QRegularExpression complete(QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d\\d\\d\\d)$"));
+    const QRegularExpressionMatch m = complete.match(maskedDate);
+    if (!m.hasMatch())
+        throw DatabaseError(QStringLiteral("A Data do Cadastro \"%1\" não é uma data completa (dd/mm/aaaa).")
+                                .arg(maskedDate));
+    return QStringLiteral("%1.%2.%3").arg(m.captured(1), m.captured(2), m.captured(3));
+}
+
+void CadClientesRecorder::writeDate(int code, const QString& dateText)
+{
+    Dataset& q = m_station.MD->ZQyCadClientesDtCad;
+    q.openWith({ QStringLiteral("SELECT * FROM CadClientesDtCad WHERE (CodCliente) = :Par0") }, { code });
+    if (q.isEmpty()) {
+        Row row;
+        row.set(QStringLiteral("CodCliente"), code);
+        row.set(QStringLiteral("DtCadastro"), dateValue(dateText));
+        write(q, QStringLiteral("CadClientesDtCad"), row, QVariant());
+    } else if (CadClientesRecorder::dateText(q.field(QStringLiteral("DTCADASTRO")).toDate()) != dateText) {
+        Row row;
+        row.set(QStringLiteral("DtCadastro"), dateValue(dateText));
+        write(q, QStringLiteral("CadClientesDtCad"), row, q.field(QStringLiteral("IDPK")));
+    }
+    q.close();
+}
+
+CadClientesRecorder::Outcome CadClientesRecorder::gravarCobranca(const CadClientesEntry& e)
+{
+    const CadClientesAddress& a = e.tabs[CadClientesEntry::Cobranca];
+    if (a.endereco.isEmpty()) {
+        m_ui.message(AddressRequired);
+        return Outcome::Refused;
+    }
+    try {
+        lookupClient(e);
+        if (m_station.MD->ZQyCadClientes.isEmpty()) {
+            m_ui.message(ClientRequired);
+            return Outcome::NoClient;
+        }
+        const int code = foundClientCode();
+        Dataset& q = m_station.MD->ZQyCadClientesCob;
+        q.openWith({ QStringLiteral("SELECT * FROM CadClientesCob WHERE (CodCliente) = :Par0") }, { code });
+        const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
+        Row row;
+        if (idpk.isNull())
+            row.set(QStringLiteral("CodCliente"), code);
+        row.set(QStringLiteral("UF"), text(a.uf));
+        row.set(QStringLiteral("CEP"), StripPunctuation(a.cep));
+        row.set(QStringLiteral("Endereco"), text(a.endereco));
+        row.set(QStringLiteral("Numero"), text(a.numero));
+        row.set(QStringLiteral("Complemento"), text(a.complemento));
+        row.set(QStringLiteral("Bairro"), text(a.bairro));
+        row.set(QStringLiteral("Cidade"), text(a.cidade));
+        row.set(QStringLiteral("DDD1"), text(a.ddd1));
+        row.set(QStringLiteral("Fone1"), text(a.fone1));
+        row.set(QStringLiteral("Ramal1"), text(a.ramal1));
+        row.set(QStringLiteral("DDD2"), text(a.ddd2));
+        row.set(QStringLiteral("Fone2"), text(a.fone2));
+        row.set(QStringLiteral("Ramal2"), text(a.ramal2));
+        row.set(QStringLiteral("DDDFax"), text(a.dddFax));
+        row.set(QStringLiteral("Fax"), text(a.fax));
+        row.set(QStringLiteral("RamalFax"), text(a.ramalFax));
+        write(q, QStringLiteral("CadClientesCob"), row, idpk);
+        q.close();
+    } catch (const DatabaseError& error) {
+        m_ui.error(error.message());
+        return Outcome::Failed;
+    }
+    return finish();
+}
+
+CadClientesRecorder::Outcome CadClientesRecorder::gravarEntrega(const CadClientesEntry& e)
+{
+    const CadClientesAddress& a = e.tabs[CadClientesEntry::Entrega];
+    try {
+        lookupClient(e);
+        if (m_station.MD->ZQyCadClientes.isEmpty()) {
+            m_ui.message(ClientRequired);
+            return Outcome::NoClient;
+        }
+        const int code = foundClientCode();
+        Dataset& q = m_station.MD->ZQyCadClientesEnt;
+        q.openWith({ QStringLiteral("SELECT * FROM CadClientesEnt WHERE (CodCliente) = :Par0") }, { code });
+        const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
+        QString document;
+        if (MaskedText::holdsDigit(a.cpf))
+            document = a.cpf;
+        if (MaskedText::holdsDigit(a.cnpj))
+            document = a.cnpj;
+        Row row;
+        if (idpk.isNull())
+            row.set(QStringLiteral("CodCliente"), code);
+        row.set(QStringLiteral("CPF_CNPJ"), text(document));
+        row.set(QStringLiteral("Nome"), text(a.nome));
+        row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
+        row.set(QStringLiteral("UF"), text(a.uf));
+        row.set(QStringLiteral("CEP"), StripPunctuation(a.cep));
+        row.set(QStringLiteral("Endereco"), text(a.endereco));
+        row.set(QStringLiteral("Numero"), text(a.numero));
+        row.set(QStringLiteral("Complemento"), text(a.complemento));
+        row.set(QStringLiteral("Bairro"), text(a.bairro));
+        row.set(QStringLiteral("Cidade"), text(a.cidade));
+        row.set(QStringLiteral("CodMunicipio"), number(a.codMunicipio));
+        row.set(QStringLiteral("DDD1"), text(a.ddd1));
+        row.set(QStringLiteral("Fone1"), text(a.fone1));
+        row.set(QStringLiteral("Ramal1"), text(a.ramal1));
+        row.set(QStringLiteral("DDD2"), text(a.ddd2));
+        row.set(QStringLiteral("Fone2"), text(a.fone2));
+        row.set(QStringLiteral("Ramal2"), text(a.ramal2));
+        row.set(QStringLiteral("DDDFax"), text(a.dddFax));
+        row.set(QStringLiteral("Fax"), text(a.fax));
+        row.set(QStringLiteral("RamalFax"), text(a.ramalFax));
+        write(q, QStringLiteral("CadClientesEnt"), row, idpk);
+        q.close();
+    } catch (const DatabaseError& error) {
+        m_ui.error(error.message());
+        return Outcome::Failed;
+    }
+    return finish();
+}
