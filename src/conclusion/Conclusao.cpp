@@ -141,7 +141,7 @@ bool Conclusao::completeCodes()
     const QString groupLabel = QStringLiteral("Cód. Grupo:");
     const QString productCaption = QStringLiteral("Código do Produto");
     const QString productLabel = QStringLiteral("Cód. Produto:");
-    auto about = [](const LocalItem& item, const QString& what) {
+    auto about = [](const LocalItem& item, const QString& what) -> QString {
         return QStringLiteral("O produto ") + item.Descricao + QStringLiteral("\r\r") + what;
     };
 
