@@ -4,3 +4,4 @@ include(${CMAKE_CURRENT_LIST_DIR}/printing.cmake)
 # The conclusion: flow, records, faults and two stations at once, against the test server.
 orvalinte_add_test(conclusion_flow SOURCES conclusion/ConclusionFlowTest.cpp)
 orvalinte_add_test(conclusion_records SOURCES conclusion/ConclusionRecordsTest.cpp)
+orvalinte_add_test(conclusion_faults SOURCES conclusion/ConclusionFaultTest.cpp)
