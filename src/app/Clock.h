@@ -3,8 +3,7 @@
 #include <QDateTime>
 
 // "Now" for the records of the station: the system clock, or a fixed moment that a test sets.
-class Clock
-{
+class Clock {
 public:
     QDateTime now() const { return m_fixed.isValid() ? m_fixed : QDateTime::currentDateTime(); }
     QDate today() const { return now().date(); }

@@ -17,9 +17,10 @@
 #include "data/DatabaseError.h"
 
 Conclusao::Conclusao(Station& station, const Clock& clock, PrintServices& printing)
-    : Conclusao(station, clock, [&station, &printing](const SessionState& session, const SlipRecords& records) {
-        ImprimirOperacao(session, records, printing, station.ui(), station.paths().logoFile());
-    })
+    : Conclusao(
+        station, clock, [&station, &printing](const SessionState& session, const SlipRecords& records) {
+            ImprimirOperacao(session, records, printing, station.ui(), station.paths().logoFile());
+        })
 {
 }
 
@@ -37,15 +38,9 @@ Conclusao::Conclusao(Station& station, const Clock& clock, PrintSlip printSlip)
 
 Conclusao::~Conclusao() = default;
 
-QString Conclusao::noUserText()
-{
-    return QStringLiteral("É necessário logar um usuário!");
-}
+QString Conclusao::noUserText() { return QStringLiteral("É necessário logar um usuário!"); }
 
-QString Conclusao::noPrinterText()
-{
-    return QStringLiteral("É necessário selecionar uma impressora!");
-}
+QString Conclusao::noPrinterText() { return QStringLiteral("É necessário selecionar uma impressora!"); }
 
 void Conclusao::Panel15Click()
 {
@@ -124,11 +119,12 @@ void Conclusao::run()
     if (!record(code))
         return;
 
-    m_printSlip(S, SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
+    m_printSlip(S,
+        SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
 
     ModuloDados& md = *m_station.MD;
     for (Dataset* ds : { &md.ZQyPreVendas, &md.ZQyCadClientes, &md.ZQyVendas, &md.ZQyVendasItens,
-                         &md.ZQyVendasItensComp, &md.ZQyCadProdutosComp })
+             &md.ZQyVendasItensComp, &md.ZQyCadProdutosComp })
         ds->close();
     cleanUp();
 }
@@ -153,7 +149,8 @@ bool Conclusao::completeCodes()
         if (!noGroup && !noProduct)
             continue;
         if (noGroup && noProduct) {
-            ui.message(about(item, QStringLiteral("está sem o código do grupo e código do produto. Favor, inserir!")));
+            ui.message(about(
+                item, QStringLiteral("está sem o código do grupo e código do produto. Favor, inserir!")));
             const QString group = ui.prompt(groupCaption, groupLabel);
             const QString product = ui.prompt(productCaption, productLabel);
             if (group.trimmed().isEmpty() || product.trimmed().isEmpty())
@@ -187,7 +184,8 @@ bool Conclusao::completeCodes()
 void Conclusao::changeCfop()
 {
     Interaction& ui = m_station.ui();
-    const QString cfop = CfopMask::fromAnswer(ui.prompt(QStringLiteral("Nova CFOP"), QStringLiteral("CFOP: ")));
+    const QString cfop
+        = CfopMask::fromAnswer(ui.prompt(QStringLiteral("Nova CFOP"), QStringLiteral("CFOP: ")));
     if (cfop.isEmpty())
         return;
     LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();

@@ -21,8 +21,7 @@ struct SessionState;
 // A database error or a lost link anywhere in the stock pass or the records rolls the whole
 // transaction back before the error is shown, so the back office is left as it was; the
 // item list, the seller and the rescue stay for the next try.
-class Conclusao
-{
+class Conclusao {
 public:
     using PrintSlip = std::function<void(const SessionState&, const SlipRecords&)>;
     // Replaces a rescued document (RescueActive): runs inside the conclusion's transaction,

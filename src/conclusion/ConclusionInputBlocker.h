@@ -8,8 +8,7 @@ class QWidget;
 // While a conclusion runs, its loops let window events through so the screen repaints; this
 // keeps the main screen from taking input meanwhile (no second "Concluir", no edit of the
 // list), while the conclusion's own dialogs and boxes, which are windows of their own, work.
-class ConclusionInputBlocker : public QObject
-{
+class ConclusionInputBlocker : public QObject {
     Q_OBJECT
 public:
     explicit ConclusionInputBlocker(QWidget* mainWindow, QObject* parent = nullptr);

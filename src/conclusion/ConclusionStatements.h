@@ -11,8 +11,7 @@ class FbConnection;
 // The way every statement of a conclusion reaches the back office: the lines joined by line
 // breaks, prepared once on the connection (and reused for every item), run in whatever
 // transaction the connection holds. Counts the statements it runs.
-class ConclusionStatements
-{
+class ConclusionStatements {
 public:
     explicit ConclusionStatements(FbConnection& connection);
 

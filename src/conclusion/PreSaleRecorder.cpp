@@ -14,14 +14,16 @@ PreSaleRecorder::PreSaleRecorder(ConclusionStatements& statements, Interaction& 
 {
 }
 
-PreSaleRecorder::Header PreSaleRecorder::record(const QString& tipoOp, const QString& vendedor, double totalGeral,
-                                                const QDateTime& now, const std::vector<LocalItem>& items)
+PreSaleRecorder::Header PreSaleRecorder::record(const QString& tipoOp, const QString& vendedor,
+    double totalGeral, const QDateTime& now, const std::vector<LocalItem>& items)
 {
     const QVariantList row = m_statements.executeReturning(
         { QStringLiteral("INSERT INTO PreVendas"),
-          QStringLiteral("(DataEmissao, HoraEmissao, TotalICMS, TotalDesc, TotalProd, TotalGeral, Vendedor, TipoOP)"),
-          QStringLiteral("VALUES"), QStringLiteral("(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7)"),
-          QStringLiteral("RETURNING NumeroVenda, DataEmissao") },
+            QStringLiteral(
+                "(DataEmissao, HoraEmissao, TotalICMS, TotalDesc, TotalProd, TotalGeral, Vendedor, TipoOP)"),
+            QStringLiteral("VALUES"),
+            QStringLiteral("(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7)"),
+            QStringLiteral("RETURNING NumeroVenda, DataEmissao") },
         { now.date(), now.time(), 0.0, 0.0, 0.0, totalGeral, vendedor, tipoOp });
     if (row.size() < 2 || row[0].isNull())
         throw DatabaseError(QStringLiteral("PreVendas: o banco de dados não numerou a pré-venda."));
@@ -29,11 +31,13 @@ PreSaleRecorder::Header PreSaleRecorder::record(const QString& tipoOp, const QSt
 
     const QStringList insertItem = {
         QStringLiteral("INSERT INTO PreVendasItens"),
-        QStringLiteral("(NumeroVenda, NumeroLanc, CodGrupo, CodProduto, CodBarras, Descricao, Unidade, SitTrib, "
-                       "CFOP, NCM, CEST, Quantidade, ValorUnitItem, ValorTotalItem, ValorICMS)"),
+        QStringLiteral(
+            "(NumeroVenda, NumeroLanc, CodGrupo, CodProduto, CodBarras, Descricao, Unidade, SitTrib, "
+            "CFOP, NCM, CEST, Quantidade, ValorUnitItem, ValorTotalItem, ValorICMS)"),
         QStringLiteral("VALUES"),
-        QStringLiteral("(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7, :Par8, :Par9, :Par10, :Par11, "
-                       ":Par12, :Par13, :Par14)"),
+        QStringLiteral(
+            "(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7, :Par8, :Par9, :Par10, :Par11, "
+            ":Par12, :Par13, :Par14)"),
     };
     int lanc = 1;
     const int n = int(items.size());
@@ -43,10 +47,10 @@ PreSaleRecorder::Header PreSaleRecorder::record(const QString& tipoOp, const QSt
         m_ui.progress(k + 1, n);
         if (i.CodGrupo.trimmed().isEmpty())
             continue;
-        m_statements.execute(insertItem, { header.NumeroVenda, lanc, T(i.CodGrupo), T(i.CodProduto), T(i.CodBarras),
-                                           T(i.Descricao), T(i.Unidade), T(i.SitTrib), T(i.CFOP), T(i.NCM),
-                                           T(i.CEST), i.Quantidade, i.ValorUnitItem, i.ValorTotalItem,
-                                           i.ValorICMS });
+        m_statements.execute(insertItem,
+            { header.NumeroVenda, lanc, T(i.CodGrupo), T(i.CodProduto), T(i.CodBarras), T(i.Descricao),
+                T(i.Unidade), T(i.SitTrib), T(i.CFOP), T(i.NCM), T(i.CEST), i.Quantidade, i.ValorUnitItem,
+                i.ValorTotalItem, i.ValorICMS });
         ++lanc;
     }
     return header;
@@ -57,17 +61,17 @@ void PreSaleRecorder::recordClientLink(int numeroVenda, const QVariant& codClien
     const QVariant cliente = codCliente.isNull() ? QVariant() : QVariant(codCliente.toInt());
     const FbResult existing
         = m_statements.query({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasCli"),
-                               QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-                             { numeroVenda });
+                                 QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+            { numeroVenda });
     if (!existing.isEmpty()) {
         m_statements.execute({ QStringLiteral("UPDATE PreVendasCli"),
-                               QStringLiteral("SET CodCliente = :Par0, DTHEmissao = :Par1"),
-                               QStringLiteral("WHERE IDPK = :Par2") },
-                             { cliente, now, existing.value(0, QStringLiteral("IDPK")) });
+                                 QStringLiteral("SET CodCliente = :Par0, DTHEmissao = :Par1"),
+                                 QStringLiteral("WHERE IDPK = :Par2") },
+            { cliente, now, existing.value(0, QStringLiteral("IDPK")) });
         return;
     }
-    m_statements.execute({ QStringLiteral("INSERT INTO PreVendasCli"),
-                           QStringLiteral("(NumeroVenda, CodCliente, DTHEmissao)"), QStringLiteral("VALUES"),
-                           QStringLiteral("(:Par0, :Par1, :Par2)") },
-                         { numeroVenda, cliente, now });
+    m_statements.execute(
+        { QStringLiteral("INSERT INTO PreVendasCli"), QStringLiteral("(NumeroVenda, CodCliente, DTHEmissao)"),
+            QStringLiteral("VALUES"), QStringLiteral("(:Par0, :Par1, :Par2)") },
+        { numeroVenda, cliente, now });
 }

@@ -5,8 +5,7 @@
 // What a conclusion stored, as the back office numbered it: the pre-sale, and for the codes
 // with a document the sale document (new or the voucher added to) and the last stock
 // movement. The slip and the session numbers are taken from here once it is committed.
-struct RecordedOperation
-{
+struct RecordedOperation {
     int preSaleNumber = 0;
     QVariant preSaleDataEmissao;
 

@@ -14,13 +14,11 @@ class Interaction;
 // per item its VendasItens and VendasItensComp rows, the voucher mark, and the stock
 // movement records. Every row carries the number the database gave (or holds for) the
 // header written here.
-class SaleDocumentRecorder
-{
+class SaleDocumentRecorder {
 public:
     SaleDocumentRecorder(ConclusionStatements& statements, Interaction& ui);
 
-    struct Result
-    {
+    struct Result {
         int NumeroVenda = 0;
         QVariant NumeroCli;
         QVariant DataEmissao;
@@ -29,11 +27,10 @@ public:
     };
 
     Result record(const QString& code, const ClientRow& client, double totalGeral, const QDateTime& now,
-                  int preSaleNumber, const std::vector<LocalItem>& items);
+        int preSaleNumber, const std::vector<LocalItem>& items);
 
 private:
-    struct Header
-    {
+    struct Header {
         int NumeroVenda = 0;
         QVariant NumeroCli;
         QVariant DataEmissao;

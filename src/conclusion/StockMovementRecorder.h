@@ -9,8 +9,7 @@ class ConclusionStatements;
 // The trace of goods leaving through the pre-sale: per item a MovEstoque header of type "S"
 // and its MovEstoqueItens row, which refers to the header by the number the database gave
 // that header.
-class StockMovementRecorder
-{
+class StockMovementRecorder {
 public:
     explicit StockMovementRecorder(ConclusionStatements& statements);
 

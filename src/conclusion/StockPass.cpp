@@ -27,7 +27,7 @@ bool StockPass::marked(const LocalItem& item)
 {
     const FbResult comp = m_statements.query(
         { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
-          QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
+            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
         { item.CodGrupo, item.CodProduto });
     return !comp.isEmpty() && comp.value(0, QStringLiteral("Baixar")).toString() == QLatin1String("S");
 }
@@ -35,11 +35,10 @@ bool StockPass::marked(const LocalItem& item)
 bool StockPass::deduct(const LocalItem& item)
 {
     const QStringList update = { QStringLiteral("UPDATE CadProdutos"),
-                                 QStringLiteral("SET QtdeAtual = QtdeAtual - CAST(:Par0 AS DOUBLE PRECISION)"),
-                                 QStringLiteral("WHERE"),
-                                 QStringLiteral("CodGrupo   = :Par1 and"),
-                                 QStringLiteral("CodProduto = :Par2 and"),
-                                 QStringLiteral("QtdeAtual >= CAST(:Par0 AS DOUBLE PRECISION)") };
+        QStringLiteral("SET QtdeAtual = QtdeAtual - CAST(:Par0 AS DOUBLE PRECISION)"),
+        QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par1 and"),
+        QStringLiteral("CodProduto = :Par2 and"),
+        QStringLiteral("QtdeAtual >= CAST(:Par0 AS DOUBLE PRECISION)") };
     for (int attempt = 1;; ++attempt) {
         try {
             return m_statements.execute(update, { item.Quantidade, item.CodGrupo, item.CodProduto }) > 0;

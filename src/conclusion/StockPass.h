@@ -14,8 +14,7 @@ class Interaction;
 // get them; an update conflict with the other station is answered by running the statement
 // again, which then sees the stock the other station left. A product marked for deduction
 // without a CadProdutos row lacks stock whatever the quantity.
-class StockPass
-{
+class StockPass {
 public:
     StockPass(ConclusionStatements& statements, Interaction& ui);
 

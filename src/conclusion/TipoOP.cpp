@@ -14,8 +14,8 @@
 
 QStringList TTipoOPForm1::itemTexts()
 {
-    return { QStringLiteral("Orçamento"),   QStringLiteral("Vale"),         QStringLiteral("Pedido"),
-             QStringLiteral("Nota Fiscal"), QStringLiteral("Cupom Fiscal"), QStringLiteral("Finaliza Operação") };
+    return { QStringLiteral("Orçamento"), QStringLiteral("Vale"), QStringLiteral("Pedido"),
+        QStringLiteral("Nota Fiscal"), QStringLiteral("Cupom Fiscal"), QStringLiteral("Finaliza Operação") };
 }
 
 TTipoOPForm1::TTipoOPForm1(QWidget* parent)
@@ -71,10 +71,7 @@ TTipoOPForm1::TTipoOPForm1(QWidget* parent)
     connect(SpeedButton2, &QPushButton::clicked, this, &TTipoOPForm1::SpeedButton2Click);
 }
 
-int TTipoOPForm1::itemIndex() const
-{
-    return m_items->checkedId();
-}
+int TTipoOPForm1::itemIndex() const { return m_items->checkedId(); }
 
 void TTipoOPForm1::setItemIndex(int position)
 {
@@ -90,10 +87,7 @@ void TTipoOPForm1::setItemIndex(int position)
     }
 }
 
-Interaction::OperationChoice TTipoOPForm1::choice() const
-{
-    return { itemIndex(), CheckBox1->isChecked() };
-}
+Interaction::OperationChoice TTipoOPForm1::choice() const { return { itemIndex(), CheckBox1->isChecked() }; }
 
 void TTipoOPForm1::showEvent(QShowEvent* event)
 {
@@ -101,15 +95,9 @@ void TTipoOPForm1::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TTipoOPForm1::FormShow()
-{
-    setItemIndex(-1);
-}
+void TTipoOPForm1::FormShow() { setItemIndex(-1); }
 
-void TTipoOPForm1::SpeedButton1Click()
-{
-    accept();
-}
+void TTipoOPForm1::SpeedButton1Click() { accept(); }
 
 void TTipoOPForm1::SpeedButton2Click()
 {

@@ -11,8 +11,7 @@ class QPushButton;
 // The operation-type dialog "Tipo da Operação": six kinds in two columns, "Trocar CFOP",
 // "OK" and "Cancelar". "X" closes it keeping the selection, so a kind chosen before "X"
 // counts as with "OK"; "Cancelar" clears the selection first.
-class TTipoOPForm1 : public ChromeDialog
-{
+class TTipoOPForm1 : public ChromeDialog {
     Q_OBJECT
 public:
     explicit TTipoOPForm1(QWidget* parent = nullptr);

@@ -8,20 +8,11 @@ LoginCheck::LoginCheck(Dataset& ZQyPermissoes)
 {
 }
 
-QString LoginCheck::missingFieldsText()
-{
-    return QStringLiteral("É necessário preencher todos os campos!");
-}
+QString LoginCheck::missingFieldsText() { return QStringLiteral("É necessário preencher todos os campos!"); }
 
-QString LoginCheck::notIdentifiedText()
-{
-    return QStringLiteral("Usuário não identificado!");
-}
+QString LoginCheck::notIdentifiedText() { return QStringLiteral("Usuário não identificado!"); }
 
-QString LoginCheck::noValidUserText()
-{
-    return QStringLiteral("Não foi definido um usuário válido!");
-}
+QString LoginCheck::noValidUserText() { return QStringLiteral("Não foi definido um usuário válido!"); }
 
 bool LoginCheck::attempt(const QString& user, const QString& password, Interaction& ui)
 {
@@ -30,8 +21,8 @@ bool LoginCheck::attempt(const QString& user, const QString& password, Interacti
         return false;
     }
     m_permissoes.close();
-    m_permissoes.SQL = { QStringLiteral("SELECT *"), QStringLiteral("FROM Permissoes"), QStringLiteral("WHERE"),
-                         QStringLiteral("Usuario = :Par0 and"), QStringLiteral("Senha   = :Par1") };
+    m_permissoes.SQL = { QStringLiteral("SELECT *"), QStringLiteral("FROM Permissoes"),
+        QStringLiteral("WHERE"), QStringLiteral("Usuario = :Par0 and"), QStringLiteral("Senha   = :Par1") };
     m_permissoes.Params = { user, password };
     try {
         m_permissoes.open();
@@ -56,7 +47,4 @@ bool LoginCheck::mayClose(const QString& user, const QString& password, Interact
     return false;
 }
 
-void LoginCheck::close()
-{
-    m_permissoes.close();
-}
+void LoginCheck::close() { m_permissoes.close(); }

@@ -8,8 +8,7 @@ class Interaction;
 // The salesperson's login against the back-office users (Permissoes), without the screen.
 // The user name and the password travel only as bound parameters; neither is kept, shown
 // or written anywhere by this class.
-class LoginCheck
-{
+class LoginCheck {
 public:
     explicit LoginCheck(Dataset& ZQyPermissoes);
 

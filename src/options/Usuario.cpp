@@ -103,10 +103,7 @@ void TUsuarioForm1::BitBtn1Click()
     accept();
 }
 
-bool TUsuarioForm1::FormCloseQuery()
-{
-    return m_check.mayClose(Edit1->text(), Edit2->text(), m_ui);
-}
+bool TUsuarioForm1::FormCloseQuery() { return m_check.mayClose(Edit1->text(), Edit2->text(), m_ui); }
 
 void TUsuarioForm1::FormClose()
 {

@@ -12,8 +12,7 @@ class Station;
 // The login dialog "Usuário". It empties the seller when shown and cannot be closed, by "X",
 // Escape or the window system, until a login has succeeded; then SellerName holds the user
 // name as typed.
-class TUsuarioForm1 : public ChromeDialog
-{
+class TUsuarioForm1 : public ChromeDialog {
     Q_OBJECT
 public:
     TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent = nullptr);

@@ -17,8 +17,7 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionConcurrencyTest : public ::testing::Test
-{
+class ConclusionConcurrencyTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -36,8 +35,7 @@ ConclusionDatabase* ConclusionConcurrencyTest::pdv = nullptr;
 
 // Lets the first station hold its deduction until the second has sent its own, so that the
 // second one's statement meets the first one's uncommitted change.
-class Rendezvous
-{
+class Rendezvous {
 public:
     void arrive()
     {
@@ -60,17 +58,17 @@ private:
 TEST_F(ConclusionConcurrencyTest, TwoStationsSellingTheLastUnitsOnlyOneGetsThem)
 {
     // Rounds: stock on hand, quantity each station sells.
-    struct Round
-    {
+    struct Round {
         double stock;
         double each;
         int winners;
     };
     const Round rounds[] = { { 3, 3, 1 }, { 5, 3, 1 }, { 4, 2, 2 }, { 6, 2, 2 } };
     for (const Round& r : rounds) {
-        db->admin().execute(QStringLiteral("UPDATE CadProdutos SET QtdeAtual = :Par0 WHERE CodGrupo = 'CONSTRUCAO' AND "
-                                           "CodProduto = '60001'"),
-                            { r.stock });
+        db->admin().execute(
+            QStringLiteral("UPDATE CadProdutos SET QtdeAtual = :Par0 WHERE CodGrupo = 'CONSTRUCAO' AND "
+                           "CodProduto = '60001'"),
+            { r.stock });
         Rendezvous secondSent;
         std::atomic<int> recorded { 0 };
         std::atomic<int> lacking { 0 };
@@ -107,11 +105,12 @@ TEST_F(ConclusionConcurrencyTest, TwoStationsSellingTheLastUnitsOnlyOneGetsThem)
         b.join();
         EXPECT_EQ(recorded.load(), r.winners) << r.stock << "/" << r.each;
         EXPECT_EQ(lacking.load(), 2 - r.winners) << r.stock << "/" << r.each;
-        const double left = db->admin()
-                                .query(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = 'CONSTRUCAO' "
-                                                      "AND CodProduto = '60001'"))
-                                .rows[0][0]
-                                .toDouble();
+        const double left
+            = db->admin()
+                  .query(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = 'CONSTRUCAO' "
+                                        "AND CodProduto = '60001'"))
+                  .rows[0][0]
+                  .toDouble();
         EXPECT_EQ(left, r.stock - r.winners * r.each) << r.stock << "/" << r.each;
         EXPECT_GE(left, 0);
     }
@@ -122,8 +121,7 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
     // Each station writes its own client (7 or 8) and tags its item descriptions with its
     // letter and round, so every row can be traced back to the conclusion that wrote it.
     constexpr int kRounds = 25;
-    struct Seen
-    {
+    struct Seen {
         int preSale;
         int sale;
         QString tag;
@@ -136,8 +134,10 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
         for (int round = 0; round < kRounds; ++round) {
             const QString tag = QStringLiteral("%1%2").arg(letter).arg(round);
             for (const char* code : { "40009", "60003", "20005" }) {
-                LocalItem item = f.product(code[0] == '4' ? "TINTAS" : code[0] == '6' ? "CONSTRUCAO" : "ELETRICA",
-                                           code, 0.5);
+                LocalItem item = f.product(code[0] == '4' ? "TINTAS"
+                        : code[0] == '6'                  ? "CONSTRUCAO"
+                                                          : "ELETRICA",
+                    code, 0.5);
                 item.Descricao = tag + QLatin1Char(' ') + item.Descricao;
                 f.add(item);
             }
@@ -150,8 +150,9 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
             seen.push_back({ slip.session.NextPreSaleNumber, slip.session.NextSaleNumber, tag });
         }
     };
-    db->admin().execute(QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 1000 WHERE CodProduto IN ('40009', "
-                                       "'60003', '20005')"));
+    db->admin().execute(
+        QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 1000 WHERE CodProduto IN ('40009', "
+                       "'60003', '20005')"));
     std::thread a(station, QLatin1Char('A'), 7);
     std::thread b(station, QLatin1Char('B'), 8);
     a.join();
@@ -163,42 +164,48 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
         const QString like = s.tag + QStringLiteral(" %");
         const int client = s.tag.startsWith(QLatin1Char('A')) ? 7 : 8;
         // The pre-sale's items and link.
-        const FbResult items = c.query(QStringLiteral("SELECT Descricao FROM PreVendasItens WHERE NumeroVenda = :Par0"),
-                                       { s.preSale });
+        const FbResult items = c.query(
+            QStringLiteral("SELECT Descricao FROM PreVendasItens WHERE NumeroVenda = :Par0"), { s.preSale });
         ASSERT_EQ(items.rows.size(), 3u) << qPrintable(s.tag);
         for (const QVariantList& row : items.rows)
             EXPECT_TRUE(row[0].toString().startsWith(s.tag + QLatin1Char(' '))) << qPrintable(s.tag);
-        EXPECT_EQ(c.query(QStringLiteral("SELECT CodCliente FROM PreVendasCli WHERE NumeroVenda = :Par0"), { s.preSale })
+        EXPECT_EQ(c.query(QStringLiteral("SELECT CodCliente FROM PreVendasCli WHERE NumeroVenda = :Par0"),
+                       { s.preSale })
                       .rows.at(0)[0]
                       .toInt(),
-                  client);
+            client);
         // The document: its client, its items, and the movements pointing at it.
-        EXPECT_EQ(c.query(QStringLiteral("SELECT NumeroCli FROM Vendas WHERE NumeroVenda = :Par0"), { s.sale })
-                      .rows.at(0)[0]
-                      .toInt(),
-                  client);
-        EXPECT_EQ(c.query(QStringLiteral("SELECT count(*) FROM VendasItens WHERE NumeroVenda = :Par0 AND Descricao LIKE "
-                                         ":Par1"),
-                          { s.sale, like })
+        EXPECT_EQ(
+            c.query(QStringLiteral("SELECT NumeroCli FROM Vendas WHERE NumeroVenda = :Par0"), { s.sale })
+                .rows.at(0)[0]
+                .toInt(),
+            client);
+        EXPECT_EQ(c.query(QStringLiteral(
+                              "SELECT count(*) FROM VendasItens WHERE NumeroVenda = :Par0 AND Descricao LIKE "
+                              ":Par1"),
+                       { s.sale, like })
                       .rows[0][0]
                       .toInt(),
-                  3)
+            3)
             << qPrintable(s.tag);
-        EXPECT_EQ(c.query(QStringLiteral("SELECT count(*) FROM VendasItens WHERE NumeroVenda = :Par0"), { s.sale })
+        EXPECT_EQ(
+            c.query(QStringLiteral("SELECT count(*) FROM VendasItens WHERE NumeroVenda = :Par0"), { s.sale })
+                .rows[0][0]
+                .toInt(),
+            3);
+        EXPECT_EQ(c.query(QStringLiteral(
+                              "SELECT count(*) FROM MovEstoqueItens i JOIN MovEstoque m ON m.CodMovimento = "
+                              "i.CodMovimento WHERE i.NumeroVenda = :Par0 AND m.Descricao LIKE :Par1"),
+                       { s.sale, like })
                       .rows[0][0]
                       .toInt(),
-                  3);
-        EXPECT_EQ(c.query(QStringLiteral("SELECT count(*) FROM MovEstoqueItens i JOIN MovEstoque m ON m.CodMovimento = "
-                                         "i.CodMovimento WHERE i.NumeroVenda = :Par0 AND m.Descricao LIKE :Par1"),
-                          { s.sale, like })
-                      .rows[0][0]
-                      .toInt(),
-                  3)
+            3)
             << qPrintable(s.tag);
         // The quote's link from its pre-sale.
-        const QVariant miro = c.query(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
-                                      { s.preSale })
-                                  .rows.at(0)[0];
+        const QVariant miro
+            = c.query(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
+                   { s.preSale })
+                  .rows.at(0)[0];
         const int round = s.tag.mid(1).toInt();
         if (round % 3 == 0)
             EXPECT_EQ(miro.toInt(), s.sale) << qPrintable(s.tag);
@@ -206,14 +213,17 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
             EXPECT_TRUE(miro.isNull()) << qPrintable(s.tag);
     }
     // No movement item lost its header or points at another document.
-    EXPECT_EQ(c.query(QStringLiteral("SELECT count(*) FROM MovEstoqueItens i LEFT JOIN MovEstoque m ON m.CodMovimento = "
-                                     "i.CodMovimento WHERE m.CodMovimento IS NULL"))
+    EXPECT_EQ(c.query(QStringLiteral(
+                          "SELECT count(*) FROM MovEstoqueItens i LEFT JOIN MovEstoque m ON m.CodMovimento = "
+                          "i.CodMovimento WHERE m.CodMovimento IS NULL"))
                   .rows[0][0]
                   .toInt(),
-              0);
+        0);
     // 0.5 a time, only "PD" and "NF" deduct: 2 stations x 16 such rounds.
-    EXPECT_EQ(c.query(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodProduto = '40009'")).rows[0][0].toDouble(),
-              1000 - 2 * 16 * 0.5);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodProduto = '40009'"))
+                  .rows[0][0]
+                  .toDouble(),
+        1000 - 2 * 16 * 0.5);
 }
 
 }

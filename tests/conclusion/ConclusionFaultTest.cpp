@@ -15,8 +15,7 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-struct Scenario
-{
+struct Scenario {
     const char* name;
     Position position;
     int client;
@@ -24,8 +23,7 @@ struct Scenario
 // A three-item order, and a voucher added to the demo's open voucher of client 3.
 const Scenario kScenarios[] = { { "PD", PD, 7 }, { "VL", VL, 3 } };
 
-class ConclusionFaultTest : public ::testing::Test
-{
+class ConclusionFaultTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -39,8 +37,9 @@ protected:
     // Plenty of stock again, committed, so that every try starts alike.
     void restock()
     {
-        db->admin().execute(QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 100 WHERE CodProduto IN ('40001', "
-                                           "'20005', '60002')"));
+        db->admin().execute(
+            QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 100 WHERE CodProduto IN ('40001', "
+                           "'20005', '60002')"));
     }
     void fill(ConclusionFixture& f)
     {
@@ -52,7 +51,8 @@ protected:
     int count(const QString& table, const QString& where = {})
     {
         return db->admin()
-            .query(QStringLiteral("SELECT count(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+            .query(QStringLiteral("SELECT count(*) FROM ") + table
+                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
             .rows[0][0]
             .toInt();
     }
@@ -63,23 +63,26 @@ protected:
         const bool voucher = s.position == VL;
         // The voucher already holds the three products after the first run: their
         // VendasItensComp rows are updated, not added.
-        return { { QStringLiteral("PreVendas"), 1 },      { QStringLiteral("PreVendasItens"), 3 },
-                 { QStringLiteral("PreVendasCli"), 1 },   { QStringLiteral("Vendas"), voucher ? 0 : 1 },
-                 { QStringLiteral("VendasItens"), 3 },    { QStringLiteral("VendasItensComp"), voucher ? 0 : 3 },
-                 { QStringLiteral("VendasItensPreVendasVale"), voucher ? 3 : 0 },
-                 { QStringLiteral("MovEstoque"), 3 },     { QStringLiteral("MovEstoqueItens"), 3 },
-                 { QStringLiteral("CadProdutos"), 0 } };
+        return { { QStringLiteral("PreVendas"), 1 }, { QStringLiteral("PreVendasItens"), 3 },
+            { QStringLiteral("PreVendasCli"), 1 }, { QStringLiteral("Vendas"), voucher ? 0 : 1 },
+            { QStringLiteral("VendasItens"), 3 }, { QStringLiteral("VendasItensComp"), voucher ? 0 : 3 },
+            { QStringLiteral("VendasItensPreVendasVale"), voucher ? 3 : 0 },
+            { QStringLiteral("MovEstoque"), 3 }, { QStringLiteral("MovEstoqueItens"), 3 },
+            { QStringLiteral("CadProdutos"), 0 } };
     }
 
     // After a successful retry: exactly one more operation than `before`, stock deducted once.
-    void expectRecordedOnce(const QMap<QString, QStringList>& before, const Scenario& s, const std::string& where)
+    void expectRecordedOnce(
+        const QMap<QString, QStringList>& before, const Scenario& s, const std::string& where)
     {
         const auto after = ConclusionFixture::snapshot(db->admin());
         const QMap<QString, int> added = addedRows(s);
         for (const QString& table : ConclusionFixture::recordTables())
-            EXPECT_EQ(after[table].size() - before[table].size(), added[table]) << where << " " << qPrintable(table);
-        const FbResult stock = db->admin().query(QStringLiteral(
-            "SELECT CodProduto, QtdeAtual FROM CadProdutos WHERE CodProduto IN ('40001', '20005', '60002') ORDER BY 1"));
+            EXPECT_EQ(after[table].size() - before[table].size(), added[table])
+                << where << " " << qPrintable(table);
+        const FbResult stock
+            = db->admin().query(QStringLiteral("SELECT CodProduto, QtdeAtual FROM CadProdutos WHERE "
+                                               "CodProduto IN ('40001', '20005', '60002') ORDER BY 1"));
         EXPECT_EQ(stock.rows[0][1].toDouble(), 98.5) << where; // 20005
         EXPECT_EQ(stock.rows[1][1].toDouble(), 98) << where; // 40001
         EXPECT_EQ(stock.rows[2][1].toDouble(), 97) << where; // 60002
@@ -144,14 +147,16 @@ TEST_F(ConclusionFaultTest, ServerErrorOnTheThirdMovementUndoesTheWholeOperation
     ConclusionFixture f(db->params(), pdv->params());
     restock();
     fill(f);
-    f.backOffice().execute(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'S') FROM RDB$DATABASE"));
+    f.backOffice().execute(
+        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'S') FROM RDB$DATABASE"));
     const auto before = ConclusionFixture::snapshot(db->admin());
     f.conclude(PD);
     ASSERT_EQ(f.ui.errors.size(), 1);
     EXPECT_TRUE(f.ui.errors[0].contains(QStringLiteral("movimento recusado"))) << qPrintable(f.ui.errors[0]);
     EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
 
-    f.backOffice().execute(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'N') FROM RDB$DATABASE"));
+    f.backOffice().execute(
+        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'N') FROM RDB$DATABASE"));
     f.ui.errors.clear();
     f.conclude(PD);
     ASSERT_EQ(f.ui.errors, QStringList());

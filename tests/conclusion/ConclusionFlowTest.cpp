@@ -14,8 +14,7 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionFlowTest : public ::testing::Test
-{
+class ConclusionFlowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -38,8 +37,9 @@ protected:
     double stock(const char* group, const char* code)
     {
         return db->admin()
-            .query(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = :Par0 AND CodProduto = :Par1"),
-                   { QString::fromLatin1(group), QString::fromLatin1(code) })
+            .query(QStringLiteral(
+                       "SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = :Par0 AND CodProduto = :Par1"),
+                { QString::fromLatin1(group), QString::fromLatin1(code) })
             .value(0, QStringLiteral("QtdeAtual"))
             .toDouble();
     }
@@ -94,18 +94,22 @@ TEST_F(ConclusionFlowTest, EmptyListAsksNothingMoreAndCleansUp)
 TEST_F(ConclusionFlowTest, EarlyStopsShowTheirMessageAndChangeNothing)
 {
     f->add("TINTAS", "40001", 1);
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void()> arrange;
         QStringList messages;
         bool sellerKept;
     };
     const std::vector<Case> cases = {
-        { "no login", [&] { f->loginAs.clear(); }, { QStringLiteral("É necessário logar um usuário!") }, false },
+        { "no login", [&] { f->loginAs.clear(); }, { QStringLiteral("É necessário logar um usuário!") },
+            false },
         { "no printer", [&] { f->station().labels.setPrinter(QString()); },
-          { QStringLiteral("É necessário selecionar uma impressora!") }, true },
-        { "no operation type", [&] { f->ui.operationAnswers.push_front({ -1, false }); }, {}, true },
+            { QStringLiteral("É necessário selecionar uma impressora!") }, true },
+        { "no operation type",
+            [&] {
+                f->ui.operationAnswers.push_front({ -1, false });
+            },
+            {}, true },
         { "client search closed without a client", [&] { f->clientChoice.clear(); }, {}, true },
     };
     for (const Case& c : cases) {
@@ -137,11 +141,11 @@ TEST_F(ConclusionFlowTest, PedidoClosedWithXConcludesAsPD)
     EXPECT_EQ(f->slips[0].session.OperationCode, QStringLiteral("PD"));
     EXPECT_EQ(db->admin()
                   .query(QStringLiteral("SELECT Situacao FROM Vendas WHERE NumeroVenda = :Par0"),
-                         { f->session().NextSaleNumber })
+                      { f->session().NextSaleNumber })
                   .rows[0][0]
                   .toString()
                   .trimmed(),
-              QStringLiteral("PD"));
+        QStringLiteral("PD"));
 }
 
 TEST_F(ConclusionFlowTest, ItemWithNeitherCodeGetsBothQuestionsThenStops)
@@ -153,10 +157,12 @@ TEST_F(ConclusionFlowTest, ItemWithNeitherCodeGetsBothQuestionsThenStops)
     f->ui.promptAnswers = { QStringLiteral("TINTAS"), QStringLiteral("  ") };
     f->conclude(PD);
     EXPECT_EQ(f->ui.messages,
-              QStringList { QStringLiteral("O produto TINTA ACRÍLICA FOSCA BRANCO NEVE 18L\r\restá sem o código do grupo e "
-                                           "código do produto. Favor, inserir!") });
-    EXPECT_EQ(f->ui.prompts, (QStringList { QStringLiteral("Código do Grupo|Cód. Grupo:"),
-                                            QStringLiteral("Código do Produto|Cód. Produto:") }));
+        QStringList {
+            QStringLiteral("O produto TINTA ACRÍLICA FOSCA BRANCO NEVE 18L\r\restá sem o código do grupo e "
+                           "código do produto. Favor, inserir!") });
+    EXPECT_EQ(f->ui.prompts,
+        (QStringList { QStringLiteral("Código do Grupo|Cód. Grupo:"),
+            QStringLiteral("Código do Produto|Cód. Produto:") }));
     const LocalItem stored = *f->station().MD_SQLite->QyListaProdutos().row(id);
     EXPECT_EQ(stored.CodGrupo, QStringLiteral("  "));
     EXPECT_TRUE(stored.CodProduto.isEmpty());
@@ -174,11 +180,13 @@ TEST_F(ConclusionFlowTest, MissingCodesAreAskedAndWrittenAsTyped)
     const qint64 b = f->add(noProduct);
     f->ui.promptAnswers = { QStringLiteral("TINTAS"), QStringLiteral("60002") };
     f->conclude(CF);
-    EXPECT_EQ(f->ui.prompts, (QStringList { QStringLiteral("Código do Grupo|Cód. Grupo:"),
-                                            QStringLiteral("Código do Produto|Cód. Produto:") }));
+    EXPECT_EQ(f->ui.prompts,
+        (QStringList { QStringLiteral("Código do Grupo|Cód. Grupo:"),
+            QStringLiteral("Código do Produto|Cód. Produto:") }));
     ASSERT_EQ(f->slips.size(), 1u);
     const FbResult items = db->admin().query(
-        QStringLiteral("SELECT CodGrupo, CodProduto FROM PreVendasItens WHERE NumeroVenda = :Par0 ORDER BY NumeroLanc"),
+        QStringLiteral(
+            "SELECT CodGrupo, CodProduto FROM PreVendasItens WHERE NumeroVenda = :Par0 ORDER BY NumeroLanc"),
         { f->session().NextPreSaleNumber });
     ASSERT_EQ(items.rows.size(), 2u);
     EXPECT_EQ(items.rows[0][0].toString().trimmed(), QStringLiteral("TINTAS"));
@@ -189,13 +197,12 @@ TEST_F(ConclusionFlowTest, MissingCodesAreAskedAndWrittenAsTyped)
 
 TEST_F(ConclusionFlowTest, TrocarCfopWritesOnlyAFourDigitAnswer)
 {
-    struct Case
-    {
+    struct Case {
         const char* answer;
         const char* cfop; // what every item holds afterwards
     };
     const Case cases[] = { { "5102", "5.102" }, { "5.102", "5.102" }, { "51020", "5.405" }, { "", "5.405" },
-                           { "51", "5.405" },   { "5A02", "5.405" } };
+        { "51", "5.405" }, { "5A02", "5.405" } };
     f->clientChoice.clear(); // stop at the client search: the list stays for the next case
     for (const Case& c : cases) {
         f->station().MD_SQLite->QyListaProdutos().deleteAll();
@@ -237,8 +244,9 @@ TEST_F(ConclusionFlowTest, LackOnTheThirdItemUndoesTheFirstTwoAndRecordsNothing)
     f->add("CONSTRUCAO", "60001", 4); // 3 on hand
     const auto before = ConclusionFixture::snapshot(db->admin());
     f->conclude(PD);
-    EXPECT_EQ(f->ui.messages, QStringList { QStringLiteral("Não existe quantidade suficiente em estoque para o produto "
-                                                           "60001\r\rCadastro de Produtos do MIRO") });
+    EXPECT_EQ(f->ui.messages,
+        QStringList { QStringLiteral("Não existe quantidade suficiente em estoque para o produto "
+                                     "60001\r\rCadastro de Produtos do MIRO") });
     EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
     EXPECT_EQ(f->listCount(), 3);
     EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO"));
@@ -247,8 +255,9 @@ TEST_F(ConclusionFlowTest, LackOnTheThirdItemUndoesTheFirstTwoAndRecordsNothing)
 
 TEST_F(ConclusionFlowTest, ProductMarkedForDeductionWithoutAStockRowLacksStock)
 {
-    db->admin().execute(QStringLiteral("INSERT INTO CadProdutosComp (CodGrupo, CodProduto, Baixar) VALUES ('TINTAS', "
-                                       "'49999', 'S')"));
+    db->admin().execute(
+        QStringLiteral("INSERT INTO CadProdutosComp (CodGrupo, CodProduto, Baixar) VALUES ('TINTAS', "
+                       "'49999', 'S')"));
     for (double quantity : { 1.0, 0.0 }) {
         f->station().MD_SQLite->QyListaProdutos().deleteAll();
         f->ui.messages.clear();
@@ -305,8 +314,9 @@ TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsT
     f->station().labels.setTotal(QStringLiteral("1,00"));
     f->conclude(CF);
     const FbResult r = db->admin().query(
-        QStringLiteral("SELECT p.TotalGeral, i.ValorTotalItem, i.ValorICMS FROM PreVendas p JOIN PreVendasItens i ON "
-                       "i.NumeroVenda = p.NumeroVenda WHERE p.NumeroVenda = :Par0"),
+        QStringLiteral(
+            "SELECT p.TotalGeral, i.ValorTotalItem, i.ValorICMS FROM PreVendas p JOIN PreVendasItens i ON "
+            "i.NumeroVenda = p.NumeroVenda WHERE p.NumeroVenda = :Par0"),
         { f->session().NextPreSaleNumber });
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_NEAR(r.rows[0][0].toDouble(), 30.02, 1e-4); // a FLOAT column
@@ -324,7 +334,8 @@ TEST_F(ConclusionFlowTest, SecondClickWhileRunningDoesNothing)
         // The salesperson clicks "Concluir" again while the first conclusion is under way.
         f->conclusao().Panel15Click();
         ++inner;
-        f->station().MD->ZQyCadClientes.openWith({ QStringLiteral("SELECT * FROM CadClientes WHERE CodCliente = 7") });
+        f->station().MD->ZQyCadClientes.openWith(
+            { QStringLiteral("SELECT * FROM CadClientes WHERE CodCliente = 7") });
         f->session().ClientChoice = QStringLiteral("S");
     };
     f->conclude(PD);

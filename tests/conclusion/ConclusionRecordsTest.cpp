@@ -13,8 +13,7 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionRecordsTest : public ::testing::Test
-{
+class ConclusionRecordsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -62,27 +61,31 @@ TEST_F(ConclusionRecordsTest, CupomFiscalWritesThePreSaleOnlyWithItsOwnNumberAnd
     EXPECT_EQ(f->slips[0].session.NextPreSaleNumber, number);
     EXPECT_EQ(f->slips[0].preVendasDataEmissao.toDate(), QDate(2026, 3, 14));
 
-    const FbResult h = q(QStringLiteral("SELECT DataEmissao, HoraEmissao, TotalICMS, TotalDesc, TotalProd, TotalGeral, "
-                                        "Vendedor, TipoOP, NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
-                         { number });
+    const FbResult h
+        = q(QStringLiteral("SELECT DataEmissao, HoraEmissao, TotalICMS, TotalDesc, TotalProd, TotalGeral, "
+                           "Vendedor, TipoOP, NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
+            { number });
     ASSERT_EQ(h.rows.size(), 1u);
     EXPECT_EQ(h.rows[0][0].toDate(), QDate(2026, 3, 14));
     EXPECT_EQ(h.rows[0][1].toTime(), QTime(10, 30, 15));
     EXPECT_EQ(h.rows[0][2].toDouble() + h.rows[0][3].toDouble() + h.rows[0][4].toDouble(), 0);
-    EXPECT_NEAR(h.rows[0][5].toDouble(), 2 * 219.0 + 1.5 * 2.09 + 3 * f->product("FERRAGENS", "10005", 1).ValorUnitItem,
-                0.01);
+    EXPECT_NEAR(h.rows[0][5].toDouble(),
+        2 * 219.0 + 1.5 * 2.09 + 3 * f->product("FERRAGENS", "10005", 1).ValorUnitItem, 0.01);
     EXPECT_EQ(h.rows[0][6].toString().trimmed(), QStringLiteral("JOAO"));
     EXPECT_EQ(h.rows[0][7].toString(), QStringLiteral("CF"));
     EXPECT_TRUE(h.rows[0][8].isNull());
 
-    const FbResult items = q(QStringLiteral("SELECT NumeroLanc, CodProduto, Quantidade FROM PreVendasItens WHERE "
-                                            "NumeroVenda = :Par0 ORDER BY NumeroLanc"),
-                             { number });
+    const FbResult items
+        = q(QStringLiteral("SELECT NumeroLanc, CodProduto, Quantidade FROM PreVendasItens WHERE "
+                           "NumeroVenda = :Par0 ORDER BY NumeroLanc"),
+            { number });
     ASSERT_EQ(items.rows.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(items.rows[size_t(i)][0].toInt(), i + 1);
     EXPECT_EQ(items.rows[1][1].toString().trimmed(), QStringLiteral("20005"));
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM PreVendasCli WHERE NumeroVenda = :Par0"), { number }).toInt(), 0);
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM PreVendasCli WHERE NumeroVenda = :Par0"), { number })
+                  .toInt(),
+        0);
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM Vendas")).toInt(), vendasBefore);
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM MovEstoque WHERE CodMovimento > 14")).toInt(), 0);
 }
@@ -98,23 +101,25 @@ TEST_F(ConclusionRecordsTest, TotalGeralIsTheLabelsTotalAfterTheRecomputation)
     EXPECT_NEAR(one(QStringLiteral("SELECT TotalGeral FROM PreVendas WHERE NumeroVenda = :Par0"),
                     { f->session().NextPreSaleNumber })
                     .toDouble(),
-                1234.5, 1e-3);
+        1234.5, 1e-3);
     EXPECT_NEAR(one(QStringLiteral("SELECT TotalGeral FROM Vendas WHERE NumeroVenda = :Par0"),
                     { f->session().NextSaleNumber })
                     .toDouble(),
-                1234.5, 1e-3);
+        1234.5, 1e-3);
 }
 
 TEST_F(ConclusionRecordsTest, ExistingClientLinkIsUpdatedNotDoubled)
 {
     // A link left with the number the next pre-sale will get.
-    db->admin().execute(QStringLiteral("INSERT INTO PreVendasCli (NumeroVenda, CodCliente, DTHEmissao) VALUES (1002, "
-                                       "99, TIMESTAMP '2020-01-01 00:00:00')"));
+    db->admin().execute(
+        QStringLiteral("INSERT INTO PreVendasCli (NumeroVenda, CodCliente, DTHEmissao) VALUES (1002, "
+                       "99, TIMESTAMP '2020-01-01 00:00:00')"));
     f->add("TINTAS", "40001", 1);
     f->client = 8;
     f->conclude(NF);
     ASSERT_EQ(f->session().NextPreSaleNumber, 1002);
-    const FbResult r = q(QStringLiteral("SELECT CodCliente, DTHEmissao FROM PreVendasCli WHERE NumeroVenda = 1002"));
+    const FbResult r
+        = q(QStringLiteral("SELECT CodCliente, DTHEmissao FROM PreVendasCli WHERE NumeroVenda = 1002"));
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][0].toInt(), 8);
     EXPECT_EQ(r.rows[0][1].toDateTime(), QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
@@ -122,8 +127,7 @@ TEST_F(ConclusionRecordsTest, ExistingClientLinkIsUpdatedNotDoubled)
 
 TEST_F(ConclusionRecordsTest, NewDocumentsCarryTheirSituacaoStatusCompanyAndClient)
 {
-    struct Case
-    {
+    struct Case {
         Position position;
         const char* situacao;
         int status;
@@ -134,16 +138,17 @@ TEST_F(ConclusionRecordsTest, NewDocumentsCarryTheirSituacaoStatusCompanyAndClie
         f->conclude(c.position);
         ASSERT_EQ(f->ui.errors, QStringList()) << c.situacao;
         const int number = f->session().NextSaleNumber;
-        const FbResult v = q(QStringLiteral("SELECT NumeroCli, CodEmpresa, Nome, DataEmissao, AliquotaISS, TotalServ, "
-                                            "ValorFrete, ValorSeguro, Situacao, TipoNF, Status FROM Vendas WHERE "
-                                            "NumeroVenda = :Par0"),
-                             { number });
+        const FbResult v
+            = q(QStringLiteral("SELECT NumeroCli, CodEmpresa, Nome, DataEmissao, AliquotaISS, TotalServ, "
+                               "ValorFrete, ValorSeguro, Situacao, TipoNF, Status FROM Vendas WHERE "
+                               "NumeroVenda = :Par0"),
+                { number });
         ASSERT_EQ(v.rows.size(), 1u) << c.situacao;
         const QVariantList& row = v.rows[0];
         EXPECT_EQ(row[0].toInt(), 7);
         EXPECT_EQ(row[1].toInt(), 1) << "the default company, stored second";
         EXPECT_EQ(row[2].toString().trimmed(),
-                  one(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = 7")).toString().trimmed());
+            one(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = 7")).toString().trimmed());
         EXPECT_EQ(row[3].toDate(), QDate(2026, 3, 14));
         EXPECT_EQ(row[4].toDouble() + row[5].toDouble() + row[6].toDouble() + row[7].toDouble(), 0);
         EXPECT_EQ(row[8].toString().trimmed(), QString::fromLatin1(c.situacao));
@@ -154,8 +159,9 @@ TEST_F(ConclusionRecordsTest, NewDocumentsCarryTheirSituacaoStatusCompanyAndClie
         EXPECT_EQ(f->slips.back().vendasNumeroCli.toInt(), 7);
         EXPECT_EQ(f->slips.back().vendasDataEmissao.toDate(), QDate(2026, 3, 14));
         // Only "OR" links the pre-sale to the document.
-        const QVariant link = one(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
-                                  { f->session().NextPreSaleNumber });
+        const QVariant link
+            = one(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
+                { f->session().NextPreSaleNumber });
         if (c.position == OR)
             EXPECT_EQ(link.toInt(), number);
         else
@@ -167,8 +173,7 @@ TEST_F(ConclusionRecordsTest, BaixarEstoqueAndMovementsPerCode)
 {
     // TINTAS 40001: 10 on hand, deducted on sale. FERRAGENS 10005: not deducted. FERRAGENS
     // 10012: no CadProdutosComp row. TINTAS 49999: no CadProdutos row.
-    struct Case
-    {
+    struct Case {
         Position position;
         QStringList baixar; // per line
         double qtdeAtual; // of 40001 in its movement row
@@ -184,19 +189,23 @@ TEST_F(ConclusionRecordsTest, BaixarEstoqueAndMovementsPerCode)
         const int number = f->session().NextSaleNumber;
         const FbResult comp = q(QStringLiteral("SELECT NumeroLanc, BaixarEstoque FROM VendasItensComp WHERE "
                                                "NumeroVenda = :Par0 ORDER BY NumeroLanc"),
-                                { number });
+            { number });
         ASSERT_EQ(comp.rows.size(), 4u);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(comp.rows[size_t(i)][0].toInt(), i + 1);
             EXPECT_EQ(comp.rows[size_t(i)][1].toString(), c.baixar[i]) << c.position << " line " << i + 1;
         }
-        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM VendasItens WHERE NumeroVenda = :Par0"), { number }).toInt(), 4);
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT count(*) FROM VendasItens WHERE NumeroVenda = :Par0"), { number })
+                .toInt(),
+            4);
         // Movements for the three products that have a CadProdutos row, each to its own header.
-        const FbResult mov = q(QStringLiteral(
-                                   "SELECT m.CodGrupo, m.CodProduto, m.Tipo, m.Observacao, i.QtdeMov, i.QtdeAtual, "
-                                   "i.DataMov, i.ValorUnitItem, i.ValorTotalItem FROM MovEstoqueItens i JOIN MovEstoque m "
-                                   "ON m.CodMovimento = i.CodMovimento WHERE i.NumeroVenda = :Par0 ORDER BY m.CodMovimento"),
-                               { number });
+        const FbResult mov
+            = q(QStringLiteral(
+                    "SELECT m.CodGrupo, m.CodProduto, m.Tipo, m.Observacao, i.QtdeMov, i.QtdeAtual, "
+                    "i.DataMov, i.ValorUnitItem, i.ValorTotalItem FROM MovEstoqueItens i JOIN MovEstoque m "
+                    "ON m.CodMovimento = i.CodMovimento WHERE i.NumeroVenda = :Par0 ORDER BY m.CodMovimento"),
+                { number });
         ASSERT_EQ(mov.rows.size(), 3u);
         EXPECT_EQ(mov.rows[0][1].toString(), QStringLiteral("40001"));
         EXPECT_EQ(mov.rows[0][2].toString(), QStringLiteral("S"));
@@ -207,7 +216,7 @@ TEST_F(ConclusionRecordsTest, BaixarEstoqueAndMovementsPerCode)
         EXPECT_NEAR(mov.rows[0][7].toDouble(), 219, 1e-3);
         EXPECT_NEAR(mov.rows[0][8].toDouble(), 657, 1e-3);
         EXPECT_EQ(f->session().MovementNumber,
-                  one(QStringLiteral("SELECT max(CodMovimento) FROM MovEstoque")).toInt());
+            one(QStringLiteral("SELECT max(CodMovimento) FROM MovEstoque")).toInt());
     }
 }
 
@@ -218,27 +227,29 @@ TEST_F(ConclusionRecordsTest, QuoteMovementShowsTheUndeductedStock)
     EXPECT_EQ(one(QStringLiteral("SELECT i.QtdeAtual FROM MovEstoqueItens i WHERE i.NumeroVenda = :Par0"),
                   { f->session().NextSaleNumber })
                   .toDouble(),
-              10);
+        10);
 }
 
 TEST_F(ConclusionRecordsTest, LongDescriptionIsCutTo54InTheMovementOnly)
 {
     LocalItem item = f->product("TINTAS", "40001", 1);
-    item.Descricao = QStringLiteral("TINTA ACRÍLICA FOSCA BRANCO NEVE 18L PREMIUM LAVÁVEL ANTIMOFO ÁREAS INTERNAS");
+    item.Descricao
+        = QStringLiteral("TINTA ACRÍLICA FOSCA BRANCO NEVE 18L PREMIUM LAVÁVEL ANTIMOFO ÁREAS INTERNAS");
     ASSERT_GT(item.Descricao.size(), 54);
     f->add(item);
     f->add(item); // two items of one product: two headers, two item rows
     f->conclude(PD);
-    const FbResult mov = q(QStringLiteral("SELECT m.Descricao FROM MovEstoque m JOIN MovEstoqueItens i ON i.CodMovimento = "
-                                          "m.CodMovimento WHERE i.NumeroVenda = :Par0"),
-                           { f->session().NextSaleNumber });
+    const FbResult mov
+        = q(QStringLiteral("SELECT m.Descricao FROM MovEstoque m JOIN MovEstoqueItens i ON i.CodMovimento = "
+                           "m.CodMovimento WHERE i.NumeroVenda = :Par0"),
+            { f->session().NextSaleNumber });
     ASSERT_EQ(mov.rows.size(), 2u);
     EXPECT_EQ(mov.rows[0][0].toString(), item.Descricao.left(54));
     EXPECT_EQ(one(QStringLiteral("SELECT Descricao FROM VendasItens WHERE NumeroVenda = :Par0"),
                   { f->session().NextSaleNumber })
                   .toString()
                   .trimmed(),
-              item.Descricao);
+        item.Descricao);
 }
 
 TEST_F(ConclusionRecordsTest, TwoVouchersForOneClientMakeOneVoucher)
@@ -247,11 +258,11 @@ TEST_F(ConclusionRecordsTest, TwoVouchersForOneClientMakeOneVoucher)
     for (int client : { 5, 3 }) {
         const int vouchersBefore
             = one(QStringLiteral("SELECT count(*) FROM Vendas WHERE Situacao = 'VL'")).toInt();
-        const double totalBefore
-            = one(QStringLiteral("SELECT COALESCE(sum(TotalGeral), 0) FROM Vendas WHERE NumeroCli = :Par0 AND "
-                                 "Situacao = 'VL'"),
-                  { client })
-                  .toDouble();
+        const double totalBefore = one(
+            QStringLiteral("SELECT COALESCE(sum(TotalGeral), 0) FROM Vendas WHERE NumeroCli = :Par0 AND "
+                           "Situacao = 'VL'"),
+            { client })
+                                       .toDouble();
         f->client = client;
         f->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
         f->add("TINTAS", "40001", 1);
@@ -266,43 +277,50 @@ TEST_F(ConclusionRecordsTest, TwoVouchersForOneClientMakeOneVoucher)
         const int number = f->session().NextSaleNumber;
         EXPECT_EQ(number, first) << client;
         EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM Vendas WHERE Situacao = 'VL'")).toInt(),
-                  vouchersBefore + (client == 5 ? 1 : 0));
-        const FbResult v = q(QStringLiteral("SELECT TotalGeral, DataEmissao, Situacao, AliquotaISS, ValorFrete FROM Vendas "
-                                            "WHERE NumeroVenda = :Par0"),
-                             { number });
+            vouchersBefore + (client == 5 ? 1 : 0));
+        const FbResult v = q(
+            QStringLiteral("SELECT TotalGeral, DataEmissao, Situacao, AliquotaISS, ValorFrete FROM Vendas "
+                           "WHERE NumeroVenda = :Par0"),
+            { number });
         EXPECT_NEAR(v.rows[0][0].toDouble(),
-                    totalBefore + (219 + 2 * f->product("FERRAGENS", "10005", 1).ValorUnitItem) + (2 * 219 + 36.9), 0.01);
+            totalBefore + (219 + 2 * f->product("FERRAGENS", "10005", 1).ValorUnitItem) + (2 * 219 + 36.9),
+            0.01);
         EXPECT_EQ(v.rows[0][1].toDate(), QDate(2026, 3, 15));
         EXPECT_EQ(v.rows[0][2].toString().trimmed(), QStringLiteral("VL"));
         EXPECT_EQ(v.rows[0][3].toDouble() + v.rows[0][4].toDouble(), 0);
-        const FbResult lines = q(QStringLiteral("SELECT NumeroLanc, CodProduto, Emissao FROM VendasItens WHERE "
-                                                "NumeroVenda = :Par0 AND Emissao >= DATE '2026-03-14' ORDER BY IDPK"),
-                                 { number });
+        const FbResult lines
+            = q(QStringLiteral("SELECT NumeroLanc, CodProduto, Emissao FROM VendasItens WHERE "
+                               "NumeroVenda = :Par0 AND Emissao >= DATE '2026-03-14' ORDER BY IDPK"),
+                { number });
         ASSERT_EQ(lines.rows.size(), 4u) << client;
         EXPECT_EQ(lines.rows[2][0].toInt(), 1) << "each conclusion numbers from 1";
-        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM VendasItensComp WHERE NumeroVenda = :Par0 AND CodProduto = "
-                                     "'40001'"),
+        EXPECT_EQ(one(QStringLiteral(
+                          "SELECT count(*) FROM VendasItensComp WHERE NumeroVenda = :Par0 AND CodProduto = "
+                          "'40001'"),
                       { number })
                       .toInt(),
-                  1);
-        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM VendasItensPreVendasVale WHERE NumeroVenda = :Par0 AND "
-                                     "Emissao >= DATE '2026-03-14' AND Imprimir = 'S'"),
-                      { number })
-                      .toInt(),
-                  4);
-        EXPECT_EQ(one(QStringLiteral("SELECT BaixarEstoque FROM VendasItensComp WHERE NumeroVenda = :Par0 AND "
-                                     "CodProduto = '10005'"),
-                      { number })
-                      .toString(),
-                  QStringLiteral("N"));
-        EXPECT_EQ(one(QStringLiteral("SELECT BaixarEstoque FROM VendasItensComp WHERE NumeroVenda = :Par0 AND "
-                                     "CodProduto = '40001'"),
-                      { number })
-                      .toString(),
-                  QStringLiteral("B"));
+            1);
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT count(*) FROM VendasItensPreVendasVale WHERE NumeroVenda = :Par0 AND "
+                               "Emissao >= DATE '2026-03-14' AND Imprimir = 'S'"),
+                { number })
+                .toInt(),
+            4);
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT BaixarEstoque FROM VendasItensComp WHERE NumeroVenda = :Par0 AND "
+                               "CodProduto = '10005'"),
+                { number })
+                .toString(),
+            QStringLiteral("N"));
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT BaixarEstoque FROM VendasItensComp WHERE NumeroVenda = :Par0 AND "
+                               "CodProduto = '40001'"),
+                { number })
+                .toString(),
+            QStringLiteral("B"));
         // Neither pre-sale is linked.
         EXPECT_TRUE(one(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
-                        { f->session().NextPreSaleNumber })
+            { f->session().NextPreSaleNumber })
                         .isNull());
     }
 }

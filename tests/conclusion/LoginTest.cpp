@@ -19,8 +19,7 @@
 
 namespace {
 
-class LoginTest : public ::testing::Test
-{
+class LoginTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -46,8 +45,7 @@ ConclusionDatabase* LoginTest::db = nullptr;
 
 TEST_F(LoginTest, CheckAnswersEachCaseWithItsMessage)
 {
-    struct Case
-    {
+    struct Case {
         const char* user;
         const char* password;
         bool identified;
@@ -55,8 +53,7 @@ TEST_F(LoginTest, CheckAnswersEachCaseWithItsMessage)
         int statements; // sent to the server
     };
     const Case cases[] = {
-        { "JOAO", "1234", true, nullptr, 1 },
-        { "MARIA", "4321", true, nullptr, 1 },
+        { "JOAO", "1234", true, nullptr, 1 }, { "MARIA", "4321", true, nullptr, 1 },
         { "JOAO", "", false, "É necessário preencher todos os campos!", 0 },
         { "", "1234", false, "É necessário preencher todos os campos!", 0 },
         { "JOAO", "4321", false, "Usuário não identificado!", 1 },
@@ -69,12 +66,14 @@ TEST_F(LoginTest, CheckAnswersEachCaseWithItsMessage)
         const qint64 before = f->backOffice().counters().executions;
         const bool ok = check.attempt(QString::fromUtf8(c.user), QString::fromUtf8(c.password), ui);
         EXPECT_EQ(ok, c.identified) << c.user;
-        EXPECT_EQ(ui.messages, c.message ? QStringList { QString::fromUtf8(c.message) } : QStringList()) << c.user;
+        EXPECT_EQ(ui.messages, c.message ? QStringList { QString::fromUtf8(c.message) } : QStringList())
+            << c.user;
         EXPECT_EQ(f->backOffice().counters().executions - before, c.statements) << c.user;
         EXPECT_TRUE(permissoes().Params.isEmpty()) << "the typed pair does not stay on the dataset";
         // The guard lets the dialog close only after a successful attempt.
         ScriptedInteraction guard;
-        EXPECT_EQ(check.mayClose(QString::fromUtf8(c.user), QString::fromUtf8(c.password), guard), c.identified)
+        EXPECT_EQ(
+            check.mayClose(QString::fromUtf8(c.user), QString::fromUtf8(c.password), guard), c.identified)
             << c.user;
         EXPECT_EQ(guard.messages.isEmpty(), c.identified) << c.user;
         check.close();
@@ -113,17 +112,17 @@ TEST_F(LoginTest, DialogCannotBeLeftWithoutAValidLoginAndKeepsTheTypedName)
     });
     form.exec();
     EXPECT_TRUE(sellerEmptiedOnShow);
-    EXPECT_EQ(ui.messages, (QStringList { QStringLiteral("É necessário preencher todos os campos!"),
-                                          QStringLiteral("Usuário não identificado!"),
-                                          QStringLiteral("Não foi definido um usuário válido!") }));
+    EXPECT_EQ(ui.messages,
+        (QStringList { QStringLiteral("É necessário preencher todos os campos!"),
+            QStringLiteral("Usuário não identificado!"),
+            QStringLiteral("Não foi definido um usuário válido!") }));
     EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO   "));
     EXPECT_FALSE(permissoes().isOpen());
 }
 
 TEST_F(LoginTest, OperationDialogChoices)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         int select; // -1 none
         bool tick;
@@ -144,7 +143,8 @@ TEST_F(LoginTest, OperationDialogChoices)
             EXPECT_EQ(form.itemIndex(), -1);
             EXPECT_FALSE(form.CheckBox1->isChecked());
             // On the indicator: the rest of a wide button's cell does not take the click.
-            auto onIndicator = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); };
+            auto onIndicator
+                = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); };
             if (c.select >= 0)
                 onIndicator(form.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_%1").arg(c.select)));
             if (c.tick)

@@ -13,8 +13,7 @@
 
 namespace {
 
-struct Template
-{
+struct Template {
     std::unique_ptr<TestDatabase> database;
 };
 
@@ -56,8 +55,8 @@ bool copyAsServerFile(const QString& from, const QString& to)
         QFile::remove(to);
         return false;
     }
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                  | QFileDevice::WriteGroup);
+    QFile::setPermissions(to,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
     return true;
 }
 
@@ -97,10 +96,7 @@ ConclusionDatabase::~ConclusionDatabase()
     }
 }
 
-FbConnectParams ConclusionDatabase::params() const
-{
-    return FbTestServer::params(m_path);
-}
+FbConnectParams ConclusionDatabase::params() const { return FbTestServer::params(m_path); }
 
 std::unique_ptr<FbConnection> ConclusionDatabase::connect() const
 {

@@ -12,8 +12,7 @@ class TestDatabase;
 // seconds on a server that flushes every commit, so each test program builds it once and
 // each test gets a copy of that file, owned by the server's user; where the file cannot be
 // copied (not running as root) it is built from the scripts each time. Dropped at the end.
-class ConclusionDatabase
-{
+class ConclusionDatabase {
 public:
     ConclusionDatabase(const QString& tag, const QStringList& scripts);
     ~ConclusionDatabase();

@@ -11,14 +11,12 @@ ConclusionFixture::ConclusionFixture(const FbConnectParams& b, const FbConnectPa
 {
     m_home.writeConfig({
         { QStringLiteral("Miro42"),
-          { { QStringLiteral("Database"), b.database },
-            { QStringLiteral("HostName"), b.host },
-            { QStringLiteral("Password"), b.password },
-            { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+            { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+                { QStringLiteral("Password"), b.password },
+                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
         { QStringLiteral("PDV"),
-          { { QStringLiteral("Database"), p.database },
-            { QStringLiteral("HostName"), p.host },
-            { QStringLiteral("Password"), p.password } } },
+            { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+                { QStringLiteral("Password"), p.password } } },
     });
     m_station = std::make_unique<Station>(m_home.paths(), ui);
     m_station->startLocalStore();
@@ -33,9 +31,10 @@ ConclusionFixture::ConclusionFixture(const FbConnectParams& b, const FbConnectPa
     m_station->session.PrinterName = QStringLiteral("SLIP_TEST");
     m_station->labels.setPrinter(QStringLiteral("Impressora: SLIP_TEST"));
 
-    m_conclusao = std::make_unique<Conclusao>(*m_station, clock, [this](const SessionState& s, const SlipRecords& r) {
-        slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
-    });
+    m_conclusao
+        = std::make_unique<Conclusao>(*m_station, clock, [this](const SessionState& s, const SlipRecords& r) {
+              slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
+          });
     m_conclusao->reconnect = [this, viaPort] {
         FbConnection& c = m_station->MD->ZConnection1;
         c.close();
@@ -47,7 +46,7 @@ ConclusionFixture::ConclusionFixture(const FbConnectParams& b, const FbConnectPa
         if (clientChoice == QLatin1String("S"))
             m_station->MD->ZQyCadClientes.openWith(
                 { QStringLiteral("SELECT *"), QStringLiteral("FROM CadClientes"), QStringLiteral("WHERE"),
-                  QStringLiteral("CodCliente = :Par0") },
+                    QStringLiteral("CodCliente = :Par0") },
                 { client });
         m_station->session.ClientChoice = clientChoice;
     };
@@ -59,21 +58,16 @@ ConclusionFixture::~ConclusionFixture()
     m_station.reset();
 }
 
-SessionState& ConclusionFixture::session()
-{
-    return m_station->session;
-}
+SessionState& ConclusionFixture::session() { return m_station->session; }
 
-FbConnection& ConclusionFixture::backOffice()
-{
-    return m_station->MD->ZConnection1;
-}
+FbConnection& ConclusionFixture::backOffice() { return m_station->MD->ZConnection1; }
 
 LocalItem ConclusionFixture::product(const QString& group, const QString& code, double quantity)
 {
-    const FbResult r = backOffice().query(QStringLiteral("SELECT CodBarras, Descricao, Unidade, PrecoAtacado\n"
-                                                         "FROM CadProdutos\nWHERE CodGrupo = :Par0 and CodProduto = :Par1"),
-                                          { group, code });
+    const FbResult r = backOffice().query(
+        QStringLiteral("SELECT CodBarras, Descricao, Unidade, PrecoAtacado\n"
+                       "FROM CadProdutos\nWHERE CodGrupo = :Par0 and CodProduto = :Par1"),
+        { group, code });
     LocalItem item;
     item.CodGrupo = group;
     item.CodProduto = code;
@@ -105,10 +99,7 @@ qint64 ConclusionFixture::add(const LocalItem& item)
     return m_station->MD_SQLite->QyListaProdutos().insert(item);
 }
 
-int ConclusionFixture::listCount()
-{
-    return m_station->MD_SQLite->QyListaProdutos().count();
-}
+int ConclusionFixture::listCount() { return m_station->MD_SQLite->QyListaProdutos().count(); }
 
 void ConclusionFixture::conclude(int position, bool changeCfop)
 {
@@ -119,9 +110,15 @@ void ConclusionFixture::conclude(int position, bool changeCfop)
 const QStringList& ConclusionFixture::recordTables()
 {
     static const QStringList tables = {
-        QStringLiteral("PreVendas"),       QStringLiteral("PreVendasItens"),  QStringLiteral("PreVendasCli"),
-        QStringLiteral("Vendas"),          QStringLiteral("VendasItens"),     QStringLiteral("VendasItensComp"),
-        QStringLiteral("VendasItensPreVendasVale"), QStringLiteral("MovEstoque"), QStringLiteral("MovEstoqueItens"),
+        QStringLiteral("PreVendas"),
+        QStringLiteral("PreVendasItens"),
+        QStringLiteral("PreVendasCli"),
+        QStringLiteral("Vendas"),
+        QStringLiteral("VendasItens"),
+        QStringLiteral("VendasItensComp"),
+        QStringLiteral("VendasItensPreVendasVale"),
+        QStringLiteral("MovEstoque"),
+        QStringLiteral("MovEstoqueItens"),
         QStringLiteral("CadProdutos"),
     };
     return tables;
@@ -133,7 +130,8 @@ QMap<QString, QStringList> ConclusionFixture::snapshot(FbConnection& connection)
     for (const QString& table : recordTables()) {
         const QString key = table == QLatin1String("MovEstoqueItens") ? QStringLiteral("IDMOVESTOQUEITENS")
                                                                       : QStringLiteral("IDPK");
-        const FbResult r = connection.query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + key);
+        const FbResult r
+            = connection.query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + key);
         QStringList rows;
         for (const QVariantList& row : r.rows) {
             QStringList cells;

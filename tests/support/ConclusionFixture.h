@@ -19,8 +19,7 @@ class Station;
 // A whole station against real back-office and PDV databases, with a conclusion whose
 // questions are answered from a script and whose slip is only recorded. Made and used on
 // one thread (tests also run fixtures on threads of their own).
-class ConclusionFixture
-{
+class ConclusionFixture {
 public:
     // `backOfficePort` > 0 connects the back office through that local port (a proxy).
     ConclusionFixture(const FbConnectParams& backOffice, const FbConnectParams& pdv, int backOfficePort = 0);
@@ -48,8 +47,7 @@ public:
     // One conclusion with the operation-type dialog answered with `position`.
     void conclude(int position, bool changeCfop = false);
 
-    struct Slip
-    {
+    struct Slip {
         SessionState session;
         QVariant vendasNumeroCli;
         QVariant vendasDataEmissao;

@@ -9,8 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-struct LoopbackProxy::Link
-{
+struct LoopbackProxy::Link {
     int client = -1;
     int server = -1;
     std::atomic<bool> closed { false };
@@ -100,10 +99,7 @@ void LoopbackProxy::resetCounts()
     m_turns = 0;
 }
 
-void LoopbackProxy::cutAfterClientBytes(int64_t bytes)
-{
-    m_cutAt = bytes;
-}
+void LoopbackProxy::cutAfterClientBytes(int64_t bytes) { m_cutAt = bytes; }
 
 void LoopbackProxy::allowLinks()
 {

@@ -11,8 +11,7 @@
 // on threads of its own so that a blocking client in the test's thread can talk through it.
 // It can delay every chunk each way, cut every link once the client has sent a given number
 // of bytes, and counts bytes and request/answer turns.
-class LoopbackProxy
-{
+class LoopbackProxy {
 public:
     explicit LoopbackProxy(uint16_t targetPort = 3050, int delayMsEachWay = 0);
     ~LoopbackProxy();
