@@ -1,5 +1,7 @@
 #include "app/MenuPrincipal.h"
 
+#include "app/Colors.h"
+#include "app/HoverPanel.h"
 #include "app/Station.h"
 #include "app/WidgetInteraction.h"
 
@@ -18,6 +20,14 @@ TMenuPrincipalForm1::TMenuPrincipalForm1(Station& station, WidgetInteraction& ui
     total->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(total);
     connect(&m_station.labels, &MainLabels::totalChanged, total, &QLabel::setText);
+    auto* concluir = new HoverPanel(QStringLiteral("Panel15"), QStringLiteral("          Concluir"), Colors::TitleBar,
+                                    Colors::Hover, this);
+    concluir->setFixedSize(221, 75);
+    layout->addWidget(concluir, 0, Qt::AlignRight);
+    connect(concluir, &HoverPanel::clicked, this, [this] {
+        if (onConcluir)
+            onConcluir();
+    });
 }
 
 void TMenuPrincipalForm1::showEvent(QShowEvent* event)

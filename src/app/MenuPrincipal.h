@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class Station;
 class WidgetInteraction;
@@ -14,6 +15,9 @@ public:
 
     // False when start-up must end (the local work file could not be used).
     bool startedOk() const { return m_startedOk; }
+
+    // "Concluir" (Panel15Click): the conclusion, installed by main.
+    std::function<void()> onConcluir;
 
 protected:
     void showEvent(QShowEvent* event) override;

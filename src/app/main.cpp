@@ -5,6 +5,17 @@
 #include "clients/CadClientes.h"
 #include "clients/LocalizarClientes.h"
 
+// Conclusion wiring: login, operation type, progress, slip printing and the conclusion.
+#include "app/Clock.h"
+#include "conclusion/Conclusao.h"
+#include "conclusion/ConclusionInputBlocker.h"
+#include "conclusion/ConclusionProgressWindow.h"
+#include "conclusion/PrintProgressWindow.h"
+#include "conclusion/PrintServices.h"
+#include "conclusion/QtGraphicsPrintBackend.h"
+#include "conclusion/TipoOP.h"
+#include "options/Usuario.h"
+
 #include <QApplication>
 #include <QNetworkAccessManager>
 
@@ -34,6 +45,29 @@ int main(int argc, char** argv)
         form.exec();
     };
     // --- end of clients ---
+
+    // --- Conclusion: dialogs, slip printer, "Concluir" --------------------------------
+    ui.loginDialog = [&station, &ui, &menu] {
+        TUsuarioForm1 form(station, ui, &menu);
+        form.exec();
+    };
+    ui.operationDialog = [&menu] {
+        TTipoOPForm1 form(&menu);
+        form.exec();
+        return form.choice();
+    };
+    ConclusionProgressWindow conclusionProgress(&menu);
+    ui.progressDisplay = [&conclusionProgress](int k, int n) { conclusionProgress.progress(k, n); };
+    ConclusionInputBlocker inputBlocker(&menu);
+    // The slip printer of the shared services (MD_Comum.RDprint1 and the printer object).
+    QtGraphicsPrintBackend slipGraphics;
+    PrintProgressWindow slipProgress;
+    PrintServices slipPrinting(&slipGraphics, &slipProgress);
+    Clock clock;
+    Conclusao conclusao(station, clock, slipPrinting);
+    conclusao.onRunningChanged = [&inputBlocker](bool running) { inputBlocker.setBlocking(running); };
+    menu.onConcluir = [&conclusao] { conclusao.Panel15Click(); };
+    // --- end of the conclusion wiring ---------------------------------------------------
 
     menu.show();
     if (!menu.startedOk())

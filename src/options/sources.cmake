@@ -10,7 +10,6 @@ target_sources(orvalinte_core PRIVATE
 # Rescue of a back-office document, pre-sale redo and reprint, and the replacement of a
 # rescued document that the conclusion runs (kept in conclusion/ beside its caller).
 target_sources(orvalinte_core PRIVATE
-  app/Clock.h
   options/FixedText.h
   options/DocumentRescue.cpp options/DocumentRescue.h
   options/PreSaleRedo.cpp options/PreSaleRedo.h
@@ -25,4 +24,12 @@ target_sources(orvalinte_ui PRIVATE
   options/DatasetGridModel.cpp options/DatasetGridModel.h
   options/MenuOpcoes.cpp options/MenuOpcoes.h
   options/BuscarPreVenda.cpp options/BuscarPreVenda.h
+)
+
+# The salesperson's login: the check (core) and the dialog "Usuário" (screens).
+target_sources(orvalinte_core PRIVATE
+  options/LoginCheck.cpp options/LoginCheck.h
+)
+target_sources(orvalinte_ui PRIVATE
+  options/Usuario.cpp options/Usuario.h
 )

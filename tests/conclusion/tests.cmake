@@ -1,2 +1,9 @@
 # orvalinte_add_test(...) calls for this subsystem.
 include(${CMAKE_CURRENT_LIST_DIR}/printing.cmake)
+
+# The conclusion: flow, records, faults and two stations at once, against the test server.
+orvalinte_add_test(conclusion_flow SOURCES conclusion/ConclusionFlowTest.cpp)
+orvalinte_add_test(conclusion_records SOURCES conclusion/ConclusionRecordsTest.cpp)
+orvalinte_add_test(conclusion_faults SOURCES conclusion/ConclusionFaultTest.cpp)
+orvalinte_add_test(conclusion_concurrency SOURCES conclusion/ConclusionConcurrencyTest.cpp)
+orvalinte_add_test(conclusion_login_dialogs GUI SOURCES conclusion/LoginTest.cpp)

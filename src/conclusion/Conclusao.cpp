@@ -1,0 +1,283 @@
+#include "conclusion/Conclusao.h"
+
+#include "app/Clock.h"
+#include "app/Interaction.h"
+#include "app/Numbers.h"
+#include "app/Station.h"
+#include "clients/Comum.h"
+#include "conclusion/CfopMask.h"
+#include "conclusion/ClientRow.h"
+#include "conclusion/ConclusionStatements.h"
+#include "conclusion/RescueReplacement.h"
+#include "conclusion/ImprimirGeral.h"
+#include "conclusion/OperationCodes.h"
+#include "conclusion/PreSaleRecorder.h"
+#include "conclusion/RunningTotal.h"
+#include "conclusion/SaleDocumentRecorder.h"
+#include "conclusion/StockPass.h"
+#include "data/DatabaseError.h"
+
+Conclusao::Conclusao(Station& station, const Clock& clock, PrintServices& printing)
+    : Conclusao(
+        station, clock, [&station, &printing](const SessionState& session, const SlipRecords& records) {
+            ImprimirOperacao(session, records, printing, station.ui(), station.paths().logoFile());
+        })
+{
+}
+
+Conclusao::Conclusao(Station& station, const Clock& clock, PrintSlip printSlip)
+    : m_station(station)
+    , m_clock(clock)
+    , m_printSlip(std::move(printSlip))
+{
+    // The rescued document goes inside the same transaction; a voucher this conclusion
+    // has just added to is never the one deleted.
+    replaceRescued = [this](FbConnection& connection, const RecordedOperation& recorded) {
+        replaceRescuedDocument(connection, m_station.session.RescuedNumber, recorded.hasDocument ? recorded.saleNumber : 0);
+    };
+    reconnect = [this] {
+        ModuloDados& md = *m_station.MD;
+        md.ZConnection1.close();
+        md.ZConnection1.open(md.backOfficeParams());
+    };
+}
+
+Conclusao::~Conclusao() = default;
+
+QString Conclusao::noUserText() { return QStringLiteral("É necessário logar um usuário!"); }
+
+QString Conclusao::noPrinterText() { return QStringLiteral("É necessário selecionar uma impressora!"); }
+
+void Conclusao::Panel15Click()
+{
+    // The loops let window events through; a second click meanwhile must not start another.
+    if (m_running)
+        return;
+    m_running = true;
+    if (onRunningChanged)
+        onRunningChanged(true);
+    try {
+        run();
+    } catch (const DatabaseError& e) {
+        // A lost link is opened again at the next conclusion, before its login asks the server.
+        if (e.isConnectionLost())
+            m_linkLost = true;
+        m_station.ui().error(e.message());
+    }
+    m_station.ui().progress(0, 0);
+    m_running = false;
+    if (onRunningChanged)
+        onRunningChanged(false);
+}
+
+void Conclusao::run()
+{
+    SessionState& S = m_station.session;
+    Interaction& ui = m_station.ui();
+
+    if (m_linkLost && reconnect) {
+        reconnect();
+        m_linkLost = false;
+    }
+
+    S.ClientChoice.clear();
+
+    ui.login();
+    if (S.SellerName.isEmpty()) {
+        ui.message(noUserText());
+        return;
+    }
+    if (m_station.labels.printer().isEmpty()) {
+        ui.message(noPrinterText());
+        return;
+    }
+
+    const Interaction::OperationChoice choice = ui.chooseOperation();
+    const QString code = OperationCodes::forPosition(choice.position);
+    if (code.isEmpty())
+        return;
+    if (code == OperationCodes::FinalizaOperacao) {
+        cleanUp();
+        return;
+    }
+
+    recomputeRunningTotal(m_station, ui);
+    if (!completeCodes())
+        return;
+    if (m_station.MD_SQLite->QyListaProdutos().count() == 0) {
+        cleanUp();
+        return;
+    }
+    S.OperationCode = code;
+    if (choice.changeCfop)
+        changeCfop();
+
+    if (code != OperationCodes::CupomFiscal) {
+        ui.searchClient();
+        if (S.ClientChoice == QLatin1String("N")) {
+            ui.registerClient();
+            return;
+        }
+        if (S.ClientChoice.isEmpty())
+            return;
+    }
+
+    if (!record(code))
+        return;
+
+    m_printSlip(S,
+        SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
+
+    ModuloDados& md = *m_station.MD;
+    for (Dataset* ds : { &md.ZQyPreVendas, &md.ZQyCadClientes, &md.ZQyVendas, &md.ZQyVendasItens,
+             &md.ZQyVendasItensComp, &md.ZQyCadProdutosComp })
+        ds->close();
+    cleanUp();
+}
+
+bool Conclusao::completeCodes()
+{
+    Interaction& ui = m_station.ui();
+    LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
+    const QString groupCaption = QStringLiteral("Código do Grupo");
+    const QString groupLabel = QStringLiteral("Cód. Grupo:");
+    const QString productCaption = QStringLiteral("Código do Produto");
+    const QString productLabel = QStringLiteral("Cód. Produto:");
+    auto about = [](const LocalItem& item, const QString& what) -> QString {
+        return QStringLiteral("O produto ") + item.Descricao + QStringLiteral("\r\r") + what;
+    };
+
+    for (const LocalItem& listed : list.all()) {
+        ui.processEvents();
+        LocalItem item = listed;
+        const bool noGroup = item.CodGrupo.trimmed().isEmpty();
+        const bool noProduct = item.CodProduto.trimmed().isEmpty();
+        if (!noGroup && !noProduct)
+            continue;
+        if (noGroup && noProduct) {
+            ui.message(about(
+                item, QStringLiteral("está sem o código do grupo e código do produto. Favor, inserir!")));
+            const QString group = ui.prompt(groupCaption, groupLabel);
+            const QString product = ui.prompt(productCaption, productLabel);
+            if (group.trimmed().isEmpty() || product.trimmed().isEmpty())
+                return false;
+            item.CodGrupo = group;
+            item.CodProduto = product;
+            list.update(item);
+        }
+        if (auto again = list.row(item.rowId))
+            item = *again;
+        if (item.CodGrupo.trimmed().isEmpty()) {
+            ui.message(about(item, QStringLiteral("está sem o código do grupo. Favor, inserir!")));
+            const QString group = ui.prompt(groupCaption, groupLabel);
+            if (group.trimmed().isEmpty())
+                return false;
+            item.CodGrupo = group;
+            list.update(item);
+        }
+        if (item.CodProduto.trimmed().isEmpty()) {
+            ui.message(about(item, QStringLiteral("está sem o código do produto. Favor, inserir!")));
+            const QString product = ui.prompt(productCaption, productLabel);
+            if (product.trimmed().isEmpty())
+                return false;
+            item.CodProduto = product;
+            list.update(item);
+        }
+    }
+    return true;
+}
+
+void Conclusao::changeCfop()
+{
+    Interaction& ui = m_station.ui();
+    const QString cfop
+        = CfopMask::fromAnswer(ui.prompt(QStringLiteral("Nova CFOP"), QStringLiteral("CFOP: ")));
+    if (cfop.isEmpty())
+        return;
+    LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
+    for (LocalItem item : list.all()) {
+        ui.processEvents();
+        item.CFOP = cfop;
+        list.update(item);
+    }
+    m_station.MD->ZQyCadProdutos.close();
+    recomputeRunningTotal(m_station, ui);
+}
+
+bool Conclusao::record(const QString& code)
+{
+    SessionState& S = m_station.session;
+    Interaction& ui = m_station.ui();
+    ModuloDados& md = *m_station.MD;
+
+    ClientRow client;
+    if (code != OperationCodes::CupomFiscal && md.ZQyCadClientes.isOpen() && !md.ZQyCadClientes.eof()) {
+        client.CodCliente = md.ZQyCadClientes.field(QStringLiteral("CodCliente"));
+        client.Nome = md.ZQyCadClientes.field(QStringLiteral("Nome"));
+    }
+    const std::vector<LocalItem> items = m_station.MD_SQLite->QyListaProdutos().all();
+    const double total = Numbers::parse(m_station.labels.total());
+    const QDateTime now = m_clock.now();
+
+    ConclusionStatements statements(md.ZConnection1);
+    statements.beforeStatement = beforeStatement;
+    RecordedOperation recorded;
+    try {
+        FbTransaction transaction(md.ZConnection1);
+        try {
+            if (code != OperationCodes::Orcamento && !S.RescueActive) {
+                StockPass stock(statements, ui);
+                if (const auto lacking = stock.run(items)) {
+                    transaction.rollback();
+                    m_lastStatements = statements.count();
+                    ui.message(StockPass::lackingText(*lacking));
+                    return false;
+                }
+            }
+            PreSaleRecorder preSale(statements, ui);
+            const PreSaleRecorder::Header header = preSale.record(code, S.SellerName, total, now, items);
+            recorded.preSaleNumber = header.NumeroVenda;
+            recorded.preSaleDataEmissao = header.DataEmissao;
+            if (OperationCodes::writesDocument(code)) {
+                preSale.recordClientLink(header.NumeroVenda, client.CodCliente, now);
+                SaleDocumentRecorder document(statements, ui);
+                const SaleDocumentRecorder::Result doc
+                    = document.record(code, client, total, now, header.NumeroVenda, items);
+                recorded.hasDocument = true;
+                recorded.saleNumber = doc.NumeroVenda;
+                recorded.vendasNumeroCli = doc.NumeroCli;
+                recorded.vendasDataEmissao = doc.DataEmissao;
+                recorded.movementNumber = doc.lastMovement;
+                recorded.movements = doc.movements;
+            }
+            if (S.RescueActive && replaceRescued)
+                replaceRescued(md.ZConnection1, recorded);
+            transaction.commit();
+        } catch (const DatabaseError&) {
+            transaction.rollback();
+            throw;
+        }
+    } catch (const DatabaseError&) {
+        m_lastStatements = statements.count();
+        throw;
+    }
+    m_lastStatements = statements.count();
+
+    // Only numbers of committed rows reach the session (and the slip, and a later reprint).
+    m_last = recorded;
+    S.NextPreSaleNumber = recorded.preSaleNumber;
+    if (recorded.hasDocument)
+        S.NextSaleNumber = recorded.saleNumber;
+    if (recorded.movementNumber > 0)
+        S.MovementNumber = recorded.movementNumber;
+    return true;
+}
+
+void Conclusao::cleanUp()
+{
+    SessionState& S = m_station.session;
+    m_station.MD_SQLite->QyListaProdutos().deleteAll();
+    S.SellerName.clear();
+    m_station.labels.setTotal(Numbers::emptyTotal());
+    S.RescueActive = false;
+}

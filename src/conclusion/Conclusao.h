@@ -1,0 +1,73 @@
+#pragma once
+
+#include "conclusion/RecordedOperation.h"
+#include "conclusion/SlipRecords.h"
+
+#include <functional>
+
+class Clock;
+class ConclusionStatements;
+class FbConnection;
+class PrintServices;
+class Station;
+struct SessionState;
+
+// The conclusion behind "Concluir" (Panel15Click): login, printer, operation type, running
+// total, missing codes, CFOP change, client, then the stock pass and every record of the
+// operation in one transaction on the back-office connection, committed once at the end;
+// then the slip and the clean-up. Talks to the salesperson only through the station's
+// Interaction.
+//
+// A database error or a lost link anywhere in the stock pass or the records rolls the whole
+// transaction back before the error is shown, so the back office is left as it was; the
+// item list, the seller and the rescue stay for the next try.
+class Conclusao {
+public:
+    using PrintSlip = std::function<void(const SessionState&, const SlipRecords&)>;
+    // Replaces a rescued document (RescueActive): runs inside the conclusion's transaction,
+    // after the records are written, with what they were numbered. By default the twelve
+    // deletes of replaceRescuedDocument.
+    using ReplaceRescued = std::function<void(FbConnection&, const RecordedOperation&)>;
+
+    // The slip through the station's slip printer (ImprimirOperacao with the install folder's logo).
+    Conclusao(Station& station, const Clock& clock, PrintServices& printing);
+    Conclusao(Station& station, const Clock& clock, PrintSlip printSlip);
+    ~Conclusao();
+
+    void Panel15Click();
+
+    // True from the start of Panel15Click to its end; a click meanwhile does nothing.
+    bool running() const { return m_running; }
+    // Told when a conclusion starts (true) and ends (false): the main screen takes no input meanwhile.
+    std::function<void(bool)> onRunningChanged;
+
+    ReplaceRescued replaceRescued;
+    // Opens the back-office connection again when the last conclusion lost the link to the
+    // server; by default with the data module's own settings.
+    std::function<void()> reconnect;
+    // For tests: called before every statement of the stock pass and the records.
+    std::function<void(int index, const QString& sql)> beforeStatement;
+
+    // What the last completed conclusion recorded.
+    const RecordedOperation& lastRecorded() const { return m_last; }
+    // Statements the last conclusion ran in its transaction.
+    int lastStatementCount() const { return m_lastStatements; }
+
+    static QString noUserText(); // "É necessário logar um usuário!"
+    static QString noPrinterText(); // "É necessário selecionar uma impressora!"
+
+private:
+    void run();
+    bool completeCodes();
+    void changeCfop();
+    bool record(const QString& code);
+    void cleanUp();
+
+    Station& m_station;
+    const Clock& m_clock;
+    PrintSlip m_printSlip;
+    bool m_running = false;
+    bool m_linkLost = false;
+    RecordedOperation m_last;
+    int m_lastStatements = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/FbResult.h"
+#include "data/SqlParams.h"
+
+#include <QStringList>
+#include <functional>
+
+class FbConnection;
+
+// The way every statement of a conclusion reaches the back office: the lines joined by line
+// breaks, prepared once on the connection (and reused for every item), run in whatever
+// transaction the connection holds. Counts the statements it runs.
+class ConclusionStatements {
+public:
+    explicit ConclusionStatements(FbConnection& connection);
+
+    FbConnection& connection() { return m_connection; }
+
+    FbResult query(const QStringList& lines, const SqlParams& params = {});
+    int execute(const QStringList& lines, const SqlParams& params = {});
+    // INSERT/UPDATE ... RETURNING: the returned row.
+    QVariantList executeReturning(const QStringList& lines, const SqlParams& params = {});
+
+    // A text parameter: NULL for a null text (the item list keeps NULL codes so), else the text.
+    static QVariant text(const QString& value) { return value.isNull() ? QVariant() : QVariant(value); }
+
+    // Statements run so far.
+    int count() const { return m_count; }
+
+    // Called before each statement with its 1-based index and its text; a test makes a
+    // statement fail by throwing from here.
+    std::function<void(int index, const QString& sql)> beforeStatement;
+
+private:
+    QString gate(const QStringList& lines);
+
+    FbConnection& m_connection;
+    int m_count = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/LocalItem.h"
+
+#include <QDateTime>
+#include <vector>
+
+class ConclusionStatements;
+class Interaction;
+
+// Stores the pre-sale: the PreVendas header, one PreVendasItens row per item numbered 1, 2,
+// 3 ..., and the client link PreVendasCli. The header's number is the one the database gave
+// the row just inserted, so items and link always point at their own header.
+class PreSaleRecorder {
+public:
+    PreSaleRecorder(ConclusionStatements& statements, Interaction& ui);
+
+    struct Header {
+        int NumeroVenda = 0;
+        QVariant DataEmissao;
+    };
+
+    Header record(const QString& tipoOp, const QString& vendedor, double totalGeral, const QDateTime& now,
+        const std::vector<LocalItem>& items);
+
+    // Updates the link of the pre-sale when one exists, else inserts it.
+    void recordClientLink(int numeroVenda, const QVariant& codCliente, const QDateTime& now);
+
+private:
+    ConclusionStatements& m_statements;
+    Interaction& m_ui;
+};

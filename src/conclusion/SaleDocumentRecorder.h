@@ -1,0 +1,46 @@
+#pragma once
+
+#include "conclusion/ClientRow.h"
+#include "data/LocalItem.h"
+
+#include <QDateTime>
+#include <vector>
+
+class ConclusionStatements;
+class Interaction;
+
+// Stores the back-office sale document of a conclusion: a new quote ("OR"), order ("PD")
+// or invoice pre-sale ("NF"), or the client's open voucher ("VL"), created or added to;
+// per item its VendasItens and VendasItensComp rows, the voucher mark, and the stock
+// movement records. Every row carries the number the database gave (or holds for) the
+// header written here.
+class SaleDocumentRecorder {
+public:
+    SaleDocumentRecorder(ConclusionStatements& statements, Interaction& ui);
+
+    struct Result {
+        int NumeroVenda = 0;
+        QVariant NumeroCli;
+        QVariant DataEmissao;
+        int lastMovement = 0;
+        int movements = 0;
+    };
+
+    Result record(const QString& code, const ClientRow& client, double totalGeral, const QDateTime& now,
+        int preSaleNumber, const std::vector<LocalItem>& items);
+
+private:
+    struct Header {
+        int NumeroVenda = 0;
+        QVariant NumeroCli;
+        QVariant DataEmissao;
+    };
+    Header newDocument(const QString& code, const ClientRow& client, double totalGeral, const QDate& today);
+    Header voucher(const ClientRow& client, double totalGeral, const QDate& today);
+    QVariant defaultCompany();
+    bool deductedOnSale(const LocalItem& item);
+    void voucherItemComp(int numeroVenda, int lanc, const LocalItem& item, const QString& baixar);
+
+    ConclusionStatements& m_statements;
+    Interaction& m_ui;
+};

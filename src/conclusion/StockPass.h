@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/LocalItem.h"
+
+#include <optional>
+#include <vector>
+
+class ConclusionStatements;
+class Interaction;
+
+// The stock check and deduction of a conclusion, inside the transaction the caller holds.
+// Each item of a product marked Baixar "S" lowers the stock with one statement that only
+// does so while enough remains, so two stations selling the last units at once cannot both
+// get them; an update conflict with the other station is answered by running the statement
+// again, which then sees the stock the other station left. A product marked for deduction
+// without a CadProdutos row lacks stock whatever the quantity.
+class StockPass {
+public:
+    StockPass(ConclusionStatements& statements, Interaction& ui);
+
+    // The first item lacking stock, or nothing when every item was deducted. The caller
+    // rolls the transaction back on a lack (and on any error thrown from here).
+    std::optional<LocalItem> run(const std::vector<LocalItem>& items);
+
+    // "Não existe quantidade suficiente em estoque para o produto " ...
+    static QString lackingText(const LocalItem& item);
+
+private:
+    bool marked(const LocalItem& item);
+    bool deduct(const LocalItem& item);
+
+    ConclusionStatements& m_statements;
+    Interaction& m_ui;
+};

@@ -1,0 +1,234 @@
+// All or nothing: a conclusion that fails at any statement, or loses its link to the server
+// anywhere, leaves the back office as it was; concluding again records the operation once.
+#include "ConclusionDatabase.h"
+#include "ConclusionFixture.h"
+#include "LoopbackProxy.h"
+
+#include "app/Station.h"
+#include "data/DatabaseError.h"
+#include "data/FbConnection.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Position { OR = 0, VL, PD, NF, CF, FO };
+
+struct Scenario {
+    const char* name;
+    Position position;
+    int client;
+};
+// A three-item order, and a voucher added to the demo's open voucher of client 3.
+const Scenario kScenarios[] = { { "PD", PD, 7 }, { "VL", VL, 3 } };
+
+class ConclusionFaultTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        pdv = ConclusionDatabase::pdv(QStringLiteral("fault-pdv")).release();
+    }
+    static void TearDownTestSuite() { delete pdv; }
+
+    void SetUp() override { db = ConclusionDatabase::backOffice(QStringLiteral("fault-bo")); }
+
+    // Plenty of stock again, committed, so that every try starts alike.
+    void restock()
+    {
+        db->admin().execute(
+            QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 100 WHERE CodProduto IN ('40001', "
+                           "'20005', '60002')"));
+    }
+    void fill(ConclusionFixture& f)
+    {
+        f.station().MD_SQLite->QyListaProdutos().deleteAll();
+        f.add("TINTAS", "40001", 2);
+        f.add("ELETRICA", "20005", 1.5);
+        f.add("CONSTRUCAO", "60002", 3);
+    }
+    int count(const QString& table, const QString& where = {})
+    {
+        return db->admin()
+            .query(QStringLiteral("SELECT count(*) FROM ") + table
+                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+            .rows[0][0]
+            .toInt();
+    }
+
+    // What one successful conclusion of the scenario adds, table by table.
+    static QMap<QString, int> addedRows(const Scenario& s)
+    {
+        const bool voucher = s.position == VL;
+        // The voucher already holds the three products after the first run: their
+        // VendasItensComp rows are updated, not added.
+        return { { QStringLiteral("PreVendas"), 1 }, { QStringLiteral("PreVendasItens"), 3 },
+            { QStringLiteral("PreVendasCli"), 1 }, { QStringLiteral("Vendas"), voucher ? 0 : 1 },
+            { QStringLiteral("VendasItens"), 3 }, { QStringLiteral("VendasItensComp"), voucher ? 0 : 3 },
+            { QStringLiteral("VendasItensPreVendasVale"), voucher ? 3 : 0 },
+            { QStringLiteral("MovEstoque"), 3 }, { QStringLiteral("MovEstoqueItens"), 3 },
+            { QStringLiteral("CadProdutos"), 0 } };
+    }
+
+    // After a successful retry: exactly one more operation than `before`, stock deducted once.
+    void expectRecordedOnce(
+        const QMap<QString, QStringList>& before, const Scenario& s, const std::string& where)
+    {
+        const auto after = ConclusionFixture::snapshot(db->admin());
+        const QMap<QString, int> added = addedRows(s);
+        for (const QString& table : ConclusionFixture::recordTables())
+            EXPECT_EQ(after[table].size() - before[table].size(), added[table])
+                << where << " " << qPrintable(table);
+        const FbResult stock
+            = db->admin().query(QStringLiteral("SELECT CodProduto, QtdeAtual FROM CadProdutos WHERE "
+                                               "CodProduto IN ('40001', '20005', '60002') ORDER BY 1"));
+        EXPECT_EQ(stock.rows[0][1].toDouble(), 98.5) << where; // 20005
+        EXPECT_EQ(stock.rows[1][1].toDouble(), 98) << where; // 40001
+        EXPECT_EQ(stock.rows[2][1].toDouble(), 97) << where; // 60002
+    }
+
+    static ConclusionDatabase* pdv;
+    std::unique_ptr<ConclusionDatabase> db;
+};
+
+ConclusionDatabase* ConclusionFaultTest::pdv = nullptr;
+
+TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas)
+{
+    for (const Scenario& s : kScenarios) {
+        ConclusionFixture f(db->params(), pdv->params());
+        f.client = s.client;
+        // A clean run tells how many statements the conclusion sends.
+        restock();
+        fill(f);
+        f.conclude(s.position);
+        ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
+        const int statements = f.conclusao().lastStatementCount();
+        ASSERT_GE(statements, 3 * 10) << s.name;
+
+        for (int k = 1; k <= statements; ++k) {
+            const std::string where = std::string(s.name) + " statement " + std::to_string(k);
+            restock();
+            fill(f);
+            const auto before = ConclusionFixture::snapshot(db->admin());
+            const int slips = int(f.slips.size());
+            f.conclusao().beforeStatement = [k](int index, const QString&) {
+                if (index == k)
+                    throw DatabaseError(QStringLiteral("falha simulada"));
+            };
+            f.ui.errors.clear();
+            f.conclude(s.position);
+            EXPECT_EQ(f.ui.errors, QStringList { QStringLiteral("falha simulada") }) << where;
+            EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+            EXPECT_EQ(f.listCount(), 3) << where;
+            EXPECT_EQ(f.session().SellerName, QStringLiteral("JOAO")) << where;
+            EXPECT_EQ(int(f.slips.size()), slips) << where;
+
+            f.conclusao().beforeStatement = nullptr;
+            f.ui.errors.clear();
+            f.conclude(s.position);
+            ASSERT_EQ(f.ui.errors, QStringList()) << where;
+            EXPECT_EQ(f.listCount(), 0) << where;
+            expectRecordedOnce(before, s, where);
+        }
+    }
+}
+
+TEST_F(ConclusionFaultTest, ServerErrorOnTheThirdMovementUndoesTheWholeOperation)
+{
+    // A rule of the back office refusing the third movement row of a conclusion.
+    db->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_TESTE 'movimento recusado'"));
+    db->admin().executeOnce(QStringLiteral(
+        "CREATE TRIGGER TRG_TESTE_MOV FOR MOVESTOQUEITENS BEFORE INSERT AS BEGIN IF (NEW.QTDEMOV = 3 AND "
+        "RDB$GET_CONTEXT('USER_SESSION', 'RECUSAR') = 'S') THEN EXCEPTION E_TESTE; END"));
+    db->admin().close();
+    db->admin().open(db->params());
+    ConclusionFixture f(db->params(), pdv->params());
+    restock();
+    fill(f);
+    f.backOffice().execute(
+        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'S') FROM RDB$DATABASE"));
+    const auto before = ConclusionFixture::snapshot(db->admin());
+    f.conclude(PD);
+    ASSERT_EQ(f.ui.errors.size(), 1);
+    EXPECT_TRUE(f.ui.errors[0].contains(QStringLiteral("movimento recusado"))) << qPrintable(f.ui.errors[0]);
+    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
+
+    f.backOffice().execute(
+        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'N') FROM RDB$DATABASE"));
+    f.ui.errors.clear();
+    f.conclude(PD);
+    ASSERT_EQ(f.ui.errors, QStringList());
+    expectRecordedOnce(before, kScenarios[0], "after the server error");
+}
+
+TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetryRecordsOnce)
+{
+    for (const Scenario& s : kScenarios) {
+        LoopbackProxy proxy;
+        ConclusionFixture f(db->params(), pdv->params(), proxy.port());
+        f.client = s.client;
+        // A clean run through the proxy tells where each request of the conclusion ends.
+        restock();
+        fill(f);
+        proxy.resetCounts();
+        f.conclude(s.position);
+        ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
+        const std::vector<int64_t> ends = proxy.clientChunkEnds();
+        ASSERT_GT(ends.size(), 30u) << s.name;
+
+        // Cut inside a request and right after one (before the next is sent): spread over
+        // the stock pass and the records, and at every request of the last ones, where the
+        // commit goes.
+        std::vector<int64_t> cuts;
+        const size_t stride = std::max<size_t>(1, ends.size() / 25);
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (i % stride != 0 && i + 8 < ends.size())
+                continue;
+            const int64_t start = i == 0 ? 0 : ends[i - 1];
+            cuts.push_back(start + (ends[i] - start) / 2);
+            cuts.push_back(ends[i]);
+        }
+        int failed = 0;
+        for (int64_t cut : cuts) {
+            const std::string where = std::string(s.name) + " cut at byte " + std::to_string(cut);
+            restock();
+            fill(f);
+            const auto before = ConclusionFixture::snapshot(db->admin());
+            // Each try starts on a fresh link, as the retry after a cut does.
+            proxy.allowLinks();
+            f.backOffice().close();
+            f.backOffice().open([&] {
+                FbConnectParams p = db->params();
+                p.host = QStringLiteral("127.0.0.1");
+                p.port = proxy.port();
+                return p;
+            }());
+            proxy.resetCounts();
+            proxy.cutAfterClientBytes(cut);
+            f.ui.errors.clear();
+            f.conclude(s.position);
+            proxy.cutAfterClientBytes(-1);
+            if (f.ui.errors.isEmpty()) {
+                // The cut came after the commit: recorded, once.
+                expectRecordedOnce(before, s, where);
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+            EXPECT_EQ(f.listCount(), 3) << where;
+            EXPECT_EQ(f.session().SellerName, QStringLiteral("JOAO")) << where;
+
+            // The next conclusion opens the link again and records the operation once.
+            proxy.allowLinks();
+            f.ui.errors.clear();
+            f.conclude(s.position);
+            ASSERT_EQ(f.ui.errors, QStringList()) << where;
+            expectRecordedOnce(before, s, where);
+        }
+        EXPECT_GT(failed, 30) << s.name;
+    }
+}
+
+}
