@@ -8,10 +8,8 @@
 
 class TestDatabase;
 
-// A demo database (back office or PDV) for one test. Building one from the scripts takes
-// seconds on a server that flushes every commit, so each test program builds it once and
-// each test gets a copy of that file, owned by the server's user; where the file cannot be
-// copied (not running as root) it is built from the scripts each time. Dropped at the end.
+// A demo database (back office or PDV) for one test, with a connection of its own for
+// setup statements and checks; dropped at the end.
 class ConclusionDatabase {
 public:
     ConclusionDatabase(const QString& tag, const QStringList& scripts);
@@ -31,6 +29,6 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<TestDatabase> m_built; // when copying was not possible
+    std::unique_ptr<TestDatabase> m_built;
     std::unique_ptr<FbConnection> m_admin;
 };

@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUuid>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +92,7 @@ public:
 
     QString templateFor(const QStringList& scripts)
     {
+        std::lock_guard lock(m_mutex);
         const QString key = scripts.join(QLatin1Char('|'));
         if (auto it = m_files.find(key); it != m_files.end())
             return *it;
@@ -104,6 +108,7 @@ public:
     }
 
 private:
+    std::mutex m_mutex;
     QHash<QString, QString> m_files;
 };
 
@@ -117,7 +122,15 @@ bool copyDatabase(const QString& from, const QString& to)
 {
     if (!QFile::copy(from, to))
         return false;
-    // The server's own user must be able to open the copy.
+    // The copy belongs to the server's own user, as the files it makes do; where that
+    // cannot be arranged (not root) it is left open to everyone.
+    const passwd* firebird = ::getpwnam("firebird");
+    if (::geteuid() == 0 && firebird
+        && ::chown(QFile::encodeName(to).constData(), firebird->pw_uid, firebird->pw_gid) == 0) {
+        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                  | QFileDevice::WriteGroup);
+        return true;
+    }
     QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                               | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     return true;
