@@ -7,3 +7,4 @@ orvalinte_add_test(conclusion_records SOURCES conclusion/ConclusionRecordsTest.c
 orvalinte_add_test(conclusion_faults SOURCES conclusion/ConclusionFaultTest.cpp)
 orvalinte_add_test(conclusion_concurrency SOURCES conclusion/ConclusionConcurrencyTest.cpp)
 orvalinte_add_test(conclusion_login_dialogs GUI SOURCES conclusion/LoginTest.cpp)
+orvalinte_add_test(conclusion_rescue SOURCES conclusion/RescueConclusionTest.cpp)
