@@ -4,6 +4,7 @@ target_sources(orvalinte_core PRIVATE
   app/DeclaredColumns.cpp app/DeclaredColumns.h
   app/ErrorText.h
   app/InstallPaths.cpp app/InstallPaths.h
+  app/MessageError.h
   app/Interaction.h
   app/MainLabels.h
   app/ModuloDados.cpp app/ModuloDados.h

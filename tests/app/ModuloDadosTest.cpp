@@ -25,16 +25,7 @@ protected:
     }
     void SetUp() override
     {
-        const FbConnectParams b = backOffice->params();
-        const FbConnectParams p = pdv->params();
-        home.writeConfig({
-            { QStringLiteral("Miro42"),
-              { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-                { QStringLiteral("Password"), b.password }, { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
-            { QStringLiteral("PDV"),
-              { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-                { QStringLiteral("Password"), p.password } } },
-        });
+        home.writeConfig(TestHome::stationConfig(backOffice->params(), pdv->params()));
         station = std::make_unique<Station>(home.paths(), ui);
         ASSERT_TRUE(station->startLocalStore());
         station->startBackOffice();

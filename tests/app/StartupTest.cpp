@@ -26,19 +26,7 @@ protected:
         delete pdv;
     }
 
-    QMap<QString, QMap<QString, QString>> goodConfig() const
-    {
-        const FbConnectParams b = backOffice->params();
-        const FbConnectParams p = pdv->params();
-        return {
-            { QStringLiteral("Miro42"),
-              { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-                { QStringLiteral("Password"), b.password }, { QStringLiteral("LibraryLocation"), kSystemClient } } },
-            { QStringLiteral("PDV"),
-              { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-                { QStringLiteral("Password"), p.password } } },
-        };
-    }
+    TestHome::Config goodConfig() const { return TestHome::stationConfig(backOffice->params(), pdv->params()); }
 
     static TestDatabase* backOffice;
     static TestDatabase* pdv;

@@ -41,17 +41,7 @@ void ClientsStationFixture::startStation(const QMap<QString, QString>& cepServic
 {
     station.reset();
     home = std::make_unique<TestHome>();
-    const FbConnectParams b = backOffice->params();
-    const FbConnectParams p = pdv->params();
-    QMap<QString, QMap<QString, QString>> config {
-        { QStringLiteral("Miro42"),
-            { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-                { QStringLiteral("Password"), b.password },
-                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
-        { QStringLiteral("PDV"),
-            { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-                { QStringLiteral("Password"), p.password } } },
-    };
+    TestHome::Config config = TestHome::stationConfig(backOffice->params(), pdv->params());
     if (!cepService.isEmpty())
         config[QStringLiteral("CEPService")] = cepService;
     home->writeConfig(config);

@@ -4,16 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QMap<QString, QString> section(const FbConnectParams& p)
-{
-    return { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-        { QStringLiteral("Password"), p.password },
-        { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } };
-}
-
-}
 
 QString OptionsStation::markers(const QString& sql)
 {
@@ -42,8 +32,7 @@ TestDatabase& OptionsStation::pdv()
 OptionsStation::OptionsStation(const QString& tag)
     : backOffice(tag + QStringLiteral("-bo"), backOfficeDemo())
 {
-    home.writeConfig({ { QStringLiteral("Miro42"), section(backOffice.params()) },
-        { QStringLiteral("PDV"), section(pdv().params()) } });
+    home.writeConfig(TestHome::stationConfig(backOffice.params(), pdv().params()));
     station = std::make_unique<Station>(home.paths(), ui);
     EXPECT_TRUE(station->startLocalStore());
     station->startBackOffice();

@@ -9,15 +9,7 @@
 
 ConclusionFixture::ConclusionFixture(const FbConnectParams& b, const FbConnectParams& p, int backOfficePort)
 {
-    m_home.writeConfig({
-        { QStringLiteral("Miro42"),
-            { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-                { QStringLiteral("Password"), b.password },
-                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
-        { QStringLiteral("PDV"),
-            { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-                { QStringLiteral("Password"), p.password } } },
-    });
+    m_home.writeConfig(TestHome::stationConfig(b, p));
     m_station = std::make_unique<Station>(m_home.paths(), ui);
     m_station->startLocalStore();
     m_station->startBackOffice();

@@ -8,7 +8,20 @@
 
 TestHome::TestHome() = default;
 
-void TestHome::writeConfig(const QMap<QString, QMap<QString, QString>>& sections, const QByteArray& encoding)
+TestHome::Config TestHome::stationConfig(const FbConnectParams& b, const FbConnectParams& p)
+{
+    return {
+        { QStringLiteral("Miro42"),
+          { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+            { QStringLiteral("Password"), b.password },
+            { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+        { QStringLiteral("PDV"),
+          { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+            { QStringLiteral("Password"), p.password } } },
+    };
+}
+
+void TestHome::writeConfig(const Config& sections, const QByteArray& encoding)
 {
     QString text;
     for (auto s = sections.begin(); s != sections.end(); ++s) {

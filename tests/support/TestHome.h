@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InstallPaths.h"
+#include "data/FbConnection.h"
 
 #include <QMap>
 #include <QString>
@@ -10,11 +11,15 @@
 class TestHome
 {
 public:
+    using Config = QMap<QString, QMap<QString, QString>>;
+    // The Miro42 and PDV sections for two databases, with the system's client library.
+    static Config stationConfig(const FbConnectParams& backOffice, const FbConnectParams& pdv);
+
     TestHome();
     InstallPaths paths() const { return InstallPaths(m_dir.path()); }
     QString path() const { return m_dir.path(); }
     // Writes ConnectionDefs_Orvalinte.ini: {"Miro42", {{"Database", "..."}, ...}}.
-    void writeConfig(const QMap<QString, QMap<QString, QString>>& sections, const QByteArray& encoding = "UTF-8");
+    void writeConfig(const Config& sections, const QByteArray& encoding = "UTF-8");
     void writeFile(const QString& relative, const QByteArray& bytes);
 
 private:
