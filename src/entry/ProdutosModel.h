@@ -25,6 +25,8 @@ public:
 
     // True once a result is shown (the product dataset is open).
     bool isOpen() const { return m_open; }
+    // Rows of the shown result not fetched yet.
+    bool hasMore() const { return m_open && m_more; }
     ProductRow product(int row) const;
     // The search whose result is shown (0: none).
     quint64 shownGeneration() const { return m_generation; }
