@@ -147,6 +147,7 @@ TMenuPrincipalForm1::TMenuPrincipalForm1(Station& station, Interaction& ui, QWid
 {
     setObjectName(QStringLiteral("MenuPrincipalForm1"));
     setWindowTitle(QStringLiteral("Menu Principal"));
+    terminateApplication = [] { QCoreApplication::exit(0); };
     buildLayout();
     FormCreate();
 }
@@ -492,7 +493,8 @@ void TMenuPrincipalForm1::Panel15Click()
 void TMenuPrincipalForm1::PanelCloseClick()
 {
     // At once: the list is left as it is (the next start empties it).
-    QCoreApplication::exit(0);
+    if (terminateApplication)
+        terminateApplication();
 }
 
 void TMenuPrincipalForm1::PanelMinimizeClick()

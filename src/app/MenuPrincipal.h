@@ -34,6 +34,8 @@ public:
     // "Concluir" and the options picture; set by main once those screens exist.
     std::function<void()> onConcluir;
     std::function<void()> onOpcoes;
+    // What the close panel does: ends the event loop at once (tests observe it instead).
+    std::function<void()> terminateApplication;
 
     // The open price table (nullptr when none).
     TTabPrecosForm1* TabPrecosForm1() const { return m_tabPrecos; }

@@ -395,7 +395,10 @@ TEST_F(MenuPrincipalTest, SystemCloseEmptiesTheListWhileTheClosePanelDoesNot)
 {
     s.list().insert(item(QStringLiteral("90001"), 1, 2));
     s.list().insert(item(QStringLiteral("90002"), 1, 2));
-    click("PanelClose"); // ends the event loop; the list stays for the next start to empty
+    int terminated = 0;
+    menu->terminateApplication = [&] { ++terminated; };
+    click("PanelClose"); // ends the application; the list stays for the next start to empty
+    EXPECT_EQ(terminated, 1);
     EXPECT_EQ(s.list().count(), 2);
     menu->close();
     EXPECT_EQ(s.list().count(), 0);
@@ -475,7 +478,12 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
     });
     watcher.start();
     menu->setComum(&comum);
-    ASSERT_TRUE(waitUntil([&] { return !seenName.isEmpty(); }, 8000));
+    const bool seen = waitUntil([&] { return !seenName.isEmpty(); }, 8000);
+    if (!seen)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                ADD_FAILURE() << w->metaObject()->className() << " " << qPrintable(w->objectName());
+    ASSERT_TRUE(seen);
     QTest::qWait(50);
     EXPECT_EQ(seenName, QStringLiteral("PrintDialog1"));
     EXPECT_TRUE(child<QLabel>("Label4")->text().isEmpty());
