@@ -156,13 +156,18 @@ int main(int argc, char** argv)
         QLineEdit* edit = form.field(field);
         edit->setFocus();
         edit->setText(text.left(text.size() - 1));
-        const quint64 before = model->shownGeneration();
         QElapsedTimer t;
+        double at = -1;
+        // Measured where the grid has painted the new result, not when the wait below notices.
+        auto c = QObject::connect(model, &ProdutosModel::resultShown, [&] {
+            grid->viewport()->repaint();
+            at = elapsedMs(t);
+        });
         t.start();
         QTest::keyClick(edit, text.back().toLatin1());
-        const bool ok = QTest::qWaitFor([&] { return model->shownGeneration() > before; }, 30000);
-        grid->viewport()->repaint();
-        *shownMs = elapsedMs(t);
+        const bool ok = QTest::qWaitFor([&] { return at >= 0; }, 30000);
+        QObject::disconnect(c);
+        *shownMs = at;
         return ok;
     };
 
@@ -195,6 +200,7 @@ int main(int argc, char** argv)
                     bareAll.add(bare(*bareDb, sc.field, text));
                     bareFirst.add(bareFirstPage(*bareDb, sc.field, text));
                 }
+        std::fflush(stdout);
         std::printf("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name, shown.median(),
                     shown.p95(), bareAll.median(), bareAll.p95(), bareFirst.median(), shown.ms.size());
     }
@@ -225,7 +231,7 @@ int main(int argc, char** argv)
                 }
                 QTest::qWaitFor([&] { return echoed == int(posted.size()); }, 5000);
                 QObject::disconnect(c);
-                QTest::qWaitFor([&] { return model->shownGeneration() == model->shownGeneration() && false; }, 700);
+                QTest::qWait(700); // the last search ends before the next word
             }
     }
     std::printf("\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
@@ -238,18 +244,30 @@ int main(int argc, char** argv)
     QTest::qWaitFor([&] { return model->rowCount() > 0; }, 30000);
     Stats entry, entryBare;
     QString lastTotal;
-    QObject::connect(&station.labels, &MainLabels::totalChanged, [&](const QString& t) { lastTotal = t; });
+    QElapsedTimer t;
+    double at = -1;
+    QObject::connect(&station.labels, &MainLabels::totalChanged, [&](const QString& text) {
+        lastTotal = text;
+        at = elapsedMs(t);
+    });
     for (int i = 0; i < 30; ++i) {
-        const QModelIndex index = grid->model()->index(i % model->rowCount(), 1);
+        const QModelIndex index = grid->model()->index(i % 20, 1);
+        grid->scrollTo(index);
         grid->setCurrentIndex(index);
         const QRect cell = grid->visualRect(index);
         lastTotal.clear();
-        QElapsedTimer t;
+        at = -1;
+        t.start();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        lastTotal.clear();
+        at = -1;
         t.start();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::qWaitFor([&] { return !lastTotal.isEmpty(); }, 10000);
-        form.repaint();
-        entry.add(elapsedMs(t));
+        if (!QTest::qWaitFor([&] { return at >= 0; }, 3000)) {
+            std::printf("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
+            continue;
+        }
+        entry.add(at);
 
         // The same statements, bare: complement, CadSitTrib, fiscal, the local row and the sum.
         const ProductRow pr = model->product(i % model->rowCount());

@@ -264,6 +264,7 @@ void TMenuPrincipalForm1::buildLayout()
     gp.setColor(QPalette::Text, Qt::black);
     m_grid->setPalette(gp);
     m_grid->setShowGrid(false);
+    m_grid->setTextElideMode(Qt::ElideNone); // narrow columns clip their text
     m_grid->setItemDelegate(new ListaProdutosDelegate(m_grid));
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(28);
