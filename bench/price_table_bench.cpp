@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -76,6 +77,20 @@ struct Stats
         return s[std::min(s.size() - 1, size_t(p * double(s.size() - 1) + 0.5))];
     }
 };
+
+// Runs the event loop until the condition holds: unlike QTest::qWaitFor it does not sleep
+// between looks, so the time measured is the screen's and not the wait's.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
 
 double elapsedMs(const QElapsedTimer& t)
 {
@@ -165,7 +180,7 @@ int main(int argc, char** argv)
         });
         t.start();
         QTest::keyClick(edit, text.back().toLatin1());
-        const bool ok = QTest::qWaitFor([&] { return at >= 0; }, 30000);
+        const bool ok = waitFor([&] { return at >= 0; }, 30000);
         QObject::disconnect(c);
         *shownMs = at;
         return ok;
@@ -263,7 +278,7 @@ int main(int argc, char** argv)
         at = -1;
         t.start();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        if (!QTest::qWaitFor([&] { return at >= 0; }, 3000)) {
+        if (!waitFor([&] { return at >= 0; }, 3000)) {
             std::printf("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
             continue;
         }
