@@ -24,28 +24,29 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 
-const char* const kGroups[]
-    = { "FERRAGENS", "ELETRICA", "HIDRAULICA", "TINTAS", "FERRAMENTAS", "CONSTRUCAO", "ILUMINACAO", "JARDIM" };
-const char* const kWords[] = { "PARAFUSO", "PORCA", "ARRUELA", "BUCHA", "PREGO", "CABO", "FIO", "TOMADA", "TUBO",
-                               "JOELHO", "REGISTRO", "TINTA", "VERNIZ", "MARTELO", "ALICATE", "CIMENTO", "AREIA",
-                               "LAMPADA", "LUMINARIA", "MANGUEIRA", "TESOURA", "SERRA", "BROCA", "CHAVE",
-                               "LIXA", "ROLO", "PINCEL", "CANO", "VALVULA", "TORNEIRA", "DISJUNTOR", "INTERRUPTOR",
-                               "REFLETOR", "VASO", "ADUBO", "ENXADA", "PA", "CARRINHO", "ESCADA", "TRENA" };
+const char* const kGroups[] = { "FERRAGENS", "ELETRICA", "HIDRAULICA", "TINTAS", "FERRAMENTAS", "CONSTRUCAO",
+    "ILUMINACAO", "JARDIM" };
+const char* const kWords[] = { "PARAFUSO", "PORCA", "ARRUELA", "BUCHA", "PREGO", "CABO", "FIO", "TOMADA",
+    "TUBO", "JOELHO", "REGISTRO", "TINTA", "VERNIZ", "MARTELO", "ALICATE", "CIMENTO", "AREIA", "LAMPADA",
+    "LUMINARIA", "MANGUEIRA", "TESOURA", "SERRA", "BROCA", "CHAVE", "LIXA", "ROLO", "PINCEL", "CANO",
+    "VALVULA", "TORNEIRA", "DISJUNTOR", "INTERRUPTOR", "REFLETOR", "VASO", "ADUBO", "ENXADA", "PA",
+    "CARRINHO", "ESCADA", "TRENA" };
 constexpr int kWordCount = int(sizeof kWords / sizeof *kWords);
 
 void fill(FbConnection& db, int products)
 {
     FbTransaction tx(db);
     for (int g = 0; g < 8; ++g)
-        db.execute(QStringLiteral("UPDATE OR INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES (:Par0, :Par0b)")
-                       .replace(QStringLiteral(":Par0b"), QStringLiteral(":Par1")),
-                   { QString::fromLatin1(kGroups[g]), QString::fromLatin1(kGroups[g]) });
+        db.execute(
+            QStringLiteral("UPDATE OR INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES (:Par0, :Par0b)")
+                .replace(QStringLiteral(":Par0b"), QStringLiteral(":Par1")),
+            { QString::fromLatin1(kGroups[g]), QString::fromLatin1(kGroups[g]) });
     const QString insert = QStringLiteral(
         "INSERT INTO CadProdutos (CodGrupo, CodProduto, Descricao, Unidade, QtdeAtual, PrecoAtacado) "
         "VALUES (:Par0, :Par1, :Par2, 'UN', :Par3, :Par4)");
@@ -54,15 +55,14 @@ void fill(FbConnection& db, int products)
         const QString code = QString::number(100000 + i);
         const QString description = QStringLiteral("PRODUTO %1 %2 MODELO %3")
                                         .arg(QString::fromLatin1(kWords[i % kWordCount]),
-                                             QString::fromLatin1(kWords[(i / kWordCount) % kWordCount]))
+                                            QString::fromLatin1(kWords[(i / kWordCount) % kWordCount]))
                                         .arg(i);
         db.execute(insert, { group, code, description, double(i % 50), 1.0 + (i % 997) / 100.0 });
     }
     tx.commit();
 }
 
-struct Stats
-{
+struct Stats {
     std::vector<double> ms;
     void add(double v) { ms.push_back(v); }
     double median() const { return pct(0.5); }
@@ -92,10 +92,7 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-double elapsedMs(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // The statement as item entry's datasets send it, all rows fetched (what the data layer does).
 double bare(FbConnection& db, ProductSearch::Field field, const QString& text)
@@ -140,15 +137,14 @@ int main(int argc, char** argv)
     TestHome home;
     const FbConnectParams b = backOffice.params();
     const FbConnectParams p = pdv.params();
-    home.writeConfig({ { QStringLiteral("Miro42"),
-                         { { QStringLiteral("Database"), b.database },
-                           { QStringLiteral("HostName"), b.host },
-                           { QStringLiteral("Password"), b.password },
-                           { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
-                       { QStringLiteral("PDV"),
-                         { { QStringLiteral("Database"), p.database },
-                           { QStringLiteral("HostName"), p.host },
-                           { QStringLiteral("Password"), p.password } } } });
+    home.writeConfig(
+        { { QStringLiteral("Miro42"),
+              { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+                  { QStringLiteral("Password"), b.password },
+                  { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+            { QStringLiteral("PDV"),
+                { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+                    { QStringLiteral("Password"), p.password } } } });
     ScriptedInteraction ui;
     Station station(home.paths(), ui);
     station.startLocalStore();
@@ -186,20 +182,20 @@ int main(int argc, char** argv)
         return ok;
     };
 
-    struct Scenario
-    {
+    struct Scenario {
         const char* name;
         ProductSearch::Field field;
         QStringList words;
     };
     const Scenario scenarios[] = {
-        { "Edit1 (group)", ProductSearch::ByGroup, { QStringLiteral("FERRAGENS"), QStringLiteral("TINTAS") } },
+        { "Edit1 (group)", ProductSearch::ByGroup,
+            { QStringLiteral("FERRAGENS"), QStringLiteral("TINTAS") } },
         { "Edit2 (code)", ProductSearch::ByCode, { QStringLiteral("154321"), QStringLiteral("100007") } },
         { "Edit3 (description)", ProductSearch::ByDescription,
-          { QStringLiteral("PARAFUSO"), QStringLiteral("MODELO 4242"), QStringLiteral("XQZ") } },
+            { QStringLiteral("PARAFUSO"), QStringLiteral("MODELO 4242"), QStringLiteral("XQZ") } },
     };
     std::printf("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
-                "bare p95", "bare 1st page");
+        "bare p95", "bare 1st page");
     for (const Scenario& sc : scenarios) {
         Stats shown, bareAll, bareFirst;
         for (int rep = 0; rep < 3; ++rep)
@@ -216,8 +212,9 @@ int main(int argc, char** argv)
                     bareFirst.add(bareFirstPage(*bareDb, sc.field, text));
                 }
         std::fflush(stdout);
-        std::printf("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name, shown.median(),
-                    shown.p95(), bareAll.median(), bareAll.p95(), bareFirst.median(), shown.ms.size());
+        std::printf("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name,
+            shown.median(), shown.p95(), bareAll.median(), bareAll.p95(), bareFirst.median(),
+            shown.ms.size());
     }
 
     // Typing at 25 ms a key while searches run: how long each key waits to be echoed.
@@ -240,8 +237,10 @@ int main(int argc, char** argv)
                     const QString t(ch);
                     const int key = ch == QLatin1Char(' ') ? Qt::Key_Space : ch.toUpper().unicode();
                     posted.push_back(elapsedMs(clock));
-                    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
-                    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, t));
+                    QCoreApplication::postEvent(
+                        edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
+                    QCoreApplication::postEvent(
+                        edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, t));
                     QTest::qWait(25);
                 }
                 QTest::qWaitFor([&] { return echoed == int(posted.size()); }, 5000);
@@ -249,8 +248,9 @@ int main(int argc, char** argv)
                 QTest::qWait(700); // the last search ends before the next word
             }
     }
-    std::printf("\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
-                echo.median(), echo.p95(), echo.max(), echo.ms.size());
+    std::printf(
+        "\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
+        echo.median(), echo.p95(), echo.max(), echo.ms.size());
 
     // Item entry: double-click until the total label shows the new total.
     form.field(ProductSearch::ByGroup)->setFocus();
@@ -288,15 +288,16 @@ int main(int argc, char** argv)
         const ProductRow pr = model->product(i % model->rowCount());
         QElapsedTimer tb;
         tb.start();
-        station.MD->ZConnection1.query(SqlText::join({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"),
-                                                        QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"),
-                                                        QStringLiteral("CodProduto = :Par1") }),
-                                       { pr.CODGRUPO, pr.CODPRODUTO });
+        station.MD->ZConnection1.query(
+            SqlText::join(
+                { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
+                    QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") }),
+            { pr.CODGRUPO, pr.CODPRODUTO });
         station.MD->FDConnection_PDV.query(QStringLiteral("select * from CadSitTrib"));
-        station.MD->ZConnection1.query(SqlText::join({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosFiscal"),
-                                                        QStringLiteral("WHERE"),
-                                                        QStringLiteral("CodGrupo = :Par0 AND CodProduto = :Par1") }),
-                                       { pr.CODGRUPO, pr.CODPRODUTO });
+        station.MD->ZConnection1.query(
+            SqlText::join({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosFiscal"),
+                QStringLiteral("WHERE"), QStringLiteral("CodGrupo = :Par0 AND CodProduto = :Par1") }),
+            { pr.CODGRUPO, pr.CODPRODUTO });
         LocalItemStore& list = station.MD_SQLite->QyListaProdutos();
         if (auto row = list.findProduct(pr.CODGRUPO, pr.CODPRODUTO)) {
             list.blockSignals(true);
@@ -306,9 +307,10 @@ int main(int argc, char** argv)
         list.sumTotal();
         entryBare.add(elapsedMs(tb));
     }
-    std::printf("item entry (double-click to total): median %.1f ms, p95 %.1f ms | bare statements median %.1f ms, "
-                "p95 %.1f ms\n",
-                entry.median(), entry.p95(), entryBare.median(), entryBare.p95());
+    std::printf(
+        "item entry (double-click to total): median %.1f ms, p95 %.1f ms | bare statements median %.1f ms, "
+        "p95 %.1f ms\n",
+        entry.median(), entry.p95(), entryBare.median(), entryBare.p95());
     form.reject();
     return 0;
 }

@@ -27,8 +27,8 @@ void shoot(const QString& file)
 {
     QTest::qWait(400);
     QProcess::execute(QStringLiteral("import"),
-                      { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-display"),
-                        qEnvironmentVariable("DISPLAY"), file });
+        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-display"),
+            qEnvironmentVariable("DISPLAY"), file });
 }
 
 void search(TTabPrecosForm1* table, ProductSearch::Field field, const QString& text)
@@ -61,15 +61,12 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(300, [&] {
         TTabPrecosForm1* table = menu.TabPrecosForm1();
-        const struct
-        {
+        const struct {
             ProductSearch::Field field;
             const char* text;
             double quantity;
-        } items[] = { { ProductSearch::ByCode, "60001", 2 },
-                      { ProductSearch::ByDescription, "tinta", 1 },
-                      { ProductSearch::ByDescription, "fio", 1 },
-                      { ProductSearch::ByGroup, "ferragens", 4 } };
+        } items[] = { { ProductSearch::ByCode, "60001", 2 }, { ProductSearch::ByDescription, "tinta", 1 },
+            { ProductSearch::ByDescription, "fio", 1 }, { ProductSearch::ByGroup, "ferragens", 4 } };
         for (const auto& item : items) {
             search(table, item.field, QString::fromLatin1(item.text));
             station.session.RequestedQuantity = item.quantity;

@@ -102,8 +102,8 @@ QPixmap drawPicture(Picture kind, QSize size)
         const qreal cw = (body.width() - 6) / 3, ch = (body.height() * 0.6) / 3;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                p.drawRect(QRectF(body.left() + 3 + j * cw + 1, body.top() + body.height() * 0.35 + i * ch + 1,
-                                  cw - 2, ch - 2));
+                p.drawRect(QRectF(body.left() + 3 + j * cw + 1,
+                    body.top() + body.height() * 0.35 + i * ch + 1, cw - 2, ch - 2));
         break;
     }
     case Picture::Remove: {
@@ -185,8 +185,8 @@ void TMenuPrincipalForm1::buildLayout()
     QFrame* edge = panel(QStringLiteral("PanelEdge"), Colors::TitleBar, titleBar);
     edge->setFixedWidth(25);
     bar->addWidget(edge);
-    auto* minimize = new HoverPanel(QStringLiteral("PanelMinimize"), QStringLiteral("_"), Colors::TitleBar,
-                                    Colors::Hover, titleBar);
+    auto* minimize = new HoverPanel(
+        QStringLiteral("PanelMinimize"), QStringLiteral("_"), Colors::TitleBar, Colors::Hover, titleBar);
     minimize->setFont(tahoma(19, true));
     minimize->setStyleSheet(QStringLiteral("color: white;"));
     minimize->setFixedWidth(50);
@@ -194,8 +194,8 @@ void TMenuPrincipalForm1::buildLayout()
     QFrame* space = panel(QStringLiteral("PanelSpace"), Colors::TitleBar, titleBar);
     space->setFixedWidth(50);
     bar->addWidget(space);
-    auto* close = new HoverPanel(QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::TitleBar,
-                                 Colors::CloseHover, titleBar);
+    auto* close = new HoverPanel(
+        QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::TitleBar, Colors::CloseHover, titleBar);
     close->setFont(tahoma(19, true));
     close->setStyleSheet(QStringLiteral("color: white;"));
     close->setFixedWidth(50);
@@ -209,19 +209,19 @@ void TMenuPrincipalForm1::buildLayout()
     totalStrip->setFixedHeight(44);
     auto* ts = new QHBoxLayout(totalStrip);
     ts->setContentsMargins(6, 5, 10, 5);
-    auto* image5 = new PictureButton(QStringLiteral("Image5"), drawPicture(Picture::Options, { 38, 34 }), { 38, 34 },
-                                     totalStrip);
+    auto* image5 = new PictureButton(
+        QStringLiteral("Image5"), drawPicture(Picture::Options, { 38, 34 }), { 38, 34 }, totalStrip);
     image5->setHoverMargins(true);
     image5->setCursor(Qt::PointingHandCursor);
     ts->addWidget(image5);
     ts->addStretch(1);
-    auto* panelTotal = new HoverPanel(QStringLiteral("PanelTotal"), QStringLiteral("Total "), Colors::Body,
-                                      Colors::HoverLight, totalStrip);
+    auto* panelTotal = new HoverPanel(
+        QStringLiteral("PanelTotal"), QStringLiteral("Total "), Colors::Body, Colors::HoverLight, totalStrip);
     panelTotal->setFont(tahoma(26));
     panelTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     panelTotal->setFixedSize(112, 34);
-    auto* image2 = new PictureButton(QStringLiteral("Image2"), drawPicture(Picture::Total, { 30, 32 }), { 30, 32 },
-                                     panelTotal);
+    auto* image2 = new PictureButton(
+        QStringLiteral("Image2"), drawPicture(Picture::Total, { 30, 32 }), { 30, 32 }, panelTotal);
     image2->move(1, 1);
     image2->setCursor(Qt::PointingHandCursor);
     panelTotal->shareHoverWith(image2);
@@ -248,8 +248,8 @@ void TMenuPrincipalForm1::buildLayout()
     // 4. The list area; its children follow the layout rule.
     m_panel10 = panel(QStringLiteral("Panel10"), Colors::Body, this);
     m_panel12 = panel(QStringLiteral("Panel12"), Colors::Body, m_panel10);
-    auto* image1 = new PictureButton(QStringLiteral("Image1"), drawPicture(Picture::PriceTable, { 24, 30 }),
-                                     { 24, 30 }, m_panel12);
+    auto* image1 = new PictureButton(
+        QStringLiteral("Image1"), drawPicture(Picture::PriceTable, { 24, 30 }), { 24, 30 }, m_panel12);
     image1->setHoverMargins(true);
     image1->setCursor(Qt::PointingHandCursor);
     image1->setToolTip(QStringLiteral("Tabela de Preços (F10)"));
@@ -276,7 +276,7 @@ void TMenuPrincipalForm1::buildLayout()
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_listModel = new ListaProdutosModel(this);
     m_grid->setModel(m_listModel);
     const int widths[ListaProdutosModel::ColumnCount] = { 144, 625, 31, 56, 125, 125 };
@@ -284,25 +284,26 @@ void TMenuPrincipalForm1::buildLayout()
         m_grid->setColumnWidth(c, widths[c]);
     m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                // Leaving a row started from the keyboard without typing drops it.
-                if (previous.isValid() && m_listModel->isNewRow(previous.row()) && current.row() != previous.row())
-                    QTimer::singleShot(0, m_listModel, &ListaProdutosModel::cancelNewRow);
-            });
+        [this](const QModelIndex& current, const QModelIndex& previous) {
+            // Leaving a row started from the keyboard without typing drops it.
+            if (previous.isValid() && m_listModel->isNewRow(previous.row())
+                && current.row() != previous.row())
+                QTimer::singleShot(0, m_listModel, &ListaProdutosModel::cancelNewRow);
+        });
     connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] {
         if (m_listModel->rowCount() > 0)
             m_grid->setCurrentIndex(m_listModel->index(0, 0));
     });
 
     m_panel11 = panel(QStringLiteral("Panel11"), Colors::Body, m_panel10);
-    auto* panel14 = new HoverPanel(QStringLiteral("Panel14"), QStringLiteral("          Excluir Item"), Colors::Body,
-                                   Colors::Hover, m_panel11);
+    auto* panel14 = new HoverPanel(QStringLiteral("Panel14"), QStringLiteral("          Excluir Item"),
+        Colors::Body, Colors::Hover, m_panel11);
     panel14->setFont(tahoma(20, true));
     panel14->setStyleSheet(QStringLiteral("color: red;"));
     panel14->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     panel14->setFixedSize(221, kBottomStrip);
-    auto* image3 = new PictureButton(QStringLiteral("Image3"), drawPicture(Picture::Remove, { 63, kBottomStrip }),
-                                     { 63, kBottomStrip }, panel14);
+    auto* image3 = new PictureButton(QStringLiteral("Image3"),
+        drawPicture(Picture::Remove, { 63, kBottomStrip }), { 63, kBottomStrip }, panel14);
     image3->move(0, 0);
     panel14->shareHoverWith(image3);
     connect(panel14, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel14Click);
@@ -326,14 +327,14 @@ void TMenuPrincipalForm1::buildLayout()
         pb->addWidget(l, 0, Qt::AlignBottom);
     }
     pb->addStretch(1);
-    auto* panel15 = new HoverPanel(QStringLiteral("Panel15"), QStringLiteral("          Concluir"), Colors::TitleBar,
-                                   Colors::Hover, panel2);
+    auto* panel15 = new HoverPanel(QStringLiteral("Panel15"), QStringLiteral("          Concluir"),
+        Colors::TitleBar, Colors::Hover, panel2);
     panel15->setFont(tahoma(20, true));
     panel15->setStyleSheet(QStringLiteral("color: black;"));
     panel15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     panel15->setFixedSize(221, 75);
-    auto* image4 = new PictureButton(QStringLiteral("Image4"), drawPicture(Picture::Conclude, { 63, 75 }), { 63, 75 },
-                                     panel15);
+    auto* image4 = new PictureButton(
+        QStringLiteral("Image4"), drawPicture(Picture::Conclude, { 63, 75 }), { 63, 75 }, panel15);
     image4->move(0, 0);
     panel15->shareHoverWith(image4);
     pb->addWidget(panel15, 0, Qt::AlignTop);
@@ -450,9 +451,8 @@ void TMenuPrincipalForm1::Image2Click()
         const qint64 last = RunningTotal::recompute(m_station, m_ui);
         const int row = m_listModel->rowOf(last);
         if (row >= 0)
-            m_grid->setCurrentIndex(m_listModel->index(row, m_grid->currentIndex().column() < 0
-                                                                ? 0
-                                                                : m_grid->currentIndex().column()));
+            m_grid->setCurrentIndex(m_listModel->index(
+                row, m_grid->currentIndex().column() < 0 ? 0 : m_grid->currentIndex().column()));
     } catch (const DatabaseError& e) {
         showError(e.message());
     }
@@ -498,10 +498,7 @@ void TMenuPrincipalForm1::PanelCloseClick()
         terminateApplication();
 }
 
-void TMenuPrincipalForm1::PanelMinimizeClick()
-{
-    showMinimized();
-}
+void TMenuPrincipalForm1::PanelMinimizeClick() { showMinimized(); }
 
 void TMenuPrincipalForm1::closeEvent(QCloseEvent* event)
 {
@@ -518,10 +515,7 @@ void TMenuPrincipalForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TMenuPrincipalForm1::showError(const QString& message)
-{
-    m_ui.error(message);
-}
+void TMenuPrincipalForm1::showError(const QString& message) { m_ui.error(message); }
 
 bool TMenuPrincipalForm1::gridKey(QKeyEvent* key)
 {

@@ -17,8 +17,7 @@ class TTabPrecosForm1;
 
 // The main sales screen: the item list with its running total, and the starting point
 // of every action (price table, removal, total, conclusion, options).
-class TMenuPrincipalForm1 : public QWidget
-{
+class TMenuPrincipalForm1 : public QWidget {
     Q_OBJECT
 public:
     TMenuPrincipalForm1(Station& station, Interaction& ui, QWidget* parent = nullptr);

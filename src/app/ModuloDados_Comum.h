@@ -15,8 +15,7 @@ class QWidget;
 // object, the printer-choice dialog, the state-registration validator and the network
 // access of the postal-code client and the updater. Made once in main, after the
 // back-office data module, and passed to the screens that need it.
-class ModuloDados_Comum
-{
+class ModuloDados_Comum {
 public:
     ModuloDados_Comum();
     ModuloDados_Comum(const ModuloDados_Comum&) = delete;

@@ -26,10 +26,7 @@ void PictureButton::leaveEvent(QEvent* event)
         setMargin(2);
 }
 
-void PictureButton::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void PictureButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* event)
 {

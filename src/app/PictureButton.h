@@ -5,8 +5,7 @@
 // A picture that acts as a button: while the pointer is over it its margins shrink from
 // 2 pixels to 1 (the picture grows). A picture without a click action still takes its
 // clicks, so they do not reach the panel under it.
-class PictureButton : public QLabel
-{
+class PictureButton : public QLabel {
     Q_OBJECT
 public:
     PictureButton(const QString& objectName, const QPixmap& picture, QSize size, QWidget* parent = nullptr);

@@ -51,10 +51,10 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
     LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
     const double quantity = m_station.session.RequestedQuantity;
 
-    md.ZQyCadProdutosComp.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"),
-                                     QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"),
-                                     QStringLiteral("CodProduto = :Par1") },
-                                   { product.CODGRUPO, product.CODPRODUTO });
+    md.ZQyCadProdutosComp.openWith(
+        { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
+            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
+        { product.CODGRUPO, product.CODPRODUTO });
     if (stockCheckApplies()
         && Numbers::roundHalfEven(product.QTDEATUAL, 6) < Numbers::roundHalfEven(quantity, 6)) {
         md.ZQyCadProdutosComp.close();
@@ -81,9 +81,10 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
         item.Descricao = product.DESCRICAO.left(kDescricaoLength);
         item.Unidade = product.UNIDADE;
         Dataset& fiscal = md.ZQyCadProdutosFiscal;
-        fiscal.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosFiscal"),
-                          QStringLiteral("WHERE"), QStringLiteral("CodGrupo = :Par0 AND CodProduto = :Par1") },
-                        { product.CODGRUPO, product.CODPRODUTO });
+        fiscal.openWith(
+            { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosFiscal"), QStringLiteral("WHERE"),
+                QStringLiteral("CodGrupo = :Par0 AND CodProduto = :Par1") },
+            { product.CODGRUPO, product.CODPRODUTO });
         const QString sitTrib = fiscal.asString(QStringLiteral("CODSITTRIB"));
         item.SitTrib = withoutPadding(sitTrib);
         item.NCM = withoutPadding(fiscal.asString(QStringLiteral("NCM")));

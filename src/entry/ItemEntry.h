@@ -10,8 +10,7 @@ class Station;
 // (new, with its tax codes and CFOP, or the one already holding the product) and the
 // running total. Talks to the salesperson only through the station's Interaction;
 // database errors are not caught here.
-class ItemEntry
-{
+class ItemEntry {
 public:
     explicit ItemEntry(Station& station);
 

@@ -7,20 +7,14 @@
 
 namespace ItemRemoval {
 
-QString confirmationText()
-{
-    return QStringLiteral("Confirma a exclusão do PRODUTO?");
-}
+QString confirmationText() { return QStringLiteral("Confirma a exclusão do PRODUTO?"); }
 
 QString moreThanListedText()
 {
     return QStringLiteral("A quantidade a devolver não pode ser maior que a quantidade do item.");
 }
 
-QString notPositiveText()
-{
-    return QStringLiteral("A quantidade a devolver deve ser maior que zero.");
-}
+QString notPositiveText() { return QStringLiteral("A quantidade a devolver deve ser maior que zero."); }
 
 void removeItem(Station& station, Interaction& ui, qint64 currentRowId)
 {
@@ -34,7 +28,8 @@ void removeItem(Station& station, Interaction& ui, qint64 currentRowId)
         return;
     if (row->Quantidade > 1) {
         bool ok = false;
-        double returned = Numbers::parse(ui.prompt(QStringLiteral("Qtde a Devolver"), QStringLiteral("Qtde: ")), &ok);
+        double returned
+            = Numbers::parse(ui.prompt(QStringLiteral("Qtde a Devolver"), QStringLiteral("Qtde: ")), &ok);
         if (!ok)
             returned = 1;
         // Returning more than is listed would turn the quantity around (5 of 3 leaving 2),

@@ -5,13 +5,10 @@
 #include <QLocale>
 #include <QPainter>
 
-QString ListaProdutosDelegate::upperCased(const QString& typed)
-{
-    return QLocale().toUpper(typed);
-}
+QString ListaProdutosDelegate::upperCased(const QString& typed) { return QLocale().toUpper(typed); }
 
-void ListaProdutosDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void ListaProdutosDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     painter->save();
@@ -27,7 +24,7 @@ bool ListaProdutosDelegate::eventFilter(QObject* editor, QEvent* event)
         const QString upper = upperCased(key->text());
         if (!key->text().isEmpty() && upper != key->text()) {
             QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(),
-                               ushort(key->count()));
+                ushort(key->count()));
             QCoreApplication::sendEvent(editor, &replaced);
             return true;
         }

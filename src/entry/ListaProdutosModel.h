@@ -11,8 +11,7 @@ class LocalItemStore;
 // ListaProdutos"): six columns in the table's order, Descricao and ValorUnitItem
 // editable, numbers in the general format. Follows LocalItemStore::changed. A row started
 // from the keyboard exists only here until a value is typed into it.
-class ListaProdutosModel : public QAbstractTableModel
-{
+class ListaProdutosModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { CodProduto, Descricao, Unidade, Quantidade, ValorUnitItem, ValorTotalItem, ColumnCount };

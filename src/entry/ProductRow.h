@@ -3,8 +3,7 @@
 #include <QString>
 
 // The columns of a price-table product that item entry takes from the grid's current row.
-struct ProductRow
-{
+struct ProductRow {
     QString CODGRUPO;
     QString CODPRODUTO;
     QString DESCRICAO;

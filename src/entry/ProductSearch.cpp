@@ -11,14 +11,10 @@ namespace {
 
 QStringList searchLines(const QString& condition, const QString& order)
 {
-    return { QStringLiteral("SELECT P.*"),
-             QStringLiteral("FROM CadProdutos P"),
-             QStringLiteral("LEFT JOIN CadGrupos G ON (G.CodGrupo = P.CodGrupo)"),
-             QStringLiteral("WHERE"),
-             condition,
-             QStringLiteral("COALESCE(NULLIF(TRIM(P.Descricao), ''), '') <> ''"),
-             QStringLiteral("AND (G.CodGrupo NOT STARTING WITH 'FORA-')"),
-             order };
+    return { QStringLiteral("SELECT P.*"), QStringLiteral("FROM CadProdutos P"),
+        QStringLiteral("LEFT JOIN CadGrupos G ON (G.CodGrupo = P.CodGrupo)"), QStringLiteral("WHERE"),
+        condition, QStringLiteral("COALESCE(NULLIF(TRIM(P.Descricao), ''), '') <> ''"),
+        QStringLiteral("AND (G.CodGrupo NOT STARTING WITH 'FORA-')"), order };
 }
 
 bool isCancellation(const DatabaseError& e)
@@ -55,9 +51,11 @@ QStringList ProductSearch::statement(Field field)
     case ByGroup:
         return searchLines(QStringLiteral("P.CodGrupo = :Par0 AND"), QStringLiteral("ORDER BY P.CodProduto"));
     case ByCode:
-        return searchLines(QStringLiteral("P.CodProduto = :Par0 AND"), QStringLiteral("ORDER BY P.CodProduto"));
+        return searchLines(
+            QStringLiteral("P.CodProduto = :Par0 AND"), QStringLiteral("ORDER BY P.CodProduto"));
     case ByDescription:
-        return searchLines(QStringLiteral("P.Descricao Like :Par0 AND"), QStringLiteral("ORDER BY P.Descricao"));
+        return searchLines(
+            QStringLiteral("P.Descricao Like :Par0 AND"), QStringLiteral("ORDER BY P.Descricao"));
     }
     return {};
 }
@@ -145,7 +143,8 @@ void ProductSearch::runSearch(const Request& request)
     if (!m_openError.isEmpty()) {
         const QString message = m_openError;
         QMetaObject::invokeMethod(
-            this, [this, g = request.generation, message] { Q_EMIT failed(g, message); }, Qt::QueuedConnection);
+            this, [this, g = request.generation, message] { Q_EMIT failed(g, message); },
+            Qt::QueuedConnection);
         return;
     }
     for (int attempt = 0;; ++attempt) {
@@ -161,9 +160,8 @@ void ProductSearch::runSearch(const Request& request)
             m_cursorGeneration = request.generation;
             QMetaObject::invokeMethod(
                 this,
-                [this, g = request.generation, columns = m_statement->columns(), rows = std::move(rows), more] {
-                    Q_EMIT resultReady(g, columns, rows, more);
-                },
+                [this, g = request.generation, columns = m_statement->columns(), rows = std::move(rows),
+                    more] { Q_EMIT resultReady(g, columns, rows, more); },
                 Qt::QueuedConnection);
             return;
         } catch (const DatabaseError& e) {
@@ -175,7 +173,8 @@ void ProductSearch::runSearch(const Request& request)
                 continue;
             const QString message = e.message();
             QMetaObject::invokeMethod(
-                this, [this, g = request.generation, message] { Q_EMIT failed(g, message); }, Qt::QueuedConnection);
+                this, [this, g = request.generation, message] { Q_EMIT failed(g, message); },
+                Qt::QueuedConnection);
             return;
         }
     }

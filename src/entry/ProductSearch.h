@@ -23,8 +23,7 @@ class FbClient;
 // the result, later ones when asked for.
 //
 // Signals are emitted on the thread that owns this object.
-class ProductSearch : public QObject
-{
+class ProductSearch : public QObject {
     Q_OBJECT
 public:
     enum Field { ByGroup, ByCode, ByDescription };
@@ -49,14 +48,13 @@ public:
     FbConnection::Counters& counters() { return m_connection->counters(); }
 
 Q_SIGNALS:
-    void resultReady(quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows,
-                     bool more);
+    void resultReady(
+        quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more);
     void rowsFetched(quint64 generation, const std::vector<QVariantList>& rows, bool more);
     void failed(quint64 generation, const QString& message);
 
 private:
-    struct Request
-    {
+    struct Request {
         quint64 generation = 0;
         Field field = ByGroup;
         QString text;

@@ -39,8 +39,8 @@ void ProdutosModel::clear()
         m_ignoreUpTo = m_search->latest();
 }
 
-void ProdutosModel::onResult(quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows,
-                             bool more)
+void ProdutosModel::onResult(
+    quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more)
 {
     if (!m_search || generation != m_search->latest() || generation <= m_ignoreUpTo)
         return;
@@ -97,10 +97,7 @@ int ProdutosModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int ProdutosModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int ProdutosModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant ProdutosModel::value(int row, int column) const
 {

@@ -10,8 +10,7 @@
 // The price table's product grid: the latest search's rows, fetched in pages as the
 // grid scrolls. Columns CODPRODUTO, DESCRICAO, QTDEATUAL ("0.0000"), PRECOATACADO
 // ("0.0000"), UNIDADE.
-class ProdutosModel : public QAbstractTableModel
-{
+class ProdutosModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { CodProduto, Descricao, QtdeAtual, PrecoAtacado, Unidade, ColumnCount };
@@ -44,7 +43,8 @@ Q_SIGNALS:
     void searchFailed(const QString& message);
 
 private:
-    void onResult(quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more);
+    void onResult(
+        quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more);
     void onRows(quint64 generation, const std::vector<QVariantList>& rows, bool more);
     void onFailed(quint64 generation, const QString& message);
     QVariant value(int row, int column) const;

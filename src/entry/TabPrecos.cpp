@@ -31,8 +31,7 @@ QFont tahoma(int pixels, bool bold = false)
 }
 
 // The look of the product grid's columns: the stock column red and bold, its title too.
-class ProdutosLook : public QIdentityProxyModel
-{
+class ProdutosLook : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
@@ -61,8 +60,7 @@ public:
 };
 
 // Typed letters become upper case by the regional settings (ç becomes Ç).
-class UpperCaseEdit : public QLineEdit
-{
+class UpperCaseEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
@@ -71,8 +69,8 @@ protected:
     {
         const QString upper = QLocale().toUpper(event->text());
         if (!event->text().isEmpty() && upper != event->text()) {
-            QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), upper, event->isAutoRepeat(),
-                               ushort(event->count()));
+            QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), upper,
+                event->isAutoRepeat(), ushort(event->count()));
             QLineEdit::keyPressEvent(&replaced);
             return;
         }
@@ -113,16 +111,14 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 8, 12, 10);
     stripLayout->setSpacing(16);
-    struct FieldSpec
-    {
+    struct FieldSpec {
         const char* label;
         const char* name;
         int width;
         int maxLength;
     };
     const FieldSpec specs[3] = { { "Código do Grupo", "Edit1", 119, 0 },
-                                 { "Código do Produto", "Edit2", 187, 0 },
-                                 { "Descrição do Produto", "Edit3", 437, 54 } };
+        { "Código do Produto", "Edit2", 187, 0 }, { "Descrição do Produto", "Edit3", 437, 54 } };
     for (int i = 0; i < 3; ++i) {
         auto* column = new QVBoxLayout;
         column->setSpacing(3);
@@ -168,7 +164,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     // The selection stays visible when the focus is in a search field.
     QPalette gp = m_grid->palette();
     gp.setColor(QPalette::Inactive, QPalette::Highlight, gp.color(QPalette::Active, QPalette::Highlight));
-    gp.setColor(QPalette::Inactive, QPalette::HighlightedText, gp.color(QPalette::Active, QPalette::HighlightedText));
+    gp.setColor(
+        QPalette::Inactive, QPalette::HighlightedText, gp.color(QPalette::Active, QPalette::HighlightedText));
     m_grid->setPalette(gp);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
@@ -179,10 +176,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     body->addWidget(m_grid, 1);
 }
 
-TTabPrecosForm1::~TTabPrecosForm1()
-{
-    FormClose();
-}
+TTabPrecosForm1::~TTabPrecosForm1() { FormClose(); }
 
 void TTabPrecosForm1::showEvent(QShowEvent* event)
 {
@@ -253,16 +247,13 @@ void TTabPrecosForm1::DBGrid1DblClick()
 void TTabPrecosForm1::F9Pressed()
 {
     bool ok = false;
-    const double quantity
-        = Numbers::parse(m_station.ui().prompt(QStringLiteral("Quantidade Desejada"), QStringLiteral("Qtde: ")), &ok);
+    const double quantity = Numbers::parse(
+        m_station.ui().prompt(QStringLiteral("Quantidade Desejada"), QStringLiteral("Qtde: ")), &ok);
     m_station.session.RequestedQuantity = ok ? quantity : 1;
     DBGrid1DblClick();
 }
 
-void TTabPrecosForm1::showSearchError(const QString& message)
-{
-    m_station.ui().error(message);
-}
+void TTabPrecosForm1::showSearchError(const QString& message) { m_station.ui().error(message); }
 
 bool TTabPrecosForm1::eventFilter(QObject* watched, QEvent* event)
 {

@@ -12,8 +12,7 @@ class Station;
 
 // The price table: three search fields over the back-office products, the product grid,
 // and item entry by double-click or F9 (with a quantity). Esc closes it.
-class TTabPrecosForm1 : public ChromeDialog
-{
+class TTabPrecosForm1 : public ChromeDialog {
     Q_OBJECT
 public:
     explicit TTabPrecosForm1(Station& station, QWidget* parent = nullptr);

@@ -23,8 +23,7 @@
 
 namespace {
 
-class MenuPrincipalTest : public ::testing::Test
-{
+class MenuPrincipalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,7 +37,7 @@ protected:
         ASSERT_TRUE(grid);
     }
 
-    template<typename T = QWidget> T* child(const char* name) const
+    template <typename T = QWidget> T* child(const char* name) const
     {
         return menu->findChild<T*>(QString::fromLatin1(name));
     }
@@ -108,9 +107,9 @@ TEST_F(MenuPrincipalTest, LayoutCaptionsAndSizes)
     EXPECT_TRUE(child<QLabel>("Label4")->text().isEmpty());
 
     // The grid: six columns, and the layout rule of the list area.
-    const QStringList titles = { QStringLiteral("Cód. Produto"), QStringLiteral("Descrição do Produto"),
-                                 QStringLiteral("UN"), QStringLiteral("Qtde"), QStringLiteral("Valor Unit."),
-                                 QStringLiteral("Valor Venda") };
+    const QStringList titles
+        = { QStringLiteral("Cód. Produto"), QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
+              QStringLiteral("Qtde"), QStringLiteral("Valor Unit."), QStringLiteral("Valor Venda") };
     const int widths[] = { 144, 625, 31, 56, 125, 125 };
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
@@ -130,8 +129,7 @@ TEST_F(MenuPrincipalTest, LayoutCaptionsAndSizes)
 
 TEST_F(MenuPrincipalTest, PointerFeedback)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QColor over;
         QColor left;
@@ -231,8 +229,7 @@ TEST_F(MenuPrincipalTest, ExcluirItem)
 {
     const QString more = ItemRemoval::moreThanListedText();
     const QString notPositive = ItemRemoval::notPositiveText();
-    struct Case
-    {
+    struct Case {
         const char* name;
         double quantity; // of the selected (second) row; 0: the list is empty
         std::vector<bool> confirm;
@@ -292,7 +289,7 @@ TEST_F(MenuPrincipalTest, ExcluirItem)
         }
         const bool changed = c.left != c.quantity && c.quantity > 0;
         EXPECT_EQ(child<QLabel>("Label2")->text(),
-                  changed ? Numbers::format2(s.list().sumTotal()) : QStringLiteral("9,99"))
+            changed ? Numbers::format2(s.list().sumTotal()) : QStringLiteral("9,99"))
             << c.name;
         if (c.quantity > 0)
             EXPECT_EQ(s.list().count(), c.left < 0 ? 1 : 2) << c.name; // the other row stays
@@ -387,7 +384,8 @@ TEST_F(MenuPrincipalTest, KeyboardRowInsertionAndDeletion)
     EXPECT_EQ(s.list().count(), 2);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(s.list().count(), 1);
-    EXPECT_EQ(s.ui.confirmations, (QStringList { QStringLiteral("Delete record?"), QStringLiteral("Delete record?") }));
+    EXPECT_EQ(s.ui.confirmations,
+        (QStringList { QStringLiteral("Delete record?"), QStringLiteral("Delete record?") }));
     EXPECT_EQ(s.list().all().front().CodProduto, QStringLiteral("90001"));
 }
 
@@ -422,8 +420,7 @@ TEST_F(MenuPrincipalTest, ConcluirAndOptionsCallTheirHooks)
 
 TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QString chosen;
         bool comumLate; // the timer fires before the shared services exist

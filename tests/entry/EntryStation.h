@@ -16,8 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class EntryDatabases
-{
+class EntryDatabases {
 public:
     static EntryDatabases& get()
     {
@@ -34,21 +33,20 @@ public:
         const FbConnectParams p = pdv.params();
         return {
             { QStringLiteral("Miro42"),
-              { { QStringLiteral("Database"), b.database },
-                { QStringLiteral("HostName"), b.host },
-                { QStringLiteral("Password"), b.password },
-                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+                { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+                    { QStringLiteral("Password"), b.password },
+                    { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
             { QStringLiteral("PDV"),
-              { { QStringLiteral("Database"), p.database },
-                { QStringLiteral("HostName"), p.host },
-                { QStringLiteral("Password"), p.password } } },
+                { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+                    { QStringLiteral("Password"), p.password } } },
         };
     }
 
     // PERMESTNEGATIVO of the one Customizacao row.
     void setPermEstNegativo(const QString& value)
     {
-        backOffice.admin().execute(QStringLiteral("UPDATE Customizacao SET PermEstNegativo = :Par0"), { value });
+        backOffice.admin().execute(
+            QStringLiteral("UPDATE Customizacao SET PermEstNegativo = :Par0"), { value });
     }
 
 private:
@@ -56,8 +54,7 @@ private:
     {
         FbConnection& bo = backOffice.admin();
         bo.execute(QStringLiteral("INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES ('TESTES', 'TESTES')"));
-        struct Product
-        {
+        struct Product {
             const char* code;
             const char* description;
             double stock;
@@ -71,24 +68,25 @@ private:
             { "90003", "PRODUTO TESTE SITUAÇÃO 090", 1, 2.5, "N", "090" },
         };
         for (const Product& p : products) {
-            bo.execute(QStringLiteral("INSERT INTO CadProdutos (CodGrupo, CodProduto, Descricao, Unidade, QtdeAtual, "
-                                      "PrecoAtacado) VALUES ('TESTES', :Par0, :Par1, 'UN', :Par2, :Par3)"),
-                       { QString::fromLatin1(p.code), QString::fromUtf8(p.description), p.stock, p.price });
+            bo.execute(QStringLiteral(
+                           "INSERT INTO CadProdutos (CodGrupo, CodProduto, Descricao, Unidade, QtdeAtual, "
+                           "PrecoAtacado) VALUES ('TESTES', :Par0, :Par1, 'UN', :Par2, :Par3)"),
+                { QString::fromLatin1(p.code), QString::fromUtf8(p.description), p.stock, p.price });
             if (p.baixar)
                 bo.execute(QStringLiteral("INSERT INTO CadProdutosComp (CodGrupo, CodProduto, Baixar) VALUES "
                                           "('TESTES', :Par0, :Par1)"),
-                           { QString::fromLatin1(p.code), QString::fromLatin1(p.baixar) });
+                    { QString::fromLatin1(p.code), QString::fromLatin1(p.baixar) });
             if (p.sitTrib)
-                bo.execute(QStringLiteral("INSERT INTO CadProdutosFiscal (CodGrupo, CodProduto, CodSitTrib, NCM) "
-                                          "VALUES ('TESTES', :Par0, :Par1, '12345678')"),
-                           { QString::fromLatin1(p.code), QString::fromLatin1(p.sitTrib) });
+                bo.execute(
+                    QStringLiteral("INSERT INTO CadProdutosFiscal (CodGrupo, CodProduto, CodSitTrib, NCM) "
+                                   "VALUES ('TESTES', :Par0, :Par1, '12345678')"),
+                    { QString::fromLatin1(p.code), QString::fromLatin1(p.sitTrib) });
         }
     }
 };
 
 // One station per test.
-class EntryStation
-{
+class EntryStation {
 public:
     EntryStation()
     {
@@ -114,4 +112,3 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
-

@@ -5,8 +5,7 @@
 
 namespace {
 
-class ItemEntryTest : public ::testing::Test
-{
+class ItemEntryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -24,12 +23,12 @@ protected:
     static ProductRow cement() // stock 3, BAIXAR 'S', fiscal '020'
     {
         return { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"),
-                 QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"), QStringLiteral("UN"), 3.0, 36.9 };
+            QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"), QStringLiteral("UN"), 3.0, 36.9 };
     }
     static ProductRow third() // price 1.3333, stock 100
     {
         return { QStringLiteral("TESTES"), QStringLiteral("90001"), QStringLiteral("PRODUTO TESTE UM TERÇO"),
-                 QStringLiteral("UN"), 100, 1.3333 };
+            QStringLiteral("UN"), 100, 1.3333 };
     }
 
     EntryStation s;
@@ -87,8 +86,7 @@ TEST_F(ItemEntryTest, SameProductAgainAddsToItsRowAndRestoresTheTablePrice)
 
 TEST_F(ItemEntryTest, StockCheck)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         ProductRow product;
         double quantity;
@@ -96,9 +94,9 @@ TEST_F(ItemEntryTest, StockCheck)
         bool refused;
     };
     ProductRow noComplement { QStringLiteral("TESTES"), QStringLiteral("90002"), QStringLiteral("SEM FISCAL"),
-                              QStringLiteral("UN"), 5, 10 };
+        QStringLiteral("UN"), 5, 10 };
     ProductRow baixarN { QStringLiteral("TESTES"), QStringLiteral("90003"), QStringLiteral("SITUACAO 090"),
-                         QStringLiteral("UN"), 1, 2.5 };
+        QStringLiteral("UN"), 1, 2.5 };
     ProductRow cementNearly = cement();
     cementNearly.QTDEATUAL = 2.9999999; // differs from 3 only beyond the sixth decimal
     const std::vector<Case> cases = {
@@ -138,11 +136,11 @@ TEST_F(ItemEntryTest, StockCheck)
 TEST_F(ItemEntryTest, MissingFiscalRowOrTaxSituationLeavesCodesEmpty)
 {
     enter({ QStringLiteral("TESTES"), QStringLiteral("90002"), QStringLiteral("PRODUTO TESTE SEM FISCAL"),
-            QStringLiteral("UN"), 5, 10 },
-          1);
+              QStringLiteral("UN"), 5, 10 },
+        1);
     enter({ QStringLiteral("TESTES"), QStringLiteral("90003"), QStringLiteral("PRODUTO TESTE SITUAÇÃO 090"),
-            QStringLiteral("UN"), 1, 2.5 },
-          1);
+              QStringLiteral("UN"), 1, 2.5 },
+        1);
     const auto rows = s.list().all();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].SitTrib, QString());

@@ -7,8 +7,7 @@
 
 namespace {
 
-class ProductSearchTest : public ::testing::Test
-{
+class ProductSearchTest : public ::testing::Test {
 protected:
     ProductSearchTest()
         : search(FbTestServer::client(), EntryDatabases::get().backOffice.params())
@@ -20,8 +19,9 @@ protected:
     int count(const QString& where, const QString& param)
     {
         FbResult r = EntryDatabases::get().backOffice.admin().query(
-            QStringLiteral("SELECT count(*) FROM CadProdutos P LEFT JOIN CadGrupos G ON (G.CodGrupo = P.CodGrupo) "
-                           "WHERE ")
+            QStringLiteral(
+                "SELECT count(*) FROM CadProdutos P LEFT JOIN CadGrupos G ON (G.CodGrupo = P.CodGrupo) "
+                "WHERE ")
                 + where
                 + QStringLiteral(" AND COALESCE(NULLIF(TRIM(P.Descricao), ''), '') <> '' AND (G.CodGrupo NOT "
                                  "STARTING WITH 'FORA-')"),
@@ -29,7 +29,10 @@ protected:
         return r.rows.front().front().toInt();
     }
 
-    bool shows(quint64 generation) { return waitUntil([&] { return model.shownGeneration() == generation; }); }
+    bool shows(quint64 generation)
+    {
+        return waitUntil([&] { return model.shownGeneration() == generation; });
+    }
 
     ProductSearch search;
     ProdutosModel model;
@@ -37,26 +40,29 @@ protected:
 
 TEST_F(ProductSearchTest, StatementsAreTheTableOnesWithPar0)
 {
-    const QString common = QStringLiteral("SELECT P.*\nFROM CadProdutos P\nLEFT JOIN CadGrupos G ON (G.CodGrupo = "
-                                          "P.CodGrupo)\nWHERE\n");
-    const QString tail = QStringLiteral("COALESCE(NULLIF(TRIM(P.Descricao), ''), '') <> ''\nAND (G.CodGrupo NOT "
-                                        "STARTING WITH 'FORA-')\n");
+    const QString common
+        = QStringLiteral("SELECT P.*\nFROM CadProdutos P\nLEFT JOIN CadGrupos G ON (G.CodGrupo = "
+                         "P.CodGrupo)\nWHERE\n");
+    const QString tail
+        = QStringLiteral("COALESCE(NULLIF(TRIM(P.Descricao), ''), '') <> ''\nAND (G.CodGrupo NOT "
+                         "STARTING WITH 'FORA-')\n");
     EXPECT_EQ(ProductSearch::statement(ProductSearch::ByGroup).join(QLatin1Char('\n')),
-              common + QStringLiteral("P.CodGrupo = :Par0 AND\n") + tail + QStringLiteral("ORDER BY P.CodProduto"));
+        common + QStringLiteral("P.CodGrupo = :Par0 AND\n") + tail + QStringLiteral("ORDER BY P.CodProduto"));
     EXPECT_EQ(ProductSearch::statement(ProductSearch::ByCode).join(QLatin1Char('\n')),
-              common + QStringLiteral("P.CodProduto = :Par0 AND\n") + tail + QStringLiteral("ORDER BY P.CodProduto"));
+        common + QStringLiteral("P.CodProduto = :Par0 AND\n") + tail
+            + QStringLiteral("ORDER BY P.CodProduto"));
     EXPECT_EQ(ProductSearch::statement(ProductSearch::ByDescription).join(QLatin1Char('\n')),
-              common + QStringLiteral("P.Descricao Like :Par0 AND\n") + tail + QStringLiteral("ORDER BY P.Descricao"));
+        common + QStringLiteral("P.Descricao Like :Par0 AND\n") + tail
+            + QStringLiteral("ORDER BY P.Descricao"));
     EXPECT_EQ(ProductSearch::parameters(ProductSearch::ByDescription, QStringLiteral("CIM")),
-              SqlParams { QStringLiteral("%%CIM%%") });
+        SqlParams { QStringLiteral("%%CIM%%") });
     EXPECT_EQ(ProductSearch::parameters(ProductSearch::ByGroup, QStringLiteral("TINTAS")),
-              SqlParams { QStringLiteral("TINTAS") });
+        SqlParams { QStringLiteral("TINTAS") });
 }
 
 TEST_F(ProductSearchTest, FindsByEachFieldAndHidesBlankAndOutOfLineProducts)
 {
-    struct Case
-    {
+    struct Case {
         ProductSearch::Field field;
         const char* text;
         int expected;

@@ -13,8 +13,7 @@
 
 namespace {
 
-class TabPrecosTest : public ::testing::Test
-{
+class TabPrecosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -77,8 +76,7 @@ TEST_F(TabPrecosTest, WindowFieldsAndGrid)
     EXPECT_TRUE(waitUntil([&] { return edits[0]->hasFocus(); }));
     EXPECT_EQ(edits[2]->maxLength(), 54);
     const QStringList titles = { QStringLiteral("Código do Produto"), QStringLiteral("Descrição do Produto"),
-                                 QStringLiteral("Qtde. Atual"), QStringLiteral("Preço Atacado"),
-                                 QStringLiteral("Unidade") };
+        QStringLiteral("Qtde. Atual"), QStringLiteral("Preço Atacado"), QStringLiteral("Unidade") };
     const int widths[] = { 125, 488, 88, 133, 81 };
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
@@ -104,7 +102,8 @@ TEST_F(TabPrecosTest, SearchFillsTheGridEmptiesTheOtherFieldsAndUpperCasesTyping
     EXPECT_EQ(edits[2]->text(), QStringLiteral("CIMENTO"));
     EXPECT_TRUE(edits[0]->text().isEmpty());
     EXPECT_TRUE(edits[1]->text().isEmpty());
-    ASSERT_TRUE(gridShows(*form, [](const ProductRow& p) { return p.DESCRICAO.contains(QLatin1String("CIMENTO")); }));
+    ASSERT_TRUE(
+        gridShows(*form, [](const ProductRow& p) { return p.DESCRICAO.contains(QLatin1String("CIMENTO")); }));
 
     edits[1]->setFocus();
     QTest::keyClicks(edits[1], QStringLiteral("20001"));
@@ -138,8 +137,7 @@ TEST_F(TabPrecosTest, DoubleClickAndF9EnterTheCurrentProduct)
     EXPECT_EQ(s.station->labels.total(), QStringLiteral("1,33"));
 
     // F9 answers, each added to the same row.
-    struct Case
-    {
+    struct Case {
         const char* answer;
         double added;
     };
@@ -153,7 +151,7 @@ TEST_F(TabPrecosTest, DoubleClickAndF9EnterTheCurrentProduct)
         ASSERT_EQ(rows.size(), 1u) << c.answer;
         EXPECT_DOUBLE_EQ(rows.front().Quantidade, quantity) << c.answer;
         EXPECT_DOUBLE_EQ(rows.front().ValorTotalItem,
-                         Numbers::round(quantity * form->products()->product(row).PRECOATACADO, 2))
+            Numbers::round(quantity * form->products()->product(row).PRECOATACADO, 2))
             << c.answer;
     }
     EXPECT_EQ(s.ui.prompts.size(), 4);
@@ -202,8 +200,9 @@ TEST_F(TabPrecosTest, EscInAnyFieldClosesTheWindow)
             form->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         }
-        QWidget* target = i < 3 ? static_cast<QWidget*>(form->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1)))
-                                : static_cast<QWidget*>(form->findChild<QTableView*>(QStringLiteral("DBGrid1")));
+        QWidget* target = i < 3
+            ? static_cast<QWidget*>(form->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1)))
+            : static_cast<QWidget*>(form->findChild<QTableView*>(QStringLiteral("DBGrid1")));
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_FALSE(form->isVisible()) << i;
