@@ -270,11 +270,13 @@ TEST_F(MenuPrincipalTest, ExcluirItem)
         const auto before = s.list().row(target);
         click("Panel14");
         EXPECT_EQ(s.ui.confirmations.size(), c.confirmations) << c.name;
-        if (c.confirmations)
+        if (c.confirmations) {
             EXPECT_EQ(s.ui.confirmations.front(), ItemRemoval::confirmationText()) << c.name;
+        }
         EXPECT_EQ(s.ui.prompts.size(), c.prompts) << c.name;
-        if (c.prompts)
+        if (c.prompts) {
             EXPECT_EQ(s.ui.prompts.front(), QStringLiteral("Qtde a Devolver|Qtde: ")) << c.name;
+        }
         EXPECT_EQ(s.ui.messages, c.message.isEmpty() ? QStringList() : QStringList { c.message }) << c.name;
         const auto after = s.list().row(target);
         if (c.left < 0) {
@@ -282,17 +284,19 @@ TEST_F(MenuPrincipalTest, ExcluirItem)
         } else {
             ASSERT_TRUE(after) << c.name;
             EXPECT_DOUBLE_EQ(after->Quantidade, c.left) << c.name;
-            if (c.left == c.quantity)
+            if (c.left == c.quantity) {
                 EXPECT_DOUBLE_EQ(after->ValorTotalItem, before->ValorTotalItem) << c.name; // unchanged
-            else
+            } else {
                 EXPECT_DOUBLE_EQ(after->ValorTotalItem, 1.3333 * c.left) << c.name; // not rounded
+            }
         }
         const bool changed = c.left != c.quantity && c.quantity > 0;
         EXPECT_EQ(child<QLabel>("Label2")->text(),
             changed ? Numbers::format2(s.list().sumTotal()) : QStringLiteral("9,99"))
             << c.name;
-        if (c.quantity > 0)
+        if (c.quantity > 0) {
             EXPECT_EQ(s.list().count(), c.left < 0 ? 1 : 2) << c.name; // the other row stays
+        }
     }
     // Removing the last row shows "0,00".
     s.list().deleteAll();
