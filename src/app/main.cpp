@@ -1,23 +1,22 @@
+#include "app/Clock.h"
 #include "app/InstallPaths.h"
 #include "app/MenuPrincipal.h"
+#include "app/ModuloDados_Comum.h"
 #include "app/Station.h"
 #include "app/WidgetInteraction.h"
 #include "clients/CadClientes.h"
 #include "clients/LocalizarClientes.h"
-
-// Conclusion wiring: login, operation type, progress, slip printing and the conclusion.
-#include "app/Clock.h"
 #include "conclusion/Conclusao.h"
 #include "conclusion/ConclusionInputBlocker.h"
 #include "conclusion/ConclusionProgressWindow.h"
-#include "conclusion/PrintProgressWindow.h"
-#include "conclusion/PrintServices.h"
-#include "conclusion/QtGraphicsPrintBackend.h"
+#include "conclusion/ImprimirGeral.h"
 #include "conclusion/TipoOP.h"
+#include "options/MenuOpcoes.h"
+#include "options/OptionsServices.h"
 #include "options/Usuario.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -26,52 +25,70 @@ int main(int argc, char** argv)
 
     WidgetInteraction ui;
     Station station(InstallPaths::fromEnvironment(), ui);
+    Clock clock;
+    // The shared services module (MD_Comum) comes after the back office at start-up and
+    // outlives the screens; what the screens do with it is looked up when they run.
+    std::optional<ModuloDados_Comum> comum;
+    auto printSlip = [&](const SessionState& session, const SlipRecords& records) {
+        ImprimirOperacao(session, records, comum->services, ui, station.paths().logoFile());
+    };
 
-    // Start-up order: the main screen is shown first (its show opens the local store),
-    // then the back-office data module, then the shared services, then the event loop.
     TMenuPrincipalForm1 menu(station, ui);
     ui.setParent(&menu);
 
-    // --- Clients: search and registration screens, made for each use. ---
-    // The postal-code lookup's HTTP client; it belongs in the shared services module
-    // (MD_Comum) once that exists, and is handed to the registration screen from there.
-    QNetworkAccessManager clientsNetwork;
+    // The modal dialogs that flows open.
+    ui.loginDialog = [&] {
+        TUsuarioForm1 form(station, ui, &menu);
+        form.exec();
+    };
+    ui.operationDialog = [&] {
+        TTipoOPForm1 form(&menu);
+        form.exec();
+        return form.choice();
+    };
     ui.clientSearchDialog = [&] {
         TLocalizarClientesForm1 form(station, ui, &menu);
         form.exec();
     };
     ui.clientRegistrationDialog = [&] {
-        TCadClientesForm1 form(station, ui, clientsNetwork, &menu);
+        TCadClientesForm1 form(station, ui, comum->HTTPRIO1(), &menu);
         form.exec();
     };
-    // --- end of clients ---
 
-    // --- Conclusion: dialogs, slip printer, "Concluir" --------------------------------
-    ui.loginDialog = [&station, &ui, &menu] {
-        TUsuarioForm1 form(station, ui, &menu);
-        form.exec();
-    };
-    ui.operationDialog = [&menu] {
-        TTipoOPForm1 form(&menu);
-        form.exec();
-        return form.choice();
-    };
+    // "Concluir": the main screen takes no input while a conclusion runs, and shows its progress.
     ConclusionProgressWindow conclusionProgress(&menu);
-    ui.progressDisplay = [&conclusionProgress](int k, int n) { conclusionProgress.progress(k, n); };
+    ui.progressDisplay = [&](int k, int n) { conclusionProgress.progress(k, n); };
     ConclusionInputBlocker inputBlocker(&menu);
-    // The slip printer of the shared services (MD_Comum.RDprint1 and the printer object).
-    QtGraphicsPrintBackend slipGraphics;
-    PrintProgressWindow slipProgress;
-    PrintServices slipPrinting(&slipGraphics, &slipProgress);
-    Clock clock;
-    Conclusao conclusao(station, clock, slipPrinting);
-    conclusao.onRunningChanged = [&inputBlocker](bool running) { inputBlocker.setBlocking(running); };
-    menu.onConcluir = [&conclusao] { conclusao.Panel15Click(); };
-    // --- end of the conclusion wiring ---------------------------------------------------
+    Conclusao conclusao(station, clock, printSlip);
+    conclusao.onRunningChanged = [&](bool running) { inputBlocker.setBlocking(running); };
+    menu.onConcluir = [&] { conclusao.Panel15Click(); };
 
+    // The options menu.
+    menu.onOpcoes = [&] {
+        OptionsServices services;
+        services.showLogin = [&] {
+            auto* form = new TUsuarioForm1(station, ui, &menu);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            form->show();
+        };
+        services.choosePrinter = [&]() -> std::optional<QString> {
+            const QString name = comum->choosePrinter(&menu);
+            return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        };
+        services.printSlip = printSlip;
+        services.network = &comum->IdHTTP1();
+        services.clock = &clock;
+        TMenuOpcoesForm1 form(station, services, &menu);
+        form.exec();
+    };
+
+    // Start-up order: the main screen is shown first (its show opens the local store),
+    // then the back-office data module, then the shared services, then the event loop.
     menu.show();
     if (!menu.startedOk())
         return 1;
     station.startBackOffice();
+    comum.emplace();
+    menu.setComum(&*comum);
     return app.exec();
 }

@@ -19,5 +19,8 @@ target_sources(orvalinte_ui PRIVATE
   app/Colors.h
   app/HoverPanel.cpp app/HoverPanel.h
   app/MenuPrincipal.cpp app/MenuPrincipal.h
+  app/ModuloDados_Comum.cpp app/ModuloDados_Comum.h
+  app/PictureButton.cpp app/PictureButton.h
+  app/Transparencia.cpp app/Transparencia.h
   app/WidgetInteraction.cpp app/WidgetInteraction.h
 )

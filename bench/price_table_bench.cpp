@@ -1,0 +1,316 @@
+// Search-as-you-type and item entry in the price table on a back office of 100 000
+// products: time from keystroke (or double-click) until the grid (or the total) shows the
+// result, beside the bare time of the same statements through the data layer, and the
+// longest wait of a keystroke to be echoed in its field while searches run.
+//
+//   build/bench/bench_price_table [products]      (QT_QPA_PLATFORM=offscreen by default)
+
+#include "FbTestServer.h"
+#include "ScriptedInteraction.h"
+#include "TestHome.h"
+
+#include "app/Station.h"
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include "data/SqlText.h"
+#include "entry/ProdutosModel.h"
+#include "entry/TabPrecos.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char* const kGroups[] = { "FERRAGENS", "ELETRICA", "HIDRAULICA", "TINTAS", "FERRAMENTAS", "CONSTRUCAO",
+    "ILUMINACAO", "JARDIM" };
+const char* const kWords[] = { "PARAFUSO", "PORCA", "ARRUELA", "BUCHA", "PREGO", "CABO", "FIO", "TOMADA",
+    "TUBO", "JOELHO", "REGISTRO", "TINTA", "VERNIZ", "MARTELO", "ALICATE", "CIMENTO", "AREIA", "LAMPADA",
+    "LUMINARIA", "MANGUEIRA", "TESOURA", "SERRA", "BROCA", "CHAVE", "LIXA", "ROLO", "PINCEL", "CANO",
+    "VALVULA", "TORNEIRA", "DISJUNTOR", "INTERRUPTOR", "REFLETOR", "VASO", "ADUBO", "ENXADA", "PA",
+    "CARRINHO", "ESCADA", "TRENA" };
+constexpr int kWordCount = int(sizeof kWords / sizeof *kWords);
+
+void fill(FbConnection& db, int products)
+{
+    FbTransaction tx(db);
+    for (int g = 0; g < 8; ++g)
+        db.execute(
+            QStringLiteral("UPDATE OR INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES (:Par0, :Par0b)")
+                .replace(QStringLiteral(":Par0b"), QStringLiteral(":Par1")),
+            { QString::fromLatin1(kGroups[g]), QString::fromLatin1(kGroups[g]) });
+    const QString insert = QStringLiteral(
+        "INSERT INTO CadProdutos (CodGrupo, CodProduto, Descricao, Unidade, QtdeAtual, PrecoAtacado) "
+        "VALUES (:Par0, :Par1, :Par2, 'UN', :Par3, :Par4)");
+    for (int i = 0; i < products; ++i) {
+        const QString group = QString::fromLatin1(kGroups[i % 8]);
+        const QString code = QString::number(100000 + i);
+        const QString description = QStringLiteral("PRODUTO %1 %2 MODELO %3")
+                                        .arg(QString::fromLatin1(kWords[i % kWordCount]),
+                                            QString::fromLatin1(kWords[(i / kWordCount) % kWordCount]))
+                                        .arg(i);
+        db.execute(insert, { group, code, description, double(i % 50), 1.0 + (i % 997) / 100.0 });
+    }
+    tx.commit();
+}
+
+struct Stats {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    double median() const { return pct(0.5); }
+    double p95() const { return pct(0.95); }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double pct(double p) const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        return s[std::min(s.size() - 1, size_t(p * double(s.size() - 1) + 0.5))];
+    }
+};
+
+// Runs the event loop until the condition holds: unlike QTest::qWaitFor it does not sleep
+// between looks, so the time measured is the screen's and not the wait's.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The statement as item entry's datasets send it, all rows fetched (what the data layer does).
+double bare(FbConnection& db, ProductSearch::Field field, const QString& text)
+{
+    QElapsedTimer t;
+    t.start();
+    db.query(SqlText::join(ProductSearch::statement(field)), ProductSearch::parameters(field, text));
+    return elapsedMs(t);
+}
+
+// The same statement through the data layer, only its first page fetched.
+double bareFirstPage(FbConnection& db, ProductSearch::Field field, const QString& text)
+{
+    QElapsedTimer t;
+    t.start();
+    auto cursor = db.prepare(SqlText::join(ProductSearch::statement(field)))
+                      ->openCursor(ProductSearch::parameters(field, text));
+    std::vector<QVariantList> rows;
+    cursor->fetch(rows, ProductSearch::kFirstPage);
+    return elapsedMs(t);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const int products = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    std::printf("Filling a stand-in back office with %d products...\n", products);
+    std::fflush(stdout);
+    TestDatabase backOffice(QStringLiteral("bench-bo"), backOfficeSchema());
+    TestDatabase pdv(QStringLiteral("bench-pdv"), pdvDemo());
+    QElapsedTimer fillTime;
+    fillTime.start();
+    fill(backOffice.admin(), products);
+    std::printf("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
+
+    TestHome home;
+    const FbConnectParams b = backOffice.params();
+    const FbConnectParams p = pdv.params();
+    home.writeConfig(
+        { { QStringLiteral("Miro42"),
+              { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+                  { QStringLiteral("Password"), b.password },
+                  { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+            { QStringLiteral("PDV"),
+                { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+                    { QStringLiteral("Password"), p.password } } } });
+    ScriptedInteraction ui;
+    Station station(home.paths(), ui);
+    station.startLocalStore();
+    station.startBackOffice();
+    if (!ui.errors.isEmpty()) {
+        std::printf("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
+        return 1;
+    }
+    auto bareDb = backOffice.connect();
+
+    TTabPrecosForm1 form(station);
+    form.show();
+    (void)QTest::qWaitForWindowExposed(&form);
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ProdutosModel* model = form.products();
+    QTest::qWait(300); // the search connection opens
+
+    // Keystroke until the grid has painted the result of the field's text.
+    auto searchTime = [&](ProductSearch::Field field, const QString& text, double* shownMs) {
+        QLineEdit* edit = form.field(field);
+        edit->setFocus();
+        edit->setText(text.left(text.size() - 1));
+        QElapsedTimer t;
+        double at = -1;
+        // Measured where the grid has painted the new result, not when the wait below notices.
+        auto c = QObject::connect(model, &ProdutosModel::resultShown, [&] {
+            grid->viewport()->repaint();
+            at = elapsedMs(t);
+        });
+        t.start();
+        QTest::keyClick(edit, text.back().toLatin1());
+        const bool ok = waitFor([&] { return at >= 0; }, 30000);
+        QObject::disconnect(c);
+        *shownMs = at;
+        return ok;
+    };
+
+    struct Scenario {
+        const char* name;
+        ProductSearch::Field field;
+        QStringList words;
+    };
+    const Scenario scenarios[] = {
+        { "Edit1 (group)", ProductSearch::ByGroup,
+            { QStringLiteral("FERRAGENS"), QStringLiteral("TINTAS") } },
+        { "Edit2 (code)", ProductSearch::ByCode, { QStringLiteral("154321"), QStringLiteral("100007") } },
+        { "Edit3 (description)", ProductSearch::ByDescription,
+            { QStringLiteral("PARAFUSO"), QStringLiteral("MODELO 4242"), QStringLiteral("XQZ") } },
+    };
+    std::printf("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
+        "bare p95", "bare 1st page");
+    for (const Scenario& sc : scenarios) {
+        Stats shown, bareAll, bareFirst;
+        for (int rep = 0; rep < 3; ++rep)
+            for (const QString& word : sc.words)
+                for (int n = 1; n <= word.size(); ++n) {
+                    const QString text = word.left(n);
+                    double ms = 0;
+                    if (!searchTime(sc.field, text, &ms)) {
+                        std::printf("  no result for %s\n", qPrintable(text));
+                        continue;
+                    }
+                    shown.add(ms);
+                    bareAll.add(bare(*bareDb, sc.field, text));
+                    bareFirst.add(bareFirstPage(*bareDb, sc.field, text));
+                }
+        std::fflush(stdout);
+        std::printf("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name,
+            shown.median(), shown.p95(), bareAll.median(), bareAll.p95(), bareFirst.median(),
+            shown.ms.size());
+    }
+
+    // Typing at 25 ms a key while searches run: how long each key waits to be echoed.
+    Stats echo;
+    for (const Scenario& sc : scenarios) {
+        QLineEdit* edit = form.field(sc.field);
+        for (int rep = 0; rep < 3; ++rep)
+            for (const QString& word : sc.words) {
+                edit->setFocus();
+                edit->clear();
+                QElapsedTimer clock;
+                clock.start();
+                std::vector<double> posted;
+                int echoed = 0;
+                auto c = QObject::connect(edit, &QLineEdit::textChanged, [&] {
+                    if (echoed < int(posted.size()))
+                        echo.add(elapsedMs(clock) - posted[size_t(echoed++)]);
+                });
+                for (const QChar ch : word) {
+                    const QString t(ch);
+                    const int key = ch == QLatin1Char(' ') ? int(Qt::Key_Space) : ch.toUpper().unicode();
+                    posted.push_back(elapsedMs(clock));
+                    QCoreApplication::postEvent(
+                        edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
+                    QCoreApplication::postEvent(
+                        edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, t));
+                    QTest::qWait(25);
+                }
+                (void)QTest::qWaitFor([&] { return echoed == int(posted.size()); }, 5000);
+                QObject::disconnect(c);
+                QTest::qWait(700); // the last search ends before the next word
+            }
+    }
+    std::printf(
+        "\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
+        echo.median(), echo.p95(), echo.max(), echo.ms.size());
+
+    // Item entry: double-click until the total label shows the new total.
+    form.field(ProductSearch::ByGroup)->setFocus();
+    form.field(ProductSearch::ByGroup)->setText(QStringLiteral("FERRAGEN"));
+    QTest::keyClick(form.field(ProductSearch::ByGroup), 'S');
+    (void)QTest::qWaitFor([&] { return model->rowCount() > 0; }, 30000);
+    Stats entry, entryBare;
+    QString lastTotal;
+    QElapsedTimer t;
+    double at = -1;
+    QObject::connect(&station.labels, &MainLabels::totalChanged, [&](const QString& text) {
+        lastTotal = text;
+        at = elapsedMs(t);
+    });
+    for (int i = 0; i < 30; ++i) {
+        const QModelIndex index = grid->model()->index(i % 20, 1);
+        grid->scrollTo(index);
+        grid->setCurrentIndex(index);
+        const QRect cell = grid->visualRect(index);
+        lastTotal.clear();
+        at = -1;
+        t.start();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        lastTotal.clear();
+        at = -1;
+        t.start();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        if (!waitFor([&] { return at >= 0; }, 3000)) {
+            std::printf("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
+            continue;
+        }
+        entry.add(at);
+
+        // The same statements, bare: complement, CadSitTrib, fiscal, the local row and the sum.
+        const ProductRow pr = model->product(i % model->rowCount());
+        QElapsedTimer tb;
+        tb.start();
+        station.MD->ZConnection1.query(
+            SqlText::join(
+                { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
+                    QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") }),
+            { pr.CODGRUPO, pr.CODPRODUTO });
+        station.MD->FDConnection_PDV.query(QStringLiteral("select * from CadSitTrib"));
+        station.MD->ZConnection1.query(
+            SqlText::join({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosFiscal"),
+                QStringLiteral("WHERE"), QStringLiteral("CodGrupo = :Par0 AND CodProduto = :Par1") }),
+            { pr.CODGRUPO, pr.CODPRODUTO });
+        LocalItemStore& list = station.MD_SQLite->QyListaProdutos();
+        if (auto row = list.findProduct(pr.CODGRUPO, pr.CODPRODUTO)) {
+            list.blockSignals(true);
+            list.update(*row);
+            list.blockSignals(false);
+        }
+        list.sumTotal();
+        entryBare.add(elapsedMs(tb));
+    }
+    std::printf(
+        "item entry (double-click to total): median %.1f ms, p95 %.1f ms | bare statements median %.1f ms, "
+        "p95 %.1f ms\n",
+        entry.median(), entry.p95(), entryBare.median(), entryBare.p95());
+    form.reject();
+    return 0;
+}

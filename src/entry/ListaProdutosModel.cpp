@@ -1,0 +1,232 @@
+#include "entry/ListaProdutosModel.h"
+
+#include "app/Numbers.h"
+#include "data/LocalItemStore.h"
+
+namespace {
+
+// The local column holds 54 characters.
+constexpr int kDescricaoLength = 54;
+
+}
+
+ListaProdutosModel::ListaProdutosModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ListaProdutosModel::open(LocalItemStore* store)
+{
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    beginResetModel();
+    m_store = store;
+    m_newRow = false;
+    m_rows = m_store ? m_store->all() : std::vector<LocalItem> {};
+    endResetModel();
+    if (m_store)
+        connect(m_store, &LocalItemStore::changed, this, &ListaProdutosModel::reload);
+}
+
+void ListaProdutosModel::reload()
+{
+    if (!m_store)
+        return;
+    std::vector<LocalItem> rows = m_store->all();
+    const int oldCount = int(m_rows.size());
+    const int newCount = int(rows.size());
+    auto sameIds = [&](int count, int skipOld) {
+        for (int i = 0, j = 0; i < count; ++i, ++j) {
+            if (j == skipOld)
+                ++j;
+            if (m_rows[size_t(j)].rowId != rows[size_t(i)].rowId)
+                return false;
+        }
+        return true;
+    };
+    // Keep the grid's current row where it can be kept: a changed row, an added row at the
+    // end or one removed row are told to the view as such.
+    if (newCount == oldCount && sameIds(newCount, -1)) {
+        m_rows = std::move(rows);
+        if (newCount > 0)
+            Q_EMIT dataChanged(index(0, 0), index(newCount - 1, ColumnCount - 1));
+        return;
+    }
+    if (newCount > oldCount && sameIds(oldCount, -1)) {
+        // A new row typed into the grid becomes the stored row in the same place.
+        const bool adopt = m_newRow && newCount == oldCount + 1;
+        if (adopt) {
+            m_newRow = false;
+            m_rows = std::move(rows);
+            Q_EMIT dataChanged(index(oldCount, 0), index(oldCount, ColumnCount - 1));
+            return;
+        }
+        cancelNewRow();
+        beginInsertRows({}, oldCount, newCount - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+        return;
+    }
+    if (newCount == oldCount - 1) {
+        for (int removed = 0; removed < oldCount; ++removed) {
+            if (sameIds(newCount, removed)) {
+                beginRemoveRows({}, removed, removed);
+                m_rows.erase(m_rows.begin() + removed);
+                endRemoveRows();
+                m_rows = std::move(rows);
+                return;
+            }
+        }
+    }
+    beginResetModel();
+    m_newRow = false;
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int ListaProdutosModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_newRow ? 1 : 0);
+}
+
+int ListaProdutosModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ListaProdutosModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        switch (index.column()) {
+        case CodProduto:
+        case Quantidade:
+            return int(Qt::AlignCenter);
+        case ValorUnitItem:
+        case ValorTotalItem:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    if (isNewRow(index.row()))
+        return QString();
+    const LocalItem& item = m_rows[size_t(index.row())];
+    switch (index.column()) {
+    case CodProduto:
+        return item.CodProduto;
+    case Descricao:
+        return item.Descricao;
+    case Unidade:
+        return item.Unidade;
+    case Quantidade:
+        return Numbers::general(item.Quantidade);
+    case ValorUnitItem:
+        return Numbers::general(item.ValorUnitItem);
+    case ValorTotalItem:
+        return Numbers::general(item.ValorTotalItem);
+    default:
+        return {};
+    }
+}
+
+QVariant ListaProdutosModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case CodProduto:
+        return QStringLiteral("Cód. Produto");
+    case Descricao:
+        return QStringLiteral("Descrição do Produto");
+    case Unidade:
+        return QStringLiteral("UN");
+    case Quantidade:
+        return QStringLiteral("Qtde");
+    case ValorUnitItem:
+        return QStringLiteral("Valor Unit.");
+    case ValorTotalItem:
+        return QStringLiteral("Valor Venda");
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ListaProdutosModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == Descricao || index.column() == ValorUnitItem)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ListaProdutosModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!m_store || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    LocalItem item = isNewRow(index.row()) ? LocalItem {} : m_rows[size_t(index.row())];
+    if (index.column() == Descricao) {
+        const QString text = value.toString().left(kDescricaoLength);
+        if (!isNewRow(index.row()) && text == item.Descricao)
+            return true;
+        item.Descricao = text;
+    } else {
+        bool ok = false;
+        const double price = Numbers::parse(value.toString(), &ok);
+        if (!ok)
+            return false;
+        if (!isNewRow(index.row()) && price == item.ValorUnitItem)
+            return true;
+        item.ValorUnitItem = price;
+    }
+    if (isNewRow(index.row()))
+        m_store->insert(item);
+    else
+        m_store->update(item);
+    return true;
+}
+
+qint64 ListaProdutosModel::rowId(int row) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return -1;
+    return m_rows[size_t(row)].rowId;
+}
+
+int ListaProdutosModel::rowOf(qint64 rowId) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].rowId == rowId)
+            return int(i);
+    return -1;
+}
+
+int ListaProdutosModel::startNewRow()
+{
+    const int row = int(m_rows.size());
+    if (!m_store || m_newRow)
+        return row;
+    beginInsertRows({}, row, row);
+    m_newRow = true;
+    endInsertRows();
+    return row;
+}
+
+void ListaProdutosModel::cancelNewRow()
+{
+    if (!m_newRow)
+        return;
+    const int row = int(m_rows.size());
+    beginRemoveRows({}, row, row);
+    m_newRow = false;
+    endRemoveRows();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include "data/SqlParams.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class FbClient;
+
+// The price table's product searches, run off the user-interface thread on a connection
+// of their own (the back office's parameters), so that a keystroke never waits for the
+// search of the previous one. A new search supersedes the running one, which is cancelled
+// on the server; only the latest search reports. Rows come in pages: the first page as
+// the result, later ones when asked for.
+//
+// Signals are emitted on the thread that owns this object.
+class ProductSearch : public QObject {
+    Q_OBJECT
+public:
+    enum Field { ByGroup, ByCode, ByDescription };
+
+    ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent = nullptr);
+    ~ProductSearch() override;
+
+    // The statement of a field and its Par0 for a typed text.
+    static QStringList statement(Field field);
+    static SqlParams parameters(Field field, const QString& text);
+
+    // Starts a search; gives its number.
+    quint64 search(Field field, const QString& text);
+    // Asks for the next page of search `generation` (ignored unless it is the latest).
+    void fetchMore(quint64 generation);
+    quint64 latest() const { return m_latest.load(); }
+
+    static constexpr int kFirstPage = 64;
+    static constexpr int kPage = 256;
+
+    // The search connection's statement counters (for the benchmarks).
+    FbConnection::Counters& counters() { return m_connection->counters(); }
+
+Q_SIGNALS:
+    void resultReady(
+        quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more);
+    void rowsFetched(quint64 generation, const std::vector<QVariantList>& rows, bool more);
+    void failed(quint64 generation, const QString& message);
+
+private:
+    struct Request {
+        quint64 generation = 0;
+        Field field = ByGroup;
+        QString text;
+    };
+    void run();
+    void runSearch(const Request& request);
+    void runFetch(quint64 generation);
+
+    std::shared_ptr<FbClient> m_client;
+    FbConnectParams m_params;
+    std::unique_ptr<FbConnection> m_connection;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_hasRequest = false;
+    Request m_request;
+    quint64 m_moreFor = 0;
+    quint64 m_running = 0; // the search whose statement is on the server, 0 for none
+    bool m_stop = false;
+    std::atomic<quint64> m_latest { 0 };
+    std::thread m_thread;
+
+    // Worker side only.
+    std::shared_ptr<FbStatement> m_statement;
+    std::unique_ptr<FbCursor> m_cursor;
+    quint64 m_cursorGeneration = 0;
+    QString m_openError;
+};

@@ -1,0 +1,33 @@
+#include "entry/RunningTotal.h"
+
+#include "app/Interaction.h"
+#include "app/Numbers.h"
+#include "app/Station.h"
+
+namespace RunningTotal {
+
+qint64 recompute(Station& station, Interaction& ui)
+{
+    if (!station.MD_SQLite || !station.MD_SQLite->isOpen())
+        return -1;
+    LocalItemStore& list = station.MD_SQLite->QyListaProdutos();
+    const std::vector<LocalItem> rows = list.all();
+    if (rows.empty())
+        return -1;
+    for (LocalItem row : rows) {
+        ui.processEvents();
+        // Stored as the "0.0000" text read back: four decimals, halves away from zero.
+        row.ValorTotalItem = Numbers::round(row.Quantidade * row.ValorUnitItem, 4);
+        row.ValorICMS = 0;
+        list.update(row);
+    }
+    show(station);
+    return rows.back().rowId;
+}
+
+void show(Station& station)
+{
+    station.labels.setTotal(Numbers::format2(station.MD_SQLite->QyListaProdutos().sumTotal()));
+}
+
+}
