@@ -12,7 +12,7 @@
 #include "conclusion/ImprimirGeral.h"
 #include "conclusion/OperationCodes.h"
 #include "conclusion/PreSaleRecorder.h"
-#include "conclusion/RunningTotal.h"
+#include "entry/RunningTotal.h"
 #include "conclusion/SaleDocumentRecorder.h"
 #include "conclusion/StockPass.h"
 #include "data/DatabaseError.h"
@@ -101,7 +101,7 @@ void Conclusao::run()
         return;
     }
 
-    recomputeRunningTotal(m_station, ui);
+    RunningTotal::recompute(m_station, ui);
     if (!completeCodes())
         return;
     if (m_station.MD_SQLite->QyListaProdutos().count() == 0) {
@@ -201,7 +201,7 @@ void Conclusao::changeCfop()
         list.update(item);
     }
     m_station.MD->ZQyCadProdutos.close();
-    recomputeRunningTotal(m_station, ui);
+    RunningTotal::recompute(m_station, ui);
 }
 
 bool Conclusao::record(const QString& code)

@@ -12,7 +12,6 @@ target_sources(orvalinte_core PRIVATE
   conclusion/OperationCodes.cpp conclusion/OperationCodes.h
   conclusion/PreSaleRecorder.cpp conclusion/PreSaleRecorder.h
   conclusion/RecordedOperation.h
-  conclusion/RunningTotal.cpp conclusion/RunningTotal.h
   conclusion/SaleDocumentRecorder.cpp conclusion/SaleDocumentRecorder.h
   conclusion/StockMovementRecorder.cpp conclusion/StockMovementRecorder.h
   conclusion/StockPass.cpp conclusion/StockPass.h
