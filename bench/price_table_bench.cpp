@@ -135,16 +135,7 @@ int main(int argc, char** argv)
     std::printf("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
 
     TestHome home;
-    const FbConnectParams b = backOffice.params();
-    const FbConnectParams p = pdv.params();
-    home.writeConfig(
-        { { QStringLiteral("Miro42"),
-              { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-                  { QStringLiteral("Password"), b.password },
-                  { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
-            { QStringLiteral("PDV"),
-                { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-                    { QStringLiteral("Password"), p.password } } } });
+    home.writeConfig(TestHome::stationConfig(backOffice.params(), pdv.params()));
     ScriptedInteraction ui;
     Station station(home.paths(), ui);
     station.startLocalStore();

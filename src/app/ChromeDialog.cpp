@@ -2,6 +2,7 @@
 
 #include "app/Colors.h"
 #include "app/HoverPanel.h"
+#include "app/WidgetLook.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,25 +13,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace {
-
-void fill(QWidget* w, QColor c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
-}
-
-ChromeDialog::ChromeDialog(const QString& title, QSize clientSize, Drag drag, QWidget* parent, int titlePixelSize)
+ChromeDialog::ChromeDialog(
+    const QString& title, QSize clientSize, Drag drag, QWidget* parent, int titlePixelSize)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_drag(drag)
 {
     setWindowTitle(title);
     setModal(true);
-    fill(this, Qt::black);
+    fillBackground(this, Qt::black);
     setFixedSize(clientSize);
 
     auto* outer = new QVBoxLayout(this);
@@ -40,7 +30,7 @@ ChromeDialog::ChromeDialog(const QString& title, QSize clientSize, Drag drag, QW
     m_titleBar = new QFrame(this);
     m_titleBar->setObjectName(QStringLiteral("PanelBlue"));
     m_titleBar->setFixedHeight(38);
-    fill(m_titleBar, Colors::TitleBar);
+    fillBackground(m_titleBar, Colors::TitleBar);
     auto* bar = new QHBoxLayout(m_titleBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(0);
@@ -52,8 +42,8 @@ ChromeDialog::ChromeDialog(const QString& title, QSize clientSize, Drag drag, QW
     m_title->setFont(f);
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     bar->addWidget(m_title, 1);
-    m_close = new HoverPanel(QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::TitleBar, Colors::CloseHover,
-                             m_titleBar);
+    m_close = new HoverPanel(
+        QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::TitleBar, Colors::CloseHover, m_titleBar);
     QFont cf(QStringLiteral("Tahoma"));
     cf.setPixelSize(19);
     cf.setBold(true);
@@ -65,7 +55,7 @@ ChromeDialog::ChromeDialog(const QString& title, QSize clientSize, Drag drag, QW
 
     m_body = new QFrame(this);
     m_body->setObjectName(QStringLiteral("PanelBody"));
-    fill(m_body, Colors::Body);
+    fillBackground(m_body, Colors::Body);
     outer->addWidget(m_body, 1);
 
     connect(m_close, &HoverPanel::clicked, this, [this] {
@@ -76,10 +66,7 @@ ChromeDialog::ChromeDialog(const QString& title, QSize clientSize, Drag drag, QW
     m_title->installEventFilter(this);
 }
 
-void ChromeDialog::PanelCloseClick()
-{
-    reject();
-}
+void ChromeDialog::PanelCloseClick() { reject(); }
 
 void ChromeDialog::centreOnScreen()
 {

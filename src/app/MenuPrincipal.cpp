@@ -7,6 +7,7 @@
 #include "app/PictureButton.h"
 #include "app/Station.h"
 #include "app/Transparencia.h"
+#include "app/WidgetLook.h"
 #include "data/DatabaseError.h"
 #include "entry/ItemRemoval.h"
 #include "entry/ListaProdutosDelegate.h"
@@ -46,19 +47,11 @@ QFont tahoma(int pixels, bool bold = false)
     return f;
 }
 
-void fill(QWidget* w, QColor c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
 QFrame* panel(const QString& name, QColor colour, QWidget* parent)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
-    fill(f, colour);
+    fillBackground(f, colour);
     return f;
 }
 
@@ -166,7 +159,7 @@ QString TMenuPrincipalForm1::opcoesPlaceholderText()
 
 void TMenuPrincipalForm1::buildLayout()
 {
-    fill(this, Colors::Body);
+    fillBackground(this, Colors::Body);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

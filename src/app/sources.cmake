@@ -17,6 +17,7 @@ target_sources(orvalinte_core PRIVATE
 target_sources(orvalinte_ui PRIVATE
   app/ChromeDialog.cpp app/ChromeDialog.h
   app/Colors.h
+  app/WidgetLook.h
   app/HoverPanel.cpp app/HoverPanel.h
   app/MenuPrincipal.cpp app/MenuPrincipal.h
   app/ModuloDados_Comum.cpp app/ModuloDados_Comum.h

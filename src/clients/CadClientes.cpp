@@ -3,6 +3,7 @@
 #include "app/Colors.h"
 #include "app/Interaction.h"
 #include "app/Station.h"
+#include "app/WidgetLook.h"
 #include "clients/CadClientesCepLookup.h"
 #include "clients/CadClientesChecks.h"
 #include "clients/MaskEdit.h"
@@ -26,21 +27,12 @@
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 // A label over its field, in a cell of the grid.
 void place(QGridLayout* grid, int row, int column, int span, const QString& label, QWidget* field)
 {
     auto* cell = new QVBoxLayout;
     cell->setSpacing(1);
-    cell->addWidget(caption(label, field->parentWidget()));
+    cell->addWidget(boldCaption(label, field->parentWidget()));
     cell->addWidget(field);
     grid->addLayout(cell, row, column, 1, span);
 }
@@ -166,13 +158,13 @@ QWidget* TCadClientesForm1::buildStrip(QWidget* parent)
     auto* strip = new QWidget(parent);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(caption(QStringLiteral("Status do Cliente"), strip));
+    row->addWidget(boldCaption(QStringLiteral("Status do Cliente"), strip));
     ComboBox4 = comboBox(
         QStringLiteral("ComboBox4"), { QStringLiteral("ATIVO"), QStringLiteral("INATIVO") }, strip);
     ComboBox4->setMinimumWidth(140);
     row->addWidget(ComboBox4);
     row->addSpacing(20);
-    row->addWidget(caption(QStringLiteral("Data do Cadastro"), strip));
+    row->addWidget(boldCaption(QStringLiteral("Data do Cadastro"), strip));
     MaskEdit7 = new MaskEdit(MaskEdit::Layout::Date, strip);
     MaskEdit7->setObjectName(QStringLiteral("MaskEdit7"));
     MaskEdit7->setFixedWidth(90);

@@ -2,6 +2,7 @@
 
 #include "app/Colors.h"
 #include "app/Station.h"
+#include "app/WidgetLook.h"
 #include "clients/LocalizarClientesModel.h"
 #include "clients/MaskEdit.h"
 #include "clients/UpperCaseValidator.h"
@@ -18,19 +19,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-}
-
 TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& ui, QWidget* parent)
     : ChromeDialog(QStringLiteral("Localiza um Cliente"), QSize(1238, 494), Drag::OnMove, parent)
     , m_station(station)
@@ -42,8 +30,8 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     layout->setContentsMargins(10, 8, 10, 8);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(caption(QStringLiteral("Nome / Razão Social"), b), 0, 0);
-    fields->addWidget(caption(QStringLiteral("CNPJ"), b), 0, 1);
+    fields->addWidget(boldCaption(QStringLiteral("Nome / Razão Social"), b), 0, 0);
+    fields->addWidget(boldCaption(QStringLiteral("CNPJ"), b), 0, 1);
     Edit1 = new QLineEdit(b);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setValidator(new UpperCaseValidator(Edit1));

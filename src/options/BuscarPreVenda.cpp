@@ -6,6 +6,7 @@
 #include "app/HoverPanel.h"
 #include "app/Interaction.h"
 #include "app/Station.h"
+#include "app/WidgetLook.h"
 #include "data/DatabaseError.h"
 #include "options/DatasetGridModel.h"
 #include "options/OptionsServices.h"
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void fill(QWidget* w, QColor c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
 
 QTableView* grid(const QString& name, DatasetGridModel* model, int height, QWidget* parent)
 {
@@ -100,7 +93,7 @@ TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& se
 
     auto* bottom = new QFrame(body());
     bottom->setObjectName(QStringLiteral("PanelBottom"));
-    fill(bottom, Colors::TitleBar);
+    fillBackground(bottom, Colors::TitleBar);
     auto* bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(8, 4, 8, 4);
     m_redo = button(QStringLiteral("SpeedButton2"), QStringLiteral("Refazer Pré-Venda"), bottom);

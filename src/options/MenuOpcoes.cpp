@@ -5,6 +5,7 @@
 #include "app/Interaction.h"
 #include "app/Settings.h"
 #include "app/Station.h"
+#include "app/WidgetLook.h"
 #include "data/DatabaseError.h"
 #include "options/BuscarPreVenda.h"
 #include "options/DocumentRescue.h"
@@ -16,18 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void fill(QWidget* w, QColor c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
-}
 
 TMenuOpcoesForm1::TMenuOpcoesForm1(Station& station, OptionsServices& services, QWidget* parent)
     : ChromeDialog(QStringLiteral("Opções"), QSize(370, 380), Drag::OnMove, parent)
@@ -59,7 +48,7 @@ TMenuOpcoesForm1::TMenuOpcoesForm1(Station& station, OptionsServices& services, 
     auto* bottom = new QFrame(body());
     bottom->setObjectName(QStringLiteral("PanelBottom"));
     bottom->setFixedHeight(50);
-    fill(bottom, Colors::TitleBar);
+    fillBackground(bottom, Colors::TitleBar);
     auto* bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(8, 8, 8, 8);
     bar->addStretch(1);

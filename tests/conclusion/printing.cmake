@@ -4,7 +4,7 @@ orvalinte_add_test(conclusion_slip_content
   SOURCES conclusion/test_slip_content.cpp)
 orvalinte_add_test(conclusion_slip_cups
   SOURCES conclusion/test_slip_cups.cpp conclusion/CupsTestServer.cpp conclusion/CupsTestServer.h
-    conclusion/RecordingInteraction.h)
+)
 orvalinte_add_test(conclusion_slip_graphics GUI
   SOURCES conclusion/test_slip_graphics.cpp conclusion/CupsTestServer.cpp conclusion/CupsTestServer.h
-    conclusion/RecordingInteraction.h)
+)

@@ -1,7 +1,7 @@
 // The slip against a real scheduler: the bytes each kind of queue receives, the choice of
 // the printer by name, and what is shown when something fails.
 #include "CupsTestServer.h"
-#include "RecordingInteraction.h"
+#include "ScriptedInteraction.h"
 
 #include "app/SessionState.h"
 #include "conclusion/AdminPrinting.h"
@@ -93,7 +93,7 @@ protected:
     SlipRecords records;
     RecordingProgress progress;
     PrintServices services { nullptr, &progress };
-    RecordingInteraction interaction;
+    ScriptedInteraction interaction;
 };
 
 TEST_F(SlipCups, EpsonQueueReceivesTheReferenceBytes)

@@ -1,6 +1,6 @@
 // The slip drawn through Qt's printer on real queues, the logo job and the progress window.
 #include "CupsTestServer.h"
-#include "RecordingInteraction.h"
+#include "ScriptedInteraction.h"
 
 #include "app/SessionState.h"
 #include "conclusion/CupsQueues.h"
@@ -119,7 +119,7 @@ protected:
     PrintProgressWindow window;
     WatchedBackend graphics { window };
     PrintServices services { &graphics, &window };
-    RecordingInteraction interaction;
+    ScriptedInteraction interaction;
 };
 
 TEST_F(SlipGraphics, QtAndCupsListTheQueuesInTheSameOrder)

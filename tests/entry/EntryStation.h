@@ -27,20 +27,7 @@ public:
     TestDatabase backOffice { QStringLiteral("entry-bo"), backOfficeDemo() };
     TestDatabase pdv { QStringLiteral("entry-pdv"), pdvDemo() };
 
-    QMap<QString, QMap<QString, QString>> config() const
-    {
-        const FbConnectParams b = backOffice.params();
-        const FbConnectParams p = pdv.params();
-        return {
-            { QStringLiteral("Miro42"),
-                { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-                    { QStringLiteral("Password"), b.password },
-                    { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
-            { QStringLiteral("PDV"),
-                { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-                    { QStringLiteral("Password"), p.password } } },
-        };
-    }
+    TestHome::Config config() const { return TestHome::stationConfig(backOffice.params(), pdv.params()); }
 
     // PERMESTNEGATIVO of the one Customizacao row.
     void setPermEstNegativo(const QString& value)
