@@ -43,6 +43,33 @@ QVariant number(const QString& text)
 
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
+// The address and phone columns of a tab; the invoice address's columns end in "_NF",
+// and the billing address has no municipality code.
+void setAddress(CadClientesRecorder::Row& row, const CadClientesAddress& a, const QString& suffix, bool withMunicipio)
+{
+    auto set = [&](const char* column, const QVariant& value) {
+        row.set(QLatin1String(column) + suffix, value);
+    };
+    set("UF", text(a.uf));
+    set("CEP", StripPunctuation(a.cep));
+    set("Endereco", text(a.endereco));
+    set("Numero", text(a.numero));
+    set("Complemento", text(a.complemento));
+    set("Bairro", text(a.bairro));
+    set("Cidade", text(a.cidade));
+    if (withMunicipio)
+        set("CodMunicipio", number(a.codMunicipio));
+    set("DDD1", text(a.ddd1));
+    set("Fone1", text(a.fone1));
+    set("Ramal1", text(a.ramal1));
+    set("DDD2", text(a.ddd2));
+    set("Fone2", text(a.fone2));
+    set("Ramal2", text(a.ramal2));
+    set("DDDFax", text(a.dddFax));
+    set("Fax", text(a.fax));
+    set("RamalFax", text(a.ramalFax));
+}
+
 }
 
 CadClientesRecorder::CadClientesRecorder(Station& station, Interaction& ui)
@@ -141,23 +168,7 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
             // A client abroad keeps whatever document it had (none on a new row).
             row.set(QStringLiteral("Tipo"), QStringLiteral("J"));
         }
-        row.set(QStringLiteral("UF_NF"), text(a.uf));
-        row.set(QStringLiteral("CEP_NF"), StripPunctuation(a.cep));
-        row.set(QStringLiteral("Endereco_NF"), text(a.endereco));
-        row.set(QStringLiteral("Numero_NF"), text(a.numero));
-        row.set(QStringLiteral("Complemento_NF"), text(a.complemento));
-        row.set(QStringLiteral("Bairro_NF"), text(a.bairro));
-        row.set(QStringLiteral("Cidade_NF"), text(a.cidade));
-        row.set(QStringLiteral("CodMunicipio_NF"), number(a.codMunicipio));
-        row.set(QStringLiteral("DDD1_NF"), text(a.ddd1));
-        row.set(QStringLiteral("Fone1_NF"), text(a.fone1));
-        row.set(QStringLiteral("Ramal1_NF"), text(a.ramal1));
-        row.set(QStringLiteral("DDD2_NF"), text(a.ddd2));
-        row.set(QStringLiteral("Fone2_NF"), text(a.fone2));
-        row.set(QStringLiteral("Ramal2_NF"), text(a.ramal2));
-        row.set(QStringLiteral("DDDFax_NF"), text(a.dddFax));
-        row.set(QStringLiteral("Fax_NF"), text(a.fax));
-        row.set(QStringLiteral("RamalFax_NF"), text(a.ramalFax));
+        setAddress(row, a, QStringLiteral("_NF"), true);
 
         if (found) {
             write(clients, QStringLiteral("CadClientes"), row, idpk);
@@ -250,22 +261,7 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarCobranca(const CadClient
         Row row;
         if (idpk.isNull())
             row.set(QStringLiteral("CodCliente"), code);
-        row.set(QStringLiteral("UF"), text(a.uf));
-        row.set(QStringLiteral("CEP"), StripPunctuation(a.cep));
-        row.set(QStringLiteral("Endereco"), text(a.endereco));
-        row.set(QStringLiteral("Numero"), text(a.numero));
-        row.set(QStringLiteral("Complemento"), text(a.complemento));
-        row.set(QStringLiteral("Bairro"), text(a.bairro));
-        row.set(QStringLiteral("Cidade"), text(a.cidade));
-        row.set(QStringLiteral("DDD1"), text(a.ddd1));
-        row.set(QStringLiteral("Fone1"), text(a.fone1));
-        row.set(QStringLiteral("Ramal1"), text(a.ramal1));
-        row.set(QStringLiteral("DDD2"), text(a.ddd2));
-        row.set(QStringLiteral("Fone2"), text(a.fone2));
-        row.set(QStringLiteral("Ramal2"), text(a.ramal2));
-        row.set(QStringLiteral("DDDFax"), text(a.dddFax));
-        row.set(QStringLiteral("Fax"), text(a.fax));
-        row.set(QStringLiteral("RamalFax"), text(a.ramalFax));
+        setAddress(row, a, QString(), false);
         write(q, QStringLiteral("CadClientesCob"), row, idpk);
         q.close();
     } catch (const DatabaseError& error) {
@@ -299,23 +295,7 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarEntrega(const CadCliente
         row.set(QStringLiteral("CPF_CNPJ"), text(document));
         row.set(QStringLiteral("Nome"), text(a.nome));
         row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
-        row.set(QStringLiteral("UF"), text(a.uf));
-        row.set(QStringLiteral("CEP"), StripPunctuation(a.cep));
-        row.set(QStringLiteral("Endereco"), text(a.endereco));
-        row.set(QStringLiteral("Numero"), text(a.numero));
-        row.set(QStringLiteral("Complemento"), text(a.complemento));
-        row.set(QStringLiteral("Bairro"), text(a.bairro));
-        row.set(QStringLiteral("Cidade"), text(a.cidade));
-        row.set(QStringLiteral("CodMunicipio"), number(a.codMunicipio));
-        row.set(QStringLiteral("DDD1"), text(a.ddd1));
-        row.set(QStringLiteral("Fone1"), text(a.fone1));
-        row.set(QStringLiteral("Ramal1"), text(a.ramal1));
-        row.set(QStringLiteral("DDD2"), text(a.ddd2));
-        row.set(QStringLiteral("Fone2"), text(a.fone2));
-        row.set(QStringLiteral("Ramal2"), text(a.ramal2));
-        row.set(QStringLiteral("DDDFax"), text(a.dddFax));
-        row.set(QStringLiteral("Fax"), text(a.fax));
-        row.set(QStringLiteral("RamalFax"), text(a.ramalFax));
+        setAddress(row, a, QString(), true);
         write(q, QStringLiteral("CadClientesEnt"), row, idpk);
         q.close();
     } catch (const DatabaseError& error) {

@@ -54,7 +54,7 @@ public:
     static inline const QString ClientRequired = QStringLiteral("É necessário cadastrar um cliente!");
     static inline const QString Success = QStringLiteral("Gravação realizada com sucesso!");
 
-private:
+    // The columns and values of one row to write.
     struct Row {
         QStringList columns;
         QVariantList values;
@@ -64,6 +64,8 @@ private:
             values << value;
         }
     };
+
+private:
 
     // Inserts row into table, or updates the row with key idpk when there is one.
     static void write(Dataset& dataset, const QString& table, const Row& row, const QVariant& idpk);
