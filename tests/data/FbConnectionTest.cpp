@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -200,6 +201,8 @@ TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
     a->startTransaction();
     EXPECT_EQ(a->execute(deduct, { 3.0 }), 1);
     b->startTransaction();
+    const int bAttachment
+        = b->query(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).rows[0][0].toInt();
     int affected = -1;
     bool conflict = false;
     std::thread t([&] {
@@ -210,7 +213,16 @@ TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
             affected = b->execute(deduct, { 3.0 }); // run again: sees A's commit
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A commits only once B's update is really waiting on A's row.
+    auto watcher = db->connect();
+    for (int i = 0; i < 200; ++i) {
+        const FbResult waiting = watcher->query(
+            QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :Par0 AND MON$STATE = 1"),
+            { bAttachment });
+        if (waiting.rows[0][0].toInt() > 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     a->commit();
     t.join();
     b->commit();
@@ -240,9 +252,14 @@ TEST_F(FbConnectionTest, DatasetChecksItsDeclaredColumns)
 TEST_F(FbConnectionTest, CancelEndsARunningStatement)
 {
     auto c = db->connect();
+    // Cancels until the statement has ended: a cancel that comes before the statement
+    // reaches the server finds nothing to cancel.
+    std::atomic<bool> done { false };
     std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        c->cancelOperation();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            c->cancelOperation();
+        }
     });
     bool cancelled = false;
     try {
@@ -250,6 +267,7 @@ TEST_F(FbConnectionTest, CancelEndsARunningStatement)
     } catch (const DatabaseError& e) {
         cancelled = e.message().contains(QLatin1String("cancelled"));
     }
+    done = true;
     t.join();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(c->query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.size(), 1u); // still usable
