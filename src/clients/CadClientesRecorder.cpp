@@ -248,32 +248,29 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarCobranca(const CadClient
         m_ui.message(AddressRequired);
         return Outcome::Refused;
     }
-    try {
-        lookupClient(e);
-        if (m_station.MD->ZQyCadClientes.isEmpty()) {
-            m_ui.message(ClientRequired);
-            return Outcome::NoClient;
-        }
-        const int code = foundClientCode();
-        Dataset& q = m_station.MD->ZQyCadClientesCob;
-        q.openWith({ QStringLiteral("SELECT * FROM CadClientesCob WHERE (CodCliente) = :Par0") }, { code });
-        const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
-        Row row;
-        if (idpk.isNull())
-            row.set(QStringLiteral("CodCliente"), code);
-        setAddress(row, a, QString(), false);
-        write(q, QStringLiteral("CadClientesCob"), row, idpk);
-        q.close();
-    } catch (const DatabaseError& error) {
-        m_ui.error(error.message());
-        return Outcome::Failed;
-    }
-    return finish();
+    return writeClientTab(e, m_station.MD->ZQyCadClientesCob, QStringLiteral("CadClientesCob"),
+        [&](Row& row) { setAddress(row, a, QString(), false); });
 }
 
 CadClientesRecorder::Outcome CadClientesRecorder::gravarEntrega(const CadClientesEntry& e)
 {
     const CadClientesAddress& a = e.tabs[CadClientesEntry::Entrega];
+    return writeClientTab(e, m_station.MD->ZQyCadClientesEnt, QStringLiteral("CadClientesEnt"), [&](Row& row) {
+        QString document;
+        if (MaskedText::holdsDigit(a.cpf))
+            document = a.cpf;
+        if (MaskedText::holdsDigit(a.cnpj))
+            document = a.cnpj;
+        row.set(QStringLiteral("CPF_CNPJ"), text(document));
+        row.set(QStringLiteral("Nome"), text(a.nome));
+        row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
+        setAddress(row, a, QString(), true);
+    });
+}
+
+CadClientesRecorder::Outcome CadClientesRecorder::writeClientTab(
+    const CadClientesEntry& e, Dataset& q, const QString& table, const std::function<void(Row&)>& fill)
+{
     try {
         lookupClient(e);
         if (m_station.MD->ZQyCadClientes.isEmpty()) {
@@ -281,22 +278,14 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarEntrega(const CadCliente
             return Outcome::NoClient;
         }
         const int code = foundClientCode();
-        Dataset& q = m_station.MD->ZQyCadClientesEnt;
-        q.openWith({ QStringLiteral("SELECT * FROM CadClientesEnt WHERE (CodCliente) = :Par0") }, { code });
+        q.openWith({ QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (CodCliente) = :Par0") },
+            { code });
         const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
-        QString document;
-        if (MaskedText::holdsDigit(a.cpf))
-            document = a.cpf;
-        if (MaskedText::holdsDigit(a.cnpj))
-            document = a.cnpj;
         Row row;
         if (idpk.isNull())
             row.set(QStringLiteral("CodCliente"), code);
-        row.set(QStringLiteral("CPF_CNPJ"), text(document));
-        row.set(QStringLiteral("Nome"), text(a.nome));
-        row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
-        setAddress(row, a, QString(), true);
-        write(q, QStringLiteral("CadClientesEnt"), row, idpk);
+        fill(row);
+        write(q, table, row, idpk);
         q.close();
     } catch (const DatabaseError& error) {
         m_ui.error(error.message());
