@@ -8,7 +8,7 @@
 #include "ConclusionFixture.h"
 #include "LoopbackProxy.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 #include "data/FbConnection.h"
 
 #include <QCoreApplication>

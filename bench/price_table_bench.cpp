@@ -9,12 +9,12 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
 #include "entry/ProdutosModel.h"
-#include "entry/TabPrecos.h"
+#include "entry/ui/TabPrecos.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

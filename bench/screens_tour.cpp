@@ -6,12 +6,12 @@
 //
 // Used for docs/main-screen.png and docs/price-table.png.
 
-#include "app/InstallPaths.h"
+#include "station/InstallPaths.h"
 #include "app/MenuPrincipal.h"
-#include "app/Station.h"
+#include "station/Station.h"
 #include "app/WidgetInteraction.h"
 #include "entry/ProdutosModel.h"
-#include "entry/TabPrecos.h"
+#include "entry/ui/TabPrecos.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "clients/ValidadorIE.h"
-#include "conclusion/PrintProgressWindow.h"
-#include "conclusion/PrintServices.h"
-#include "conclusion/QtGraphicsPrintBackend.h"
+#include "printing/ui/PrintProgressWindow.h"
+#include "printing/PrintServices.h"
+#include "printing/ui/QtGraphicsPrintBackend.h"
 
 #include <QNetworkAccessManager>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/WidgetInteraction.h"
 
-#include "app/ErrorText.h"
+#include "station/ErrorText.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Interaction.h"
+#include "station/Interaction.h"
 
 #include <QString>
 #include <functional>

@@ -1,19 +1,19 @@
-#include "app/Clock.h"
-#include "app/InstallPaths.h"
+#include "station/Clock.h"
+#include "station/InstallPaths.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
-#include "app/Station.h"
+#include "station/Station.h"
 #include "app/WidgetInteraction.h"
-#include "clients/CadClientes.h"
-#include "clients/LocalizarClientes.h"
+#include "clients/ui/CadClientes.h"
+#include "clients/ui/LocalizarClientes.h"
 #include "conclusion/Conclusao.h"
-#include "conclusion/ConclusionInputBlocker.h"
-#include "conclusion/ConclusionProgressWindow.h"
-#include "conclusion/ImprimirGeral.h"
-#include "conclusion/TipoOP.h"
-#include "options/MenuOpcoes.h"
+#include "conclusion/ui/ConclusionInputBlocker.h"
+#include "conclusion/ui/ConclusionProgressWindow.h"
+#include "printing/ImprimirGeral.h"
+#include "conclusion/ui/TipoOP.h"
+#include "options/ui/MenuOpcoes.h"
 #include "options/OptionsServices.h"
-#include "options/Usuario.h"
+#include "options/ui/Usuario.h"
 
 #include <QApplication>
 #include <optional>
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     ConclusionInputBlocker inputBlocker(&menu);
     Conclusao conclusao(station, clock, printSlip);
     conclusao.onRunningChanged = [&](bool running) { inputBlocker.setBlocking(running); };
-    menu.onConcluir = [&] { conclusao.Panel15Click(); };
+    menu.onConcluir = [&] { conclusao.run(); };
 
     // The options menu.
     menu.onOpcoes = [&] {

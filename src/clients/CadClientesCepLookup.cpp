@@ -1,8 +1,8 @@
 #include "clients/CadClientesCepLookup.h"
 
-#include "app/Interaction.h"
-#include "app/Settings.h"
-#include "app/Station.h"
+#include "station/Interaction.h"
+#include "station/Settings.h"
+#include "station/Station.h"
 #include "clients/cepws.h"
 #include "clients/cepwsError.h"
 

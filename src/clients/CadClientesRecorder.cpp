@@ -1,7 +1,7 @@
 #include "clients/CadClientesRecorder.h"
 
-#include "app/Interaction.h"
-#include "app/Station.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
 #include "clients/Comum.h"
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"

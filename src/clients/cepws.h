@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clients/cepwsSettings.h"
+#include "station/cepwsSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageError.h"
+#include "station/MessageError.h"
 
 // Why a call of the postal-code service gave no result: no connection, no answer in
 // time, an HTTP error, a SOAP fault or an answer that cannot be read. The text never

@@ -1,15 +1,15 @@
 #include "conclusion/Conclusao.h"
 
-#include "app/Clock.h"
-#include "app/Interaction.h"
-#include "app/Numbers.h"
-#include "app/Station.h"
+#include "station/Clock.h"
+#include "station/Interaction.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
 #include "clients/Comum.h"
 #include "conclusion/CfopMask.h"
 #include "conclusion/ClientRow.h"
 #include "conclusion/ConclusionStatements.h"
 #include "conclusion/RescueReplacement.h"
-#include "conclusion/ImprimirGeral.h"
+#include "printing/ImprimirGeral.h"
 #include "conclusion/OperationCodes.h"
 #include "conclusion/PreSaleRecorder.h"
 #include "entry/RunningTotal.h"
@@ -48,7 +48,7 @@ QString Conclusao::noUserText() { return QStringLiteral("É necessário logar um
 
 QString Conclusao::noPrinterText() { return QStringLiteral("É necessário selecionar uma impressora!"); }
 
-void Conclusao::Panel15Click()
+void Conclusao::run()
 {
     // The loops let window events through; a second click meanwhile must not start another.
     if (m_running)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conclusion/RecordedOperation.h"
-#include "conclusion/SlipRecords.h"
+#include "printing/SlipRecords.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class PrintServices;
 class Station;
 struct SessionState;
 
-// The conclusion behind "Concluir" (Panel15Click): login, printer, operation type, running
+// The conclusion behind "Concluir" (the main screen's Panel15Click calls run()): login, printer, operation type, running
 // total, missing codes, CFOP change, client, then the stock pass and every record of the
 // operation in one transaction on the back-office connection, committed once at the end;
 // then the slip and the clean-up. Talks to the salesperson only through the station's
@@ -34,9 +34,9 @@ public:
     Conclusao(Station& station, const Clock& clock, PrintSlip printSlip);
     ~Conclusao();
 
-    void Panel15Click();
+    void run();
 
-    // True from the start of Panel15Click to its end; a click meanwhile does nothing.
+    // True from the start of run() to its end; a click meanwhile does nothing.
     bool running() const { return m_running; }
     // Told when a conclusion starts (true) and ends (false): the main screen takes no input meanwhile.
     std::function<void(bool)> onRunningChanged;

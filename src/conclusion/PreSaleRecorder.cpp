@@ -1,6 +1,6 @@
 #include "conclusion/PreSaleRecorder.h"
 
-#include "app/Interaction.h"
+#include "station/Interaction.h"
 #include "conclusion/ConclusionStatements.h"
 #include "data/DatabaseError.h"
 

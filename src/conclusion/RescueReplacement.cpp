@@ -1,6 +1,6 @@
 #include "conclusion/RescueReplacement.h"
 
-#include "app/Numbers.h"
+#include "station/Numbers.h"
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/SqlText.h"

@@ -1,6 +1,6 @@
 #include "conclusion/SaleDocumentRecorder.h"
 
-#include "app/Interaction.h"
+#include "station/Interaction.h"
 #include "conclusion/ConclusionStatements.h"
 #include "conclusion/OperationCodes.h"
 #include "conclusion/StockMovementRecorder.h"

@@ -1,6 +1,6 @@
 #include "entry/ListaProdutosModel.h"
 
-#include "app/Numbers.h"
+#include "station/Numbers.h"
 #include "data/LocalItemStore.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "entry/ProdutosModel.h"
 
-#include "app/Numbers.h"
+#include "station/Numbers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "entry/RunningTotal.h"
 
-#include "app/Interaction.h"
-#include "app/Numbers.h"
-#include "app/Station.h"
+#include "station/Interaction.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
 
 namespace RunningTotal {
 

@@ -1,6 +1,6 @@
 #include "options/DatasetGridModel.h"
 
-#include "app/Numbers.h"
+#include "station/Numbers.h"
 #include "options/FixedText.h"
 
 #include <QDate>

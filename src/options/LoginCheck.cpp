@@ -1,6 +1,6 @@
 #include "options/LoginCheck.h"
 
-#include "app/Interaction.h"
+#include "station/Interaction.h"
 #include "data/Dataset.h"
 
 LoginCheck::LoginCheck(Dataset& ZQyPermissoes)

@@ -1,7 +1,7 @@
 #include "options/PreSaleRedo.h"
 
-#include "app/Interaction.h"
-#include "app/Station.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
 #include "data/DatabaseError.h"
 #include "options/FixedText.h"
 

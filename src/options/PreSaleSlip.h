@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SessionState.h"
-#include "conclusion/SlipRecords.h"
+#include "station/SessionState.h"
+#include "printing/SlipRecords.h"
 
 #include <functional>
 

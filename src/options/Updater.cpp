@@ -1,6 +1,6 @@
 #include "options/Updater.h"
 
-#include "app/Interaction.h"
+#include "station/Interaction.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/UpdaterSettings.h"
+#include "station/UpdaterSettings.h"
 
 #include <QList>
 #include <QSslCertificate>

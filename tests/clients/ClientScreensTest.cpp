@@ -2,14 +2,14 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "app/HoverPanel.h"
-#include "clients/CadClientes.h"
+#include "widgets/HoverPanel.h"
+#include "clients/ui/CadClientes.h"
 #include "clients/CadClientesCepLookup.h"
 #include "clients/CadClientesChecks.h"
 #include "clients/CadClientesRecorder.h"
-#include "clients/LocalizarClientes.h"
+#include "clients/ui/LocalizarClientes.h"
 #include "clients/LocalizarClientesSearch.h"
-#include "clients/MaskEdit.h"
+#include "clients/ui/MaskEdit.h"
 #include "clients/MaskedText.h"
 #include "data/Dataset.h"
 

@@ -4,7 +4,7 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

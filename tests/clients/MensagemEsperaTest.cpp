@@ -1,6 +1,6 @@
-#include "clients/MensagemEspera.h"
-#include "clients/MensagemEsperaIndicator.h"
-#include "clients/MensagemEsperaScope.h"
+#include "clients/ui/MensagemEspera.h"
+#include "clients/ui/MensagemEsperaIndicator.h"
+#include "clients/ui/MensagemEsperaScope.h"
 #include "clients/cepws.h"
 #include "clients/cepwsError.h"
 

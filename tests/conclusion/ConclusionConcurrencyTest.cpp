@@ -3,7 +3,7 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 #include "data/FbConnection.h"
 
 #include <QLocale>

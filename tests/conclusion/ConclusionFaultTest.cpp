@@ -4,7 +4,7 @@
 #include "ConclusionFixture.h"
 #include "LoopbackProxy.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 

@@ -3,7 +3,7 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 #include "conclusion/StockPass.h"
 #include "data/FbConnection.h"
 
@@ -123,7 +123,7 @@ TEST_F(ConclusionFlowTest, EarlyStopsShowTheirMessageAndChangeNothing)
         if (f->ui.operationAnswers.empty())
             f->conclude(PD);
         else
-            f->conclusao().Panel15Click();
+            f->conclusao().run();
         EXPECT_EQ(f->ui.messages, c.messages) << c.name;
         EXPECT_EQ(f->listCount(), 1) << c.name;
         EXPECT_EQ(f->session().SellerName.isEmpty(), !c.sellerKept) << c.name;
@@ -332,7 +332,7 @@ TEST_F(ConclusionFlowTest, SecondClickWhileRunningDoesNothing)
     int inner = 0;
     f->ui.onSearchClient = [&] {
         // The salesperson clicks "Concluir" again while the first conclusion is under way.
-        f->conclusao().Panel15Click();
+        f->conclusao().run();
         ++inner;
         f->station().MD->ZQyCadClientes.openWith(
             { QStringLiteral("SELECT * FROM CadClientes WHERE CodCliente = 7") });

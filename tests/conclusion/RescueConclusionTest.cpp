@@ -4,7 +4,7 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
 #include "options/DocumentRescue.h"

@@ -1,5 +1,4 @@
 # orvalinte_add_test(...) calls for this subsystem.
-include(${CMAKE_CURRENT_LIST_DIR}/printing.cmake)
 
 # The conclusion: flow, records, faults and two stations at once, against the test server.
 orvalinte_add_test(conclusion_flow SOURCES conclusion/ConclusionFlowTest.cpp)

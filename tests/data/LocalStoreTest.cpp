@@ -1,7 +1,7 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "app/ModuloDados_SQLite.h"
+#include "station/ModuloDados_SQLite.h"
 #include "data/DatabaseError.h"
 
 #include <QDir>

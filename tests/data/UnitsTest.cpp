@@ -1,5 +1,5 @@
-#include "app/Configuration.h"
-#include "app/Numbers.h"
+#include "station/Configuration.h"
+#include "station/Numbers.h"
 #include "data/Codepage.h"
 #include "data/ScriptRunner.h"
 #include "data/SqlText.h"

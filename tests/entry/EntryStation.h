@@ -8,7 +8,7 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "app/Station.h"
+#include "station/Station.h"
 
 #include <QLocale>
 #include <QTest>

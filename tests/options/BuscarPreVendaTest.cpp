@@ -1,8 +1,8 @@
 #include "OptionsStation.h"
 
-#include "app/Clock.h"
-#include "conclusion/ImprimirGeral.h"
-#include "options/BuscarPreVenda.h"
+#include "station/Clock.h"
+#include "printing/ImprimirGeral.h"
+#include "options/ui/BuscarPreVenda.h"
 #include "options/OptionsServices.h"
 
 #include <QAbstractItemModel>

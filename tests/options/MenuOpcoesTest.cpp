@@ -1,8 +1,8 @@
 #include "OptionsStation.h"
 
-#include "app/Clock.h"
-#include "options/BuscarPreVenda.h"
-#include "options/MenuOpcoes.h"
+#include "station/Clock.h"
+#include "options/ui/BuscarPreVenda.h"
+#include "options/ui/MenuOpcoes.h"
 #include "options/OptionsServices.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "OptionsStation.h"
 
-#include "conclusion/ImprimirGeral.h"
+#include "printing/ImprimirGeral.h"
 #include "data/DatabaseError.h"
 #include "options/PreSaleRedo.h"
 #include "options/PreSaleReprint.h"

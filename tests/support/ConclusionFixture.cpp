@@ -1,7 +1,7 @@
 #include "ConclusionFixture.h"
 
-#include "app/Numbers.h"
-#include "app/Station.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 
@@ -96,7 +96,7 @@ int ConclusionFixture::listCount() { return m_station->MD_SQLite->QyListaProduto
 void ConclusionFixture::conclude(int position, bool changeCfop)
 {
     ui.operationAnswers.push_back({ position, changeCfop });
-    m_conclusao->Panel15Click();
+    m_conclusao->run();
 }
 
 const QStringList& ConclusionFixture::recordTables()

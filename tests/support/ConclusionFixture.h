@@ -4,8 +4,8 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "app/Clock.h"
-#include "app/SessionState.h"
+#include "station/Clock.h"
+#include "station/SessionState.h"
 #include "conclusion/Conclusao.h"
 #include "data/LocalItem.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InstallPaths.h"
+#include "station/InstallPaths.h"
 #include "data/FbConnection.h"
 
 #include <QMap>

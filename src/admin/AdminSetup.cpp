@@ -1,0 +1,156 @@
+#include "admin/AdminSetup.h"
+
+#include "station/Configuration.h"
+#include "station/InstallPaths.h"
+#include "station/Interaction.h"
+#include "station/ModuloDados.h"
+#include "station/ModuloDados_SQLite.h"
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
+#include "data/FbConnection.h"
+#include "data/ScriptRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Schema messages of the local store go to the terminal.
+class ConsoleInteraction : public Interaction
+{
+public:
+    explicit ConsoleInteraction(QTextStream& err)
+        : m_err(err)
+    {
+    }
+    void message(const QString& text) override { m_err << text << Qt::endl; }
+    void error(const QString& text) override { m_err << text << Qt::endl; }
+    bool confirm(const QString&) override { return false; }
+    QString prompt(const QString&, const QString&) override { return {}; }
+    void login() override {}
+    OperationChoice chooseOperation() override { return {}; }
+    void searchClient() override {}
+    void registerClient() override {}
+
+private:
+    QTextStream& m_err;
+};
+
+QString systemClientLibrary()
+{
+    for (const char* candidate : { "/usr/lib/x86_64-linux-gnu/libfbclient.so.2", "/usr/lib/aarch64-linux-gnu/libfbclient.so.2",
+                                   "/usr/lib/libfbclient.so.2" })
+        if (QFileInfo::exists(QString::fromLatin1(candidate)))
+            return QString::fromLatin1(candidate);
+    return QStringLiteral("libfbclient.so.2");
+}
+
+}
+
+QString demoScript(const QString& name)
+{
+    QFile file(QStringLiteral(":/db/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Script \"%1\" não encontrado no programa.").arg(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+int adminCheck(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (!args.isEmpty()) {
+        err << "uso: orvalinte-admin check" << Qt::endl;
+        return 2;
+    }
+    const InstallPaths paths = InstallPaths::fromEnvironment();
+    const Configuration config = Configuration::load(paths.configFile());
+    ModuloDados md(paths, config);
+    bool allOpen = true;
+    auto report = [&](const QString& name, const std::function<void()>& open) {
+        try {
+            open();
+            out << name << ": OK" << Qt::endl;
+        } catch (const DatabaseError& e) {
+            out << name << ": " << e.message() << Qt::endl;
+            allOpen = false;
+        }
+    };
+    report(QStringLiteral("Retaguarda (Miro42)"), [&] {
+        md.ZConnection1.setClient(FbClient::load(md.clientLibraryPath()));
+        md.ZConnection1.open(md.backOfficeParams());
+    });
+    report(QStringLiteral("PDV"), [&] {
+        md.FDConnection_PDV.setClient(FbClient::load(md.clientLibraryPath()));
+        md.FDConnection_PDV.open(md.pdvParams());
+    });
+    ConsoleInteraction console(err);
+    ModuloDados_SQLite local(paths, console);
+    report(QStringLiteral("Local (") + InstallPaths::display(paths.localFile()) + QLatin1Char(')'),
+           [&] { local.DataModuleCreate(); });
+    return allOpen ? 0 : 1;
+}
+
+int adminInitDemo(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() != 1) {
+        err << "uso: orvalinte-admin init-demo PASTA" << Qt::endl;
+        return 2;
+    }
+    const QString root = QFileInfo(args[0]).absoluteFilePath();
+    const InstallPaths paths(root);
+    const QString data = root + QStringLiteral("/data");
+    QDir().mkpath(data);
+    QDir().mkpath(paths.localFolder());
+    QDir().mkpath(root + QStringLiteral("/lock"));
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", (root + QStringLiteral("/lock")).toLocal8Bit());
+
+    const QString library = systemClientLibrary();
+    struct Db
+    {
+        QString file;
+        QStringList scripts;
+    };
+    const Db dbs[] = {
+        { data + QStringLiteral("/backoffice.fdb"),
+          { QStringLiteral("backoffice-schema.sql"), QStringLiteral("backoffice-demo.sql") } },
+        { data + QStringLiteral("/pdv.fdb"), { QStringLiteral("pdv-schema.sql"), QStringLiteral("pdv-demo.sql") } },
+    };
+    try {
+        for (const Db& db : dbs) {
+            if (QFileInfo::exists(db.file)) {
+                out << "já existe: " << db.file << Qt::endl;
+                continue;
+            }
+            FbConnection c(QStringLiteral("init-demo"));
+            c.setClient(FbClient::load(library));
+            FbConnectParams p;
+            p.database = db.file; // no host: the embedded engine opens the file
+            c.createDatabase(p);
+            for (const QString& script : db.scripts)
+                ScriptRunner::run(c, demoScript(script));
+            c.close();
+            out << "criado: " << db.file << Qt::endl;
+        }
+    } catch (const DatabaseError& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+
+    QFile config(paths.configFile());
+    if (!config.exists()) {
+        if (!config.open(QIODevice::WriteOnly)) {
+            err << "não foi possível gravar " << paths.configFile() << Qt::endl;
+            return 1;
+        }
+        const QString text = QStringLiteral(
+                                 "[Miro42]\r\nHostName=\r\nDatabase=%1\r\nPassword=masterkey\r\nLibraryLocation=%2\r\n"
+                                 "[PDV]\r\nHostName=\r\nDatabase=%3\r\nPassword=masterkey\r\n"
+                                 "[CEPService]\r\nServiceUrl=\r\nNamespace=\r\nUserName=\r\nPassword=\r\n"
+                                 "[Updater]\r\nDownloadUrl=\r\nSha256=\r\n")
+                                 .arg(dbs[0].file, library, dbs[1].file);
+        config.write(text.toUtf8());
+        out << "criado: " << paths.configFile() << Qt::endl;
+    }
+    return 0;
+}

@@ -1,0 +1,537 @@
+#include "clients/ui/CadClientes.h"
+
+#include "widgets/Colors.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
+#include "widgets/WidgetLook.h"
+#include "clients/CadClientesCepLookup.h"
+#include "clients/CadClientesChecks.h"
+#include "clients/ui/MaskEdit.h"
+#include "clients/ui/MensagemEspera.h"
+#include "clients/ui/MensagemEsperaScope.h"
+#include "clients/ui/UpperCaseValidator.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label over its field, in a cell of the grid.
+void place(QGridLayout* grid, int row, int column, int span, const QString& label, QWidget* field)
+{
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(1);
+    cell->addWidget(boldCaption(label, field->parentWidget()));
+    cell->addWidget(field);
+    grid->addLayout(cell, row, column, 1, span);
+}
+
+QIcon magnifier()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 60, 110), 2.5));
+    p.drawEllipse(QRectF(3, 3, 12, 12));
+    p.setPen(QPen(QColor(30, 60, 110), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 14), QPointF(21, 21));
+    return QIcon(pm);
+}
+
+QComboBox* comboBox(const QString& name, const QStringList& items, QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setValidator(new UpperCaseValidator(c));
+    return c;
+}
+
+}
+
+TCadClientesForm1::TCadClientesForm1(
+    Station& station, Interaction& ui, QNetworkAccessManager& network, QWidget* parent)
+    : ChromeDialog(QStringLiteral("Cadastro de Clientes"), QSize(755, 538), Drag::OnPress, parent)
+    , m_station(station)
+    , m_ui(ui)
+    , m_network(network)
+    , m_recorder(station, ui)
+{
+    setObjectName(QStringLiteral("CadClientesForm1"));
+    QWidget* b = body();
+    QFont small = b->font();
+    small.setPixelSize(11);
+    b->setFont(small);
+    auto* layout = new QVBoxLayout(b);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
+    layout->addWidget(buildStrip(b));
+    layout->addWidget(buildIdentity(b));
+
+    PageControl1 = new QTabWidget(b);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(buildAddressTab(CadClientesEntry::NotaFiscal, 4, PageControl1),
+        QStringLiteral("Endereço para Nota Fsical"));
+    PageControl1->addTab(buildAddressTab(CadClientesEntry::Cobranca, 21, PageControl1),
+        QStringLiteral("Endereço de Cobrança"));
+    PageControl1->addTab(
+        buildAddressTab(CadClientesEntry::Entrega, 37, PageControl1), QStringLiteral("Endereço de Entrega"));
+    layout->addWidget(PageControl1, 1);
+
+    auto* bar = new QHBoxLayout;
+    SpeedButton11 = new QToolButton(b);
+    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
+    SpeedButton11->setIcon(magnifier());
+    SpeedButton11->setIconSize(QSize(24, 24));
+    SpeedButton11->setToolTip(QStringLiteral("Buscar o endereço pelo CEP"));
+    SpeedButton11->setAutoRaise(true);
+    SpeedButton11->setFocusPolicy(Qt::NoFocus);
+    // Picture buttons show the pointer by shrinking their margins.
+    SpeedButton11->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 2px; } QToolButton:hover { padding: 1px; }"));
+    BitBtn1 = new QPushButton(QStringLiteral("Gravar"), b);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setMinimumSize(130, 30);
+    BitBtn1->setAutoDefault(false);
+    // Pressing "Gravar" leaves the focus where it is: the exit checks do not run again.
+    BitBtn1->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(SpeedButton11);
+    bar->addStretch(1);
+    bar->addWidget(BitBtn1);
+    layout->addLayout(bar);
+
+    connect(MaskEdit2, &QLineEdit::textChanged, this, &TCadClientesForm1::MaskEdit2Change);
+    connect(MaskEdit3, &QLineEdit::textChanged, this, &TCadClientesForm1::MaskEdit3Change);
+    connect(m_tabs[2].cpf, &QLineEdit::textChanged, this, &TCadClientesForm1::MaskEdit5Change);
+    connect(m_tabs[2].cnpj, &QLineEdit::textChanged, this, &TCadClientesForm1::MaskEdit6Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TCadClientesForm1::BitBtn1Click);
+    connect(SpeedButton11, &QToolButton::clicked, this, &TCadClientesForm1::SpeedButton11Click);
+    connect(SpeedButton12, &QToolButton::clicked, this, &TCadClientesForm1::SpeedButton12Click);
+    connect(SpeedButton13, &QToolButton::clicked, this, &TCadClientesForm1::SpeedButton13Click);
+    for (QWidget* w : { static_cast<QWidget*>(MaskEdit2), static_cast<QWidget*>(MaskEdit3),
+             static_cast<QWidget*>(m_tabs[0].uf), static_cast<QWidget*>(m_tabs[2].cpf),
+             static_cast<QWidget*>(m_tabs[2].cnpj) })
+        w->installEventFilter(this);
+
+    // Entry order: the strip, the identity block as the salesperson fills it, then each tab
+    // top to bottom.
+    QList<QWidget*> order { ComboBox4, MaskEdit7, Edit1, MaskEdit1, ComboBox1, MaskEdit3, Edit2, MaskEdit2,
+        Edit69, Edit3 };
+    for (const AddressFields& t : m_tabs)
+        for (QWidget* w : std::initializer_list<QWidget*> { t.nome, t.cpf, t.cnpj, t.inscEstadual, t.uf,
+                 t.cep, t.endereco, t.numero, t.complemento, t.bairro, t.cidade, t.codMunicipio, t.ddd1,
+                 t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax, t.fax, t.ramalFax })
+            if (w)
+                order << w;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    FormCreate();
+}
+
+QLineEdit* TCadClientesForm1::textField(const QString& name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setValidator(new UpperCaseValidator(e));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QWidget* TCadClientesForm1::buildStrip(QWidget* parent)
+{
+    auto* strip = new QWidget(parent);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(boldCaption(QStringLiteral("Status do Cliente"), strip));
+    ComboBox4 = comboBox(
+        QStringLiteral("ComboBox4"), { QStringLiteral("ATIVO"), QStringLiteral("INATIVO") }, strip);
+    ComboBox4->setMinimumWidth(140);
+    row->addWidget(ComboBox4);
+    row->addSpacing(20);
+    row->addWidget(boldCaption(QStringLiteral("Data do Cadastro"), strip));
+    MaskEdit7 = new MaskEdit(MaskEdit::Layout::Date, strip);
+    MaskEdit7->setObjectName(QStringLiteral("MaskEdit7"));
+    MaskEdit7->setFixedWidth(90);
+    row->addWidget(MaskEdit7);
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget* TCadClientesForm1::buildIdentity(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
+    Edit1 = textField(QStringLiteral("Edit1"), 54, box);
+    Edit2 = textField(QStringLiteral("Edit2"), 40, box);
+    MaskEdit2 = new MaskEdit(MaskEdit::Layout::Cpf, box);
+    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    MaskEdit3 = new MaskEdit(MaskEdit::Layout::Cnpj, box);
+    MaskEdit3->setObjectName(QStringLiteral("MaskEdit3"));
+    MaskEdit1 = textField(QStringLiteral("MaskEdit1"), 0, box);
+    ComboBox1 = comboBox(QStringLiteral("ComboBox1"),
+        { QStringLiteral("1-CONTRIBUINTE DE ICMS"), QStringLiteral("2-CONTRIBUINTE ISENTO"),
+            QStringLiteral("9-NÃO CONTRIBUINTE") },
+        box);
+    Edit3 = textField(QStringLiteral("Edit3"), 50, box);
+    Edit69 = textField(QStringLiteral("Edit69"), 50, box);
+    place(grid, 0, 0, 2, QStringLiteral("Nome / Razão Social"), Edit1);
+    place(grid, 0, 2, 1, QStringLiteral("Insc. Estadual"), MaskEdit1);
+    place(grid, 0, 3, 1, QStringLiteral("Indicador da I.E."), ComboBox1);
+    place(grid, 1, 0, 1, QStringLiteral("CNPJ"), MaskEdit3);
+    place(grid, 1, 1, 2, QStringLiteral("Nome de Fantasia"), Edit2);
+    place(grid, 1, 3, 1, QStringLiteral("CPF"), MaskEdit2);
+    place(grid, 2, 0, 1, QStringLiteral("Insc. Municipal"), Edit69);
+    place(grid, 2, 1, 1, QStringLiteral("Insc. Suframa"), Edit3);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QWidget* TCadClientesForm1::buildAddressTab(CadClientesEntry::Tab tab, int firstEdit, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(int(tab) + 1));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    AddressFields& f = m_tabs[size_t(tab)];
+    int n = firstEdit;
+    auto next = [&](int maxLength) { return textField(QStringLiteral("Edit%1").arg(n++), maxLength, page); };
+    int row = 0;
+    if (tab == CadClientesEntry::Entrega) {
+        f.nome = textField(QStringLiteral("Edit67"), 54, page);
+        f.cpf = new MaskEdit(MaskEdit::Layout::Cpf, page);
+        f.cpf->setObjectName(QStringLiteral("MaskEdit5"));
+        f.cnpj = new MaskEdit(MaskEdit::Layout::Cnpj, page);
+        f.cnpj->setObjectName(QStringLiteral("MaskEdit6"));
+        f.inscEstadual = textField(QStringLiteral("MaskEdit8"), 0, page);
+        place(grid, row, 0, 3, QStringLiteral("Nome / Razão Social"), f.nome);
+        place(grid, row, 3, 1, QStringLiteral("CPF"), f.cpf);
+        place(grid, row, 4, 1, QStringLiteral("CNPJ"), f.cnpj);
+        place(grid, row, 5, 1, QStringLiteral("Insc. Estadual"), f.inscEstadual);
+        ++row;
+    }
+    f.uf = next(0);
+    f.cep = next(8);
+    f.endereco = next(50);
+    f.numero = next(24);
+    f.complemento = next(20);
+    f.bairro = next(24);
+    f.cidade = next(24);
+    if (tab != CadClientesEntry::Cobranca)
+        f.codMunicipio = next(0);
+    f.ddd1 = next(5);
+    f.fone1 = next(10);
+    f.ramal1 = next(5);
+    f.ddd2 = next(5);
+    f.fone2 = next(10);
+    f.ramal2 = next(5);
+    f.dddFax = next(5);
+    f.fax = next(10);
+    f.ramalFax = next(5);
+
+    place(grid, row, 0, 1, QStringLiteral("UF"), f.uf);
+    place(grid, row, 1, 1, QStringLiteral("Cep"), f.cep);
+    place(grid, row, 2, 3, QStringLiteral("Endereço"), f.endereco);
+    place(grid, row, 5, 1, QStringLiteral("Número"), f.numero);
+    ++row;
+    place(grid, row, 0, 2, QStringLiteral("Complemento"), f.complemento);
+    place(grid, row, 2, 2, QStringLiteral("Bairro"), f.bairro);
+    place(grid, row, 4, 1, QStringLiteral("Município"), f.cidade);
+    if (f.codMunicipio)
+        place(grid, row, 5, 1, QStringLiteral("Código Município"), f.codMunicipio);
+    ++row;
+    place(grid, row, 0, 1, QStringLiteral("DDD (1)"), f.ddd1);
+    place(grid, row, 1, 1, QStringLiteral("Telefone (1)"), f.fone1);
+    place(grid, row, 2, 1, QStringLiteral("Ramal (1)"), f.ramal1);
+    place(grid, row, 3, 1, QStringLiteral("DDD (2)"), f.ddd2);
+    place(grid, row, 4, 1, QStringLiteral("Telefone (2)"), f.fone2);
+    place(grid, row, 5, 1, QStringLiteral("Ramal (2)"), f.ramal2);
+    ++row;
+    place(grid, row, 0, 1, QStringLiteral("DDD Fax"), f.dddFax);
+    place(grid, row, 1, 1, QStringLiteral("Fax"), f.fax);
+    place(grid, row, 2, 1, QStringLiteral("Ramal Fax"), f.ramalFax);
+    for (int c = 0; c < 6; ++c)
+        grid->setColumnStretch(c, 1);
+    grid->setRowStretch(row + 1, 1);
+
+    if (tab != CadClientesEntry::NotaFiscal) {
+        auto* clear = new QToolButton(page);
+        clear->setObjectName(tab == CadClientesEntry::Cobranca ? QStringLiteral("SpeedButton12")
+                                                               : QStringLiteral("SpeedButton13"));
+        clear->setText(QStringLiteral("Limpar"));
+        clear->setAutoRaise(true);
+        clear->setFocusPolicy(Qt::NoFocus);
+        clear->setToolTip(tab == CadClientesEntry::Cobranca
+                ? QStringLiteral("Limpa todos os campos do endereço de cobrança")
+                : QStringLiteral("Limpa todos os campos do endereço de entrega"));
+        grid->addWidget(clear, row, 5, Qt::AlignRight | Qt::AlignBottom);
+        (tab == CadClientesEntry::Cobranca ? SpeedButton12 : SpeedButton13) = clear;
+    }
+    return page;
+}
+
+void TCadClientesForm1::FormCreate()
+{
+    PageControl1->setCurrentIndex(0);
+    SpeedButton11->setEnabled(true);
+}
+
+void TCadClientesForm1::showEvent(QShowEvent* event)
+{
+    ChromeDialog::showEvent(event);
+    FormShow();
+}
+
+void TCadClientesForm1::FormShow() { Reset(); }
+
+void TCadClientesForm1::clearTab(CadClientesEntry::Tab tab)
+{
+    const AddressFields& t = m_tabs[size_t(tab)];
+    for (QLineEdit* w : { t.nome, t.inscEstadual, t.uf, t.cep, t.endereco, t.numero, t.complemento, t.bairro,
+             t.cidade, t.codMunicipio, t.ddd1, t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax, t.fax,
+             t.ramalFax, static_cast<QLineEdit*>(t.cpf), static_cast<QLineEdit*>(t.cnpj) })
+        if (w)
+            w->clear();
+}
+
+void TCadClientesForm1::Reset()
+{
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+    ComboBox4->setEditText(QStringLiteral("ATIVO"));
+    for (QLineEdit* w : { Edit1, Edit2, static_cast<QLineEdit*>(MaskEdit2),
+             static_cast<QLineEdit*>(MaskEdit3), MaskEdit1, Edit3, Edit69 })
+        w->clear();
+    for (int t = 0; t < 3; ++t)
+        clearTab(CadClientesEntry::Tab(t));
+    MaskEdit7->setText(CadClientesRecorder::dateText(m_recorder.today()));
+    PageControl1->setCurrentIndex(0);
+    Edit1->setFocus();
+}
+
+void TCadClientesForm1::MaskEdit2Change()
+{
+    if (!MaskEdit2->hasFocus())
+        return;
+    MaskEdit3->clear();
+    Edit3->clear();
+}
+
+void TCadClientesForm1::MaskEdit3Change()
+{
+    if (MaskEdit3->hasFocus())
+        MaskEdit2->clear();
+}
+
+void TCadClientesForm1::MaskEdit5Change()
+{
+    if (m_tabs[2].cpf->hasFocus())
+        m_tabs[2].cnpj->clear();
+}
+
+void TCadClientesForm1::MaskEdit6Change()
+{
+    if (m_tabs[2].cnpj->hasFocus())
+        m_tabs[2].cpf->clear();
+}
+
+void TCadClientesForm1::focusOnFirstTab(QWidget* field)
+{
+    // The field lies on the first tab, which must be on view to take the focus.
+    PageControl1->setCurrentIndex(0);
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+void TCadClientesForm1::MaskEdit2Exit()
+{
+    if (!CadClientesChecks::cpfIsDoubtful(MaskEdit2->maskedText()))
+        return;
+    if (m_ui.confirm(CadClientesChecks::CpfQuestion))
+        focusOnFirstTab(m_tabs[0].uf);
+    else
+        MaskEdit2->setFocus(Qt::OtherFocusReason);
+}
+
+void TCadClientesForm1::MaskEdit3Exit()
+{
+    if (!CadClientesChecks::cnpjIsDoubtful(MaskEdit3->maskedText()))
+        return;
+    if (m_ui.confirm(CadClientesChecks::CnpjQuestion))
+        Edit3->setFocus(Qt::OtherFocusReason);
+    else
+        MaskEdit3->setFocus(Qt::OtherFocusReason);
+}
+
+void TCadClientesForm1::Edit4Exit()
+{
+    if (!CadClientesChecks::ieIsDoubtful(MaskEdit1->text(), m_tabs[0].uf->text()))
+        return;
+    if (m_ui.confirm(CadClientesChecks::IeQuestion))
+        focusOnFirstTab(m_tabs[0].cep);
+    else
+        MaskEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCadClientesForm1::MaskEdit5Exit()
+{
+    if (CadClientesChecks::cpfIsDoubtful(m_tabs[2].cpf->maskedText()))
+        m_ui.message(CadClientesChecks::CpfMessage);
+}
+
+void TCadClientesForm1::MaskEdit6Exit()
+{
+    if (CadClientesChecks::cnpjIsDoubtful(m_tabs[2].cnpj->maskedText()))
+        m_ui.message(CadClientesChecks::CnpjMessage);
+}
+
+void TCadClientesForm1::afterExit(void (TCadClientesForm1::*check)())
+{
+    QTimer::singleShot(0, this, [this, check] {
+        if (isVisible())
+            (this->*check)();
+    });
+}
+
+bool TCadClientesForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Only a move to another field of this screen counts as leaving: a message box or
+        // another window taking the focus does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == MaskEdit2)
+                afterExit(&TCadClientesForm1::MaskEdit2Exit);
+            else if (watched == MaskEdit3)
+                afterExit(&TCadClientesForm1::MaskEdit3Exit);
+            else if (watched == m_tabs[0].uf)
+                afterExit(&TCadClientesForm1::Edit4Exit);
+            else if (watched == m_tabs[2].cpf)
+                afterExit(&TCadClientesForm1::MaskEdit5Exit);
+            else if (watched == m_tabs[2].cnpj)
+                afterExit(&TCadClientesForm1::MaskEdit6Exit);
+        }
+    }
+    return ChromeDialog::eventFilter(watched, event);
+}
+
+CadClientesEntry TCadClientesForm1::entry() const
+{
+    CadClientesEntry e;
+    e.status = ComboBox4->currentText();
+    e.dataCadastro = MaskEdit7->maskedText();
+    e.nome = Edit1->text();
+    e.fantasia = Edit2->text();
+    e.cpf = MaskEdit2->maskedText();
+    e.cnpj = MaskEdit3->maskedText();
+    e.inscEstadual = MaskEdit1->text();
+    e.indInscEstadual = ComboBox1->currentText();
+    e.inscSuframa = Edit3->text();
+    e.inscMunicipal = Edit69->text();
+    for (size_t i = 0; i < m_tabs.size(); ++i) {
+        const AddressFields& f = m_tabs[i];
+        CadClientesAddress& a = e.tabs[i];
+        auto read = [](const QLineEdit* w) { return w ? w->text() : QString(); };
+        a.nome = read(f.nome);
+        a.cpf = f.cpf ? f.cpf->maskedText() : QString();
+        a.cnpj = f.cnpj ? f.cnpj->maskedText() : QString();
+        a.inscEstadual = read(f.inscEstadual);
+        a.uf = read(f.uf);
+        a.cep = read(f.cep);
+        a.endereco = read(f.endereco);
+        a.numero = read(f.numero);
+        a.complemento = read(f.complemento);
+        a.bairro = read(f.bairro);
+        a.cidade = read(f.cidade);
+        a.codMunicipio = read(f.codMunicipio);
+        a.ddd1 = read(f.ddd1);
+        a.fone1 = read(f.fone1);
+        a.ramal1 = read(f.ramal1);
+        a.ddd2 = read(f.ddd2);
+        a.fone2 = read(f.fone2);
+        a.ramal2 = read(f.ramal2);
+        a.dddFax = read(f.dddFax);
+        a.fax = read(f.fax);
+        a.ramalFax = read(f.ramalFax);
+    }
+    return e;
+}
+
+void TCadClientesForm1::BitBtn1Click()
+{
+    CadClientesEntry e = entry();
+    const QString dateBefore = e.dataCadastro;
+    const auto outcome = m_recorder.gravar(CadClientesEntry::Tab(PageControl1->currentIndex()), e);
+    if (e.dataCadastro != dateBefore)
+        MaskEdit7->setText(e.dataCadastro);
+    switch (outcome) {
+    case CadClientesRecorder::Outcome::Written:
+        Reset();
+        break;
+    case CadClientesRecorder::Outcome::NoClient:
+        PageControl1->setCurrentIndex(0);
+        break;
+    case CadClientesRecorder::Outcome::Refused:
+    case CadClientesRecorder::Outcome::Failed:
+        break;
+    }
+}
+
+void TCadClientesForm1::SpeedButton11Click()
+{
+    const auto tab = CadClientesEntry::Tab(PageControl1->currentIndex());
+    AddressFields& f = m_tabs[size_t(tab)];
+    const QString cep = f.cep->text();
+    CadClientesCepLookup lookup(m_station, m_ui, m_network);
+    if (!lookup.begin(tab, cep))
+        return;
+    if (m_cepTimeoutMs > 0)
+        lookup.setTimeoutMs(m_cepTimeoutMs);
+    std::optional<CepAddress> address;
+    {
+        MensagemEsperaScope wait(this);
+        address = lookup.fetch(cep);
+    }
+    if (!address)
+        return;
+    CadClientesAddress fields;
+    CadClientesCepLookup::apply(tab, *address, fields);
+    f.endereco->setText(fields.endereco);
+    f.bairro->setText(fields.bairro);
+    f.cidade->setText(fields.cidade);
+    f.uf->setText(fields.uf);
+    if (f.codMunicipio)
+        f.codMunicipio->setText(fields.codMunicipio);
+}
+
+void TCadClientesForm1::SpeedButton12Click() { clearTab(CadClientesEntry::Cobranca); }
+
+void TCadClientesForm1::SpeedButton13Click() { clearTab(CadClientesEntry::Entrega); }
+
+void TCadClientesForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not close the screen (what is typed would be lost); "X" does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    ChromeDialog::keyPressEvent(event);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "widgets/ChromeDialog.h"
+#include "clients/CadClientesEntry.h"
+#include "clients/CadClientesRecorder.h"
+
+#include <array>
+
+class Interaction;
+class MaskEdit;
+class QComboBox;
+class QLineEdit;
+class QNetworkAccessManager;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class Station;
+
+// "Cadastro de Clientes": registers a client (or updates the one with the same CPF or
+// CNPJ) with its invoice address, and adds billing and delivery addresses. Each
+// "Gravar" writes the tab on view and, when it succeeds, empties the screen.
+class TCadClientesForm1 : public ChromeDialog {
+    Q_OBJECT
+public:
+    TCadClientesForm1(
+        Station& station, Interaction& ui, QNetworkAccessManager& network, QWidget* parent = nullptr);
+
+    // Where "today" comes from (registration date).
+    void setToday(std::function<QDate()> today) { m_recorder.setToday(std::move(today)); }
+    // The longest wait for the postal-code service; its own default when 0.
+    void setCepTimeoutMs(int ms) { m_cepTimeoutMs = ms; }
+
+    void FormCreate();
+    void FormShow();
+    void Reset();
+    void MaskEdit2Change();
+    void MaskEdit3Change();
+    void MaskEdit5Change();
+    void MaskEdit6Change();
+    void MaskEdit2Exit();
+    void MaskEdit3Exit();
+    void Edit4Exit();
+    void MaskEdit5Exit();
+    void MaskEdit6Exit();
+    void BitBtn1Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+
+    // What is typed, as the core takes it.
+    CadClientesEntry entry() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The fields of one address tab; the ones a tab lacks stay null.
+    struct AddressFields {
+        QLineEdit* nome = nullptr;
+        MaskEdit* cpf = nullptr;
+        MaskEdit* cnpj = nullptr;
+        QLineEdit* inscEstadual = nullptr;
+        QLineEdit* uf = nullptr;
+        QLineEdit* cep = nullptr;
+        QLineEdit* endereco = nullptr;
+        QLineEdit* numero = nullptr;
+        QLineEdit* complemento = nullptr;
+        QLineEdit* bairro = nullptr;
+        QLineEdit* cidade = nullptr;
+        QLineEdit* codMunicipio = nullptr;
+        QLineEdit* ddd1 = nullptr;
+        QLineEdit* fone1 = nullptr;
+        QLineEdit* ramal1 = nullptr;
+        QLineEdit* ddd2 = nullptr;
+        QLineEdit* fone2 = nullptr;
+        QLineEdit* ramal2 = nullptr;
+        QLineEdit* dddFax = nullptr;
+        QLineEdit* fax = nullptr;
+        QLineEdit* ramalFax = nullptr;
+    };
+
+    QWidget* buildStrip(QWidget* parent);
+    QWidget* buildIdentity(QWidget* parent);
+    QWidget* buildAddressTab(CadClientesEntry::Tab tab, int firstEdit, QWidget* parent);
+    QLineEdit* textField(const QString& name, int maxLength, QWidget* parent);
+    void clearTab(CadClientesEntry::Tab tab);
+    void focusOnFirstTab(QWidget* field);
+    // The exit checks run once the focus has settled on the next field.
+    void afterExit(void (TCadClientesForm1::*check)());
+
+    Station& m_station;
+    Interaction& m_ui;
+    QNetworkAccessManager& m_network;
+    CadClientesRecorder m_recorder;
+    int m_cepTimeoutMs = 0;
+
+    QComboBox* ComboBox4;
+    MaskEdit* MaskEdit7;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    MaskEdit* MaskEdit2;
+    MaskEdit* MaskEdit3;
+    QLineEdit* MaskEdit1;
+    QComboBox* ComboBox1;
+    QLineEdit* Edit3;
+    QLineEdit* Edit69;
+    QTabWidget* PageControl1;
+    std::array<AddressFields, 3> m_tabs;
+    QToolButton* SpeedButton11;
+    QToolButton* SpeedButton12;
+    QToolButton* SpeedButton13;
+    QPushButton* BitBtn1;
+};

@@ -1,0 +1,278 @@
+#include "entry/ui/TabPrecos.h"
+
+#include "widgets/Colors.h"
+#include "station/Interaction.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
+#include "entry/ItemEntry.h"
+#include "entry/ProdutosModel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// The look of the product grid's columns: the stock column red and bold, its title too.
+class ProdutosLook : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.column() == ProdutosModel::QtdeAtual) {
+            if (role == Qt::ForegroundRole)
+                return QColor(Qt::red);
+            if (role == Qt::FontRole)
+                return tahoma(14, true);
+        }
+        if (role == Qt::ForegroundRole && index.column() != ProdutosModel::QtdeAtual)
+            return QColor(Qt::black);
+        return QIdentityProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section == ProdutosModel::QtdeAtual) {
+            if (role == Qt::ForegroundRole)
+                return QColor(Qt::red);
+            if (role == Qt::FontRole)
+                return tahoma(14, true);
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// Typed letters become upper case by the regional settings (ç becomes Ç).
+class UpperCaseEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString upper = QLocale().toUpper(event->text());
+        if (!event->text().isEmpty() && upper != event->text()) {
+            QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), upper,
+                event->isAutoRepeat(), ushort(event->count()));
+            QLineEdit::keyPressEvent(&replaced);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+}
+
+TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
+    : ChromeDialog(QStringLiteral("Tabela de Preços"), QSize(988, 750), Drag::None, parent, 16)
+    , m_station(station)
+{
+    setObjectName(QStringLiteral("TabPrecosForm1"));
+    m_station.session.RequestedQuantity = 1;
+
+    if (m_station.MD) {
+        // The searches run on a connection of their own with the back office's settings.
+        std::shared_ptr<FbClient> client = m_station.MD->ZConnection1.client();
+        if (!client) {
+            try {
+                client = FbClient::load(m_station.MD->clientLibraryPath());
+            } catch (const DatabaseError&) {
+            }
+        }
+        m_search = std::make_unique<ProductSearch>(client, m_station.MD->backOfficeParams());
+    }
+    m_model = new ProdutosModel(m_search.get(), this);
+    connect(m_model, &ProdutosModel::searchFailed, this, &TTabPrecosForm1::showSearchError);
+
+    auto* body = new QVBoxLayout(this->body());
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+
+    auto* strip = new QFrame(this->body());
+    strip->setObjectName(QStringLiteral("PanelPesquisa"));
+    strip->setFixedHeight(75);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(12, 8, 12, 10);
+    stripLayout->setSpacing(16);
+    struct FieldSpec {
+        const char* label;
+        const char* name;
+        int width;
+        int maxLength;
+    };
+    const FieldSpec specs[3] = { { "Código do Grupo", "Edit1", 119, 0 },
+        { "Código do Produto", "Edit2", 187, 0 }, { "Descrição do Produto", "Edit3", 437, 54 } };
+    for (int i = 0; i < 3; ++i) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(3);
+        auto* label = new QLabel(QString::fromUtf8(specs[i].label), strip);
+        label->setObjectName(QStringLiteral("Label") + QString::number(i + 1));
+        label->setFont(tahoma(14, true));
+        auto* edit = new UpperCaseEdit(strip);
+        edit->setObjectName(QString::fromLatin1(specs[i].name));
+        edit->setFixedWidth(specs[i].width);
+        edit->setFont(tahoma(16));
+        if (specs[i].maxLength)
+            edit->setMaxLength(specs[i].maxLength);
+        edit->installEventFilter(this);
+        m_edits[i] = edit;
+        column->addWidget(label);
+        column->addWidget(edit);
+        stripLayout->addLayout(column);
+    }
+    stripLayout->addStretch(1);
+    body->addWidget(strip);
+
+    m_grid = new QTableView(this->body());
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setFont(tahoma(14));
+    auto* look = new ProdutosLook(this);
+    look->setSourceModel(m_model);
+    m_grid->setModel(look);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setShowGrid(true);
+    m_grid->verticalHeader()->setVisible(true);
+    m_grid->verticalHeader()->setFixedWidth(12);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setFont(tahoma(14));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    const int widths[ProdutosModel::ColumnCount] = { 125, 488, 88, 133, 81 };
+    for (int c = 0; c < ProdutosModel::ColumnCount; ++c)
+        m_grid->setColumnWidth(c, widths[c]);
+    // The selection stays visible when the focus is in a search field.
+    QPalette gp = m_grid->palette();
+    gp.setColor(QPalette::Inactive, QPalette::Highlight, gp.color(QPalette::Active, QPalette::Highlight));
+    gp.setColor(
+        QPalette::Inactive, QPalette::HighlightedText, gp.color(QPalette::Active, QPalette::HighlightedText));
+    m_grid->setPalette(gp);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(m_model, &ProdutosModel::resultShown, this, [this, look] {
+        if (m_model->rowCount() > 0)
+            m_grid->setCurrentIndex(look->index(0, 0));
+    });
+    body->addWidget(m_grid, 1);
+}
+
+TTabPrecosForm1::~TTabPrecosForm1() { FormClose(); }
+
+void TTabPrecosForm1::showEvent(QShowEvent* event)
+{
+    ChromeDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TTabPrecosForm1::FormShow()
+{
+    m_model->clear();
+    for (QLineEdit* edit : m_edits)
+        edit->clear();
+    m_edits[0]->setFocus();
+    if (!m_station.MD)
+        return;
+    m_station.MD->ZQyCadProdutos.close();
+    try {
+        m_station.MD->ZTbCustomizacao.open();
+    } catch (const DatabaseError& e) {
+        m_station.ui().error(e.message());
+    }
+}
+
+void TTabPrecosForm1::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_station.MD) {
+        m_station.MD->ZTbCustomizacao.close();
+        m_station.MD->ZQyCadProdutos.close();
+    }
+}
+
+void TTabPrecosForm1::done(int result)
+{
+    FormClose();
+    ChromeDialog::done(result);
+}
+
+void TTabPrecosForm1::EditKeyUp(ProductSearch::Field field)
+{
+    const QString text = m_edits[field]->text();
+    if (text.isEmpty())
+        return;
+    m_model->search(field, text);
+    for (int i = 0; i < 3; ++i)
+        if (i != field)
+            m_edits[i]->clear();
+}
+
+void TTabPrecosForm1::DBGrid1DblClick()
+{
+    if (!m_model->isOpen() || m_model->rowCount() == 0)
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    try {
+        ItemEntry(m_station).enter(m_model->product(row));
+    } catch (const DatabaseError& e) {
+        m_station.ui().error(e.message());
+    }
+}
+
+void TTabPrecosForm1::F9Pressed()
+{
+    bool ok = false;
+    const double quantity = Numbers::parse(
+        m_station.ui().prompt(QStringLiteral("Quantidade Desejada"), QStringLiteral("Qtde: ")), &ok);
+    m_station.session.RequestedQuantity = ok ? quantity : 1;
+    DBGrid1DblClick();
+}
+
+void TTabPrecosForm1::showSearchError(const QString& message) { m_station.ui().error(message); }
+
+bool TTabPrecosForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window sees Esc and F9 before its fields.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (key->key() == Qt::Key_F9) {
+            F9Pressed();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == m_edits[i])
+                EditKeyUp(ProductSearch::Field(i));
+    }
+    return ChromeDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/ChromeDialog.h"
+#include "entry/ProductSearch.h"
+
+#include <memory>
+
+class ProdutosModel;
+class QLineEdit;
+class QTableView;
+class Station;
+
+// The price table: three search fields over the back-office products, the product grid,
+// and item entry by double-click or F9 (with a quantity). Esc closes it.
+class TTabPrecosForm1 : public ChromeDialog {
+    Q_OBJECT
+public:
+    explicit TTabPrecosForm1(Station& station, QWidget* parent = nullptr);
+    ~TTabPrecosForm1() override;
+
+    ProdutosModel* products() const { return m_model; }
+    QLineEdit* field(ProductSearch::Field f) const { return m_edits[f]; }
+
+    // The handlers, callable from tests.
+    void FormShow();
+    void FormClose();
+    void EditKeyUp(ProductSearch::Field field);
+    void DBGrid1DblClick();
+    void F9Pressed();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showSearchError(const QString& message);
+
+    Station& m_station;
+    std::unique_ptr<ProductSearch> m_search;
+    ProdutosModel* m_model;
+    QLineEdit* m_edits[3];
+    QTableView* m_grid;
+    bool m_shown = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,123 @@
+#include "options/ui/Usuario.h"
+
+#include "widgets/Colors.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
+#include "data/DatabaseError.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TUsuarioForm1* TUsuarioForm1::s_instance = nullptr;
+
+TUsuarioForm1::TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent)
+    : ChromeDialog(QStringLiteral("Usuário"), QSize(485, 281), Drag::OnMove, parent)
+    , m_station(station)
+    , m_ui(ui)
+    , m_check(station.MD->ZQyPermissoes)
+{
+    setObjectName(QStringLiteral("UsuarioForm1"));
+    s_instance = this;
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(24, 16, 24, 0);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(16);
+
+    Label1 = new QLabel(QStringLiteral("Usuário"), body());
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(font);
+    Edit1 = new QLineEdit(body());
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(375);
+    Edit1->setFont(font);
+    Label2 = new QLabel(QStringLiteral("Senha"), body());
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(font);
+    Edit2 = new QLineEdit(body());
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setFixedWidth(187);
+    Edit2->setFont(font);
+    Edit2->setEchoMode(QLineEdit::Password);
+    // Shown as "*" on every platform style.
+    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+
+    layout->addWidget(Label1);
+    layout->addWidget(Edit1);
+    layout->addSpacing(8);
+    layout->addWidget(Label2);
+    layout->addWidget(Edit2);
+    layout->addStretch(1);
+
+    auto* bottom = new QFrame(body());
+    bottom->setObjectName(QStringLiteral("PanelBottom"));
+    bottom->setFixedHeight(56);
+    auto* bar = new QHBoxLayout(bottom);
+    bar->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), bottom);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setFixedSize(100, 36);
+    // Enter has no binding of its own here: only the button starts a login attempt.
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setDefault(false);
+    bar->addWidget(BitBtn1);
+    layout->addWidget(bottom);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TUsuarioForm1::BitBtn1Click);
+}
+
+TUsuarioForm1::~TUsuarioForm1()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void TUsuarioForm1::showEvent(QShowEvent* event)
+{
+    ChromeDialog::showEvent(event);
+    FormShow();
+}
+
+void TUsuarioForm1::FormShow()
+{
+    m_station.session.SellerName.clear();
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setFocus();
+}
+
+void TUsuarioForm1::BitBtn1Click()
+{
+    try {
+        if (!m_check.attempt(Edit1->text(), Edit2->text(), m_ui))
+            return;
+    } catch (const DatabaseError& e) {
+        m_ui.error(e.message());
+        return;
+    }
+    m_station.session.SellerName = Edit1->text();
+    accept();
+}
+
+bool TUsuarioForm1::FormCloseQuery() { return m_check.mayClose(Edit1->text(), Edit2->text(), m_ui); }
+
+void TUsuarioForm1::FormClose()
+{
+    m_check.close();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+// Every way out of the dialog ("X", Escape, the window system's close, a successful login)
+// comes through here, so the guard cannot be passed by.
+void TUsuarioForm1::done(int result)
+{
+    if (!FormCloseQuery())
+        return;
+    FormClose();
+    ChromeDialog::done(result);
+}

@@ -1,0 +1,127 @@
+#include "printing/ImprimirGeral.h"
+
+#include "printing/PrintServices.h"
+#include "printing/RDprint.h"
+#include "station/Interaction.h"
+#include "station/SessionState.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <stdexcept>
+
+namespace {
+
+QVariant read(const std::function<QVariant()>& reader, const char* column)
+{
+    if (!reader)
+        throw std::runtime_error(std::string("dataset fechado: ") + column);
+    return reader();
+}
+
+// A column as the dataset's text of it: nothing for null, dates in the workstation's short
+// date format, whole numbers in plain decimal.
+QString columnText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        return QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    default:
+        return value.toString();
+    }
+}
+
+QString header(const SessionState& session)
+{
+    const QString& code = session.OperationCode;
+    if (code == QLatin1String("CF"))
+        return QStringLiteral("VDC Nº: ") + QString::number(session.NextPreSaleNumber);
+    const QString sale = QString::number(session.NextSaleNumber);
+    if (code == QLatin1String("OR"))
+        return QStringLiteral("OR Nº: ") + sale;
+    if (code == QLatin1String("VL"))
+        return QStringLiteral("VL Nº: ") + sale;
+    if (code == QLatin1String("PD"))
+        return QStringLiteral("PD Nº: ") + sale;
+    if (code == QLatin1String("NF"))
+        return QStringLiteral("PNF Nº: ") + sale;
+    return {};
+}
+
+} // namespace
+
+QString slipLogoPath(const QString& installFolder)
+{
+    return QDir(installFolder).filePath(QStringLiteral("Imagens/Lumi.bmp"));
+}
+
+void applySlipSettings(RDprint& RDprint1)
+{
+    RDprint1.TamanhoQteLinhas = 1;
+    RDprint1.TamanhoQteColunas = 63;
+    RDprint1.Impressora = PrinterLanguage::Epson;
+    RDprint1.FonteTamanhoPadrao = RDprint::FontSize::S20cpp;
+    RDprint1.UsaGerenciadorImpr = true;
+    RDprint1.Acentuacao = RDprint::Accents::SemAcento;
+    RDprint1.OpcoesPreview.Preview = false;
+    RDprint1.OpcoesPreview.PaginaZebrada = false;
+    RDprint1.OpcoesPreview.Remalina = false;
+}
+
+QList<TextPage::Item> slipContent(const SessionState& session, const SlipRecords& records)
+{
+    const bool cupom = session.OperationCode == QLatin1String("CF");
+    QString line3 = header(session);
+    if (!cupom)
+        line3 += QStringLiteral(" | Nº Cliente: ")
+            + columnText(read(records.vendasNumeroCli, "Vendas.NumeroCli"));
+    const QVariant issued = cupom ? read(records.preVendasDataEmissao, "PreVendas.DataEmissao")
+                                  : read(records.vendasDataEmissao, "Vendas.DataEmissao");
+    return {
+        { 3, 1, line3 },
+        { 5, 1, QStringLiteral("Emissao: ") + columnText(issued) },
+        { 7, 1, QStringLiteral("Vendedor: ") + session.SellerName },
+        { 9, 1, QStringLiteral(".") },
+    };
+}
+
+void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,
+    Interaction& interaction, const QString& logoPath)
+{
+    RDprint& RDprint1 = services.RDprint1;
+    applySlipSettings(RDprint1);
+    try {
+        RDprint1.Abrir();
+        RDprint1.SetPrinterbyName(session.PrinterName);
+        for (const TextPage::Item& item : slipContent(session, records))
+            RDprint1.Imp(item.line, item.column, item.text);
+        RDprint1.Fechar();
+        if (QFileInfo(logoPath).isFile())
+            services.Printer.printPicture(logoPath, 1, 40, 15, 3);
+    } catch (...) {
+        // The operation is already recorded; the slip can be printed again from the
+        // pre-sale search, so the failure stops here.
+        if (RDprint1.isOpen())
+            RDprint1.Abortar();
+        interaction.message(QStringLiteral("Falha ao imprimir a operação!"));
+    }
+}
+
+void RDprint1Erro(RDprint& RDprint1, const QString& /*message*/)
+{
+    if (RDprint1.isOpen())
+        RDprint1.Abortar();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "printing/PrinterLanguage.h"
+
+#include <QStringList>
+
+// The keyword table (`Mapeamento`) that picks a printer language from a printer's name.
+// Lines are "KEYWORD=LANGUAGE"; "//" comment lines and lines without "=" are skipped.
+class PrinterLanguageTable {
+public:
+    // The table the slip printer is configured with, comments included.
+    static QStringList defaultLines();
+
+    // The language of the first line whose keyword occurs in `printerName` (both upper-cased).
+    // A line naming a language this program does not drive (DARUMA), and a name that no line
+    // matches, both print as graphics.
+    static PrinterLanguage languageFor(const QStringList& lines, const QString& printerName);
+};

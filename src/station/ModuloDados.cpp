@@ -1,0 +1,116 @@
+#include "station/ModuloDados.h"
+
+#include "station/DeclaredColumns.h"
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
+
+#include <QFileInfo>
+
+#define MD_DATASET(name, connection) name(connection, QStringLiteral(#name), declaredColumns(QStringLiteral(#name)))
+
+ModuloDados::ModuloDados(InstallPaths paths, const Configuration& config)
+    : MD_DATASET(ZQyCadProdutos, ZConnection1)
+    , MD_DATASET(ZQyCadProdutosComp, ZConnection1)
+    , MD_DATASET(ZQyCadProdutosFiscal, ZConnection1)
+    , MD_DATASET(ZTbCustomizacao, ZConnection1)
+    , MD_DATASET(ZTbCadEmpresas, ZConnection1)
+    , MD_DATASET(ZQyPermissoes, ZConnection1)
+    , MD_DATASET(ZQyCadClientes, ZConnection1)
+    , MD_DATASET(ZQyCadClientesCob, ZConnection1)
+    , MD_DATASET(ZQyCadClientesEnt, ZConnection1)
+    , MD_DATASET(ZQyCadClientesStatus, ZConnection1)
+    , MD_DATASET(ZQyCadClientesDtCad, ZConnection1)
+    , MD_DATASET(ZQyPreVendas, ZConnection1)
+    , MD_DATASET(ZQyPreVendasItens, ZConnection1)
+    , MD_DATASET(ZQyPreVendasCli, ZConnection1)
+    , MD_DATASET(ZQyVendas, ZConnection1)
+    , MD_DATASET(ZQyVendasItens, ZConnection1)
+    , MD_DATASET(ZQyVendasItensComp, ZConnection1)
+    , MD_DATASET(ZQyVendasItensPreVendasVale, ZConnection1)
+    , MD_DATASET(ZQyMovEstoque, ZConnection1)
+    , MD_DATASET(ZQyMovEstoqueItens, ZConnection1)
+    , MD_DATASET(ZQyGen, ZConnection1)
+    , MD_DATASET(ZQyGeral, ZConnection1)
+    , MD_DATASET(TbCadSitTrib, FDConnection_PDV)
+    , m_paths(std::move(paths))
+    , m_config(config)
+{
+    // The design statements only tell which table each dataset serves.
+    ZQyCadProdutos.SQL = { QStringLiteral("select * from cadprodutos") };
+    ZQyCadProdutosComp.SQL = { QStringLiteral("select * from cadprodutoscomp") };
+    ZQyCadProdutosFiscal.SQL = { QStringLiteral("select * from cadprodutosfiscal") };
+    ZTbCustomizacao.SQL = { QStringLiteral("select * from Customizacao") };
+    ZTbCadEmpresas.SQL = { QStringLiteral("select * from CadEmpresas") };
+    ZQyPermissoes.SQL = { QStringLiteral("select * from permissoes") };
+    ZQyCadClientes.SQL = { QStringLiteral("select * from cadclientes") };
+    ZQyCadClientesCob.SQL = { QStringLiteral("select * from cadclientescob") };
+    ZQyCadClientesEnt.SQL = { QStringLiteral("select * from cadclientesent") };
+    ZQyCadClientesStatus.SQL = { QStringLiteral("select * from cadclientesstatus") };
+    ZQyCadClientesDtCad.SQL = { QStringLiteral("select * from cadclientesdtcad") };
+    ZQyPreVendas.SQL = { QStringLiteral("select * from prevendas") };
+    ZQyPreVendasItens.SQL = { QStringLiteral("select * from prevendasitens") };
+    ZQyPreVendasCli.SQL = { QStringLiteral("select * from prevendascli") };
+    ZQyVendas.SQL = { QStringLiteral("select * from vendas") };
+    ZQyVendasItens.SQL = { QStringLiteral("select * from VendasItens") };
+    ZQyVendasItensComp.SQL = { QStringLiteral("select * from VendasItensComp") };
+    ZQyVendasItensPreVendasVale.SQL = { QStringLiteral("select * from vendasitensprevendasvale") };
+    ZQyMovEstoque.SQL = { QStringLiteral("select * from MovEstoque") };
+    ZQyMovEstoqueItens.SQL = { QStringLiteral("select * from MovEstoqueItens") };
+    TbCadSitTrib.SQL = { QStringLiteral("select * from CadSitTrib") };
+}
+
+QString ModuloDados::backOfficeErrorText()
+{
+    return QStringLiteral("Erro de conexão com o banco de dados do MIRO42!");
+}
+
+QString ModuloDados::pdvErrorText()
+{
+    return QStringLiteral("Erro de conexão com o banco de dados do PDV!\r\rVer arquivo KTR.ini");
+}
+
+QString ModuloDados::clientLibraryPath() const
+{
+    const QString preferred = m_paths.preferredClientLibrary();
+    if (QFileInfo::exists(preferred))
+        return preferred;
+    return m_config.value(QStringLiteral("Miro42"), QStringLiteral("LibraryLocation"));
+}
+
+FbConnectParams ModuloDados::backOfficeParams() const
+{
+    FbConnectParams p;
+    p.host = m_config.value(QStringLiteral("Miro42"), QStringLiteral("HostName"));
+    p.database = m_config.value(QStringLiteral("Miro42"), QStringLiteral("Database"));
+    p.password = m_config.value(QStringLiteral("Miro42"), QStringLiteral("Password"));
+    return p;
+}
+
+FbConnectParams ModuloDados::pdvParams() const
+{
+    FbConnectParams p;
+    p.host = m_config.value(QStringLiteral("PDV"), QStringLiteral("HostName"));
+    p.database = m_config.value(QStringLiteral("PDV"), QStringLiteral("Database"));
+    p.password = m_config.value(QStringLiteral("PDV"), QStringLiteral("Password"));
+    return p;
+}
+
+void ModuloDados::DataModuleCreate()
+{
+    // B1 happened when the configuration was read. B2..B4:
+    try {
+        ZConnection1.close();
+        ZConnection1.setClient(FbClient::load(clientLibraryPath()));
+        ZConnection1.open(backOfficeParams());
+    } catch (const DatabaseError&) {
+        throw DatabaseError(backOfficeErrorText());
+    }
+    // P1..P4: the library path is taken again by the same rule.
+    try {
+        FDConnection_PDV.close();
+        FDConnection_PDV.setClient(FbClient::load(clientLibraryPath()));
+        FDConnection_PDV.open(pdvParams());
+    } catch (const DatabaseError&) {
+        throw DatabaseError(pdvErrorText());
+    }
+}

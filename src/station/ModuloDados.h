@@ -1,0 +1,64 @@
+#pragma once
+
+#include "station/Configuration.h"
+#include "station/InstallPaths.h"
+#include "data/Dataset.h"
+#include "data/FbConnection.h"
+
+// The back-office data module: the back-office connection, the PDV connection and
+// every back-office dataset.
+class ModuloDados
+{
+public:
+    ModuloDados(InstallPaths paths, const Configuration& config);
+    ModuloDados(const ModuloDados&) = delete;
+    ModuloDados& operator=(const ModuloDados&) = delete;
+
+    // Opens the back-office connection, then the PDV connection. Throws DatabaseError
+    // with the start-up message of the connection that failed (the PDV one is not tried
+    // when the back-office one fails).
+    void DataModuleCreate();
+
+    // The client library both server connections use: the preferred file in the install
+    // folder when it exists, else Miro42/LibraryLocation (empty: the platform's own).
+    QString clientLibraryPath() const;
+    FbConnectParams backOfficeParams() const;
+    FbConnectParams pdvParams() const;
+
+    const Configuration& config() const { return m_config; }
+    const InstallPaths& paths() const { return m_paths; }
+
+    FbConnection ZConnection1 { QStringLiteral("ZConnection1") };
+    FbConnection FDConnection_PDV { QStringLiteral("FDConnection_PDV") };
+
+    Dataset ZQyCadProdutos;
+    Dataset ZQyCadProdutosComp;
+    Dataset ZQyCadProdutosFiscal;
+    Dataset ZTbCustomizacao;
+    Dataset ZTbCadEmpresas;
+    Dataset ZQyPermissoes;
+    Dataset ZQyCadClientes;
+    Dataset ZQyCadClientesCob;
+    Dataset ZQyCadClientesEnt;
+    Dataset ZQyCadClientesStatus;
+    Dataset ZQyCadClientesDtCad;
+    Dataset ZQyPreVendas;
+    Dataset ZQyPreVendasItens;
+    Dataset ZQyPreVendasCli;
+    Dataset ZQyVendas;
+    Dataset ZQyVendasItens;
+    Dataset ZQyVendasItensComp;
+    Dataset ZQyVendasItensPreVendasVale;
+    Dataset ZQyMovEstoque;
+    Dataset ZQyMovEstoqueItens;
+    Dataset ZQyGen;
+    Dataset ZQyGeral;
+    Dataset TbCadSitTrib; // on the PDV connection
+
+    static QString backOfficeErrorText();
+    static QString pdvErrorText();
+
+private:
+    InstallPaths m_paths;
+    Configuration m_config;
+};

@@ -1,0 +1,42 @@
+#include "station/Station.h"
+
+#include "station/Interaction.h"
+#include "data/DatabaseError.h"
+
+Station::Station(InstallPaths paths, Interaction& ui)
+    : m_paths(std::move(paths))
+    , m_ui(ui)
+{
+}
+
+Station::~Station() = default;
+
+bool Station::startLocalStore()
+{
+    labels.setUser(QString());
+    labels.setPrinter(QString());
+    MD_SQLite = std::make_unique<ModuloDados_SQLite>(m_paths, m_ui);
+    try {
+        MD_SQLite->DataModuleCreate();
+    } catch (const DatabaseError& e) {
+        m_ui.error(e.message());
+    }
+    try {
+        MD_SQLite->QyListaProdutos().deleteAll();
+    } catch (const DatabaseError& e) {
+        m_ui.error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void Station::startBackOffice()
+{
+    m_config = Configuration::load(m_paths.configFile());
+    MD = std::make_unique<ModuloDados>(m_paths, m_config);
+    try {
+        MD->DataModuleCreate();
+    } catch (const DatabaseError& e) {
+        m_ui.error(e.message());
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "station/Configuration.h"
+#include "station/InstallPaths.h"
+#include "station/MainLabels.h"
+#include "station/ModuloDados.h"
+#include "station/ModuloDados_SQLite.h"
+#include "station/SessionState.h"
+
+#include <memory>
+
+class Interaction;
+
+// What lives for the whole run: the session values, the main screen's shared labels,
+// the configuration and the data modules. Made once in main and handed to screens.
+class Station
+{
+public:
+    Station(InstallPaths paths, Interaction& ui);
+    ~Station();
+
+    // Start-up step 2 (the main screen's show): empties the two status labels, creates
+    // the local store module, empties the item list. False when start-up must end
+    // (the work file could not be opened and emptying the list failed as well).
+    bool startLocalStore();
+    // Start-up step 3: reads the configuration and opens the back-office and PDV
+    // connections; a failure is shown and start-up goes on.
+    void startBackOffice();
+
+    const InstallPaths& paths() const { return m_paths; }
+    Interaction& ui() { return m_ui; }
+    const Configuration& config() const { return m_config; }
+
+    SessionState session;
+    MainLabels labels;
+    std::unique_ptr<ModuloDados_SQLite> MD_SQLite;
+    std::unique_ptr<ModuloDados> MD;
+
+private:
+    InstallPaths m_paths;
+    Interaction& m_ui;
+    Configuration m_config;
+};

@@ -1,0 +1,272 @@
+// The slip against a real scheduler: the bytes each kind of queue receives, the choice of
+// the printer by name, and what is shown when something fails.
+#include "CupsTestServer.h"
+#include "ScriptedInteraction.h"
+
+#include "station/SessionState.h"
+#include "printing/AdminPrinting.h"
+#include "printing/CupsQueues.h"
+#include "printing/ImprimirGeral.h"
+#include "printing/PrintProgress.h"
+#include "printing/PrintServices.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingProgress : public PrintProgress {
+public:
+    QStringList calls;
+    void started(const QString& printer) override { calls << QStringLiteral("started ") + printer; }
+    void finished() override { calls << QStringLiteral("finished"); }
+};
+
+QByteArray operator""_b(const char* text, size_t size) { return QByteArray(text, qsizetype(size)); }
+
+// The Epson head: reset, condensed elite (20 cpi), 1/6" spacing, a one-line page.
+const QByteArray kEpsonHead = "\x1b@\x1bM\x0f\x1b"
+                              "2\x1b"
+                              "C\x01"_b;
+
+QByteArray epsonSlip(const QByteArray& line3, const QByteArray& date, const QByteArray& seller)
+{
+    return kEpsonHead + "\r\n\r\n" + line3 + "\r\n\r\nEmissao: " + date + "\r\n\r\nVendedor: " + seller
+        + "\r\n\r\n.\r\n\x0c";
+}
+
+} // namespace
+
+class SlipCups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (CupsTestServer::cupsd().isEmpty())
+            return;
+        server = new CupsTestServer;
+        startError = server->start();
+        if (!startError.isEmpty())
+            return;
+        for (const char* raw : { "BEMATECH_MP4200", "EPSON_LX300_TEST", "EPSON_REJEITA", "PCL_OFFICE",
+                 "RIMA_XT180", "SALA_FUNDOS" })
+            server->addRawQueue(QString::fromLatin1(raw));
+        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM" })
+            server->addPdfQueue(QString::fromLatin1(pdf));
+        server->setDefault(QStringLiteral("SALA_FUNDOS"));
+        server->rejectJobs(QStringLiteral("EPSON_REJEITA"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server)
+            GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
+        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        server->purge();
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        session.SellerName = QStringLiteral("JOSÉ");
+        session.NextPreSaleNumber = 125;
+        session.NextSaleNumber = 812;
+        records = SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    void print(const char* code, const char* printer, const QString& logo = QString())
+    {
+        session.OperationCode = QString::fromLatin1(code);
+        session.PrinterName = QString::fromLatin1(printer);
+        ImprimirOperacao(session, records, services, interaction, logo);
+        server->waitIdle();
+    }
+    QList<QByteArray> jobs(const char* queue) const { return server->rawJobs(QString::fromLatin1(queue)); }
+
+    static inline CupsTestServer* server = nullptr;
+    static inline QString startError;
+
+    SessionState session;
+    SlipRecords records;
+    RecordingProgress progress;
+    PrintServices services { nullptr, &progress };
+    ScriptedInteraction interaction;
+};
+
+TEST_F(SlipCups, EpsonQueueReceivesTheReferenceBytes)
+{
+    const struct {
+        const char* code;
+        QByteArray expected;
+    } cases[] = {
+        { "CF", epsonSlip("VDC No: 125", "08/03/2024", "JOSE") },
+        { "NF", epsonSlip("PNF No: 812 | No Cliente: 37", "07/03/2024", "JOSE") },
+    };
+    for (const auto& c : cases) {
+        server->purge();
+        progress.calls.clear();
+        print(c.code, "lx300");
+        const QList<QByteArray> received = jobs("EPSON_LX300_TEST");
+        ASSERT_EQ(received.size(), 1) << c.code;
+        EXPECT_EQ(received.first(), c.expected) << c.code;
+        EXPECT_EQ(progress.calls, QStringList({ "started EPSON_LX300_TEST", "finished" }));
+    }
+    EXPECT_TRUE(interaction.messages.isEmpty());
+}
+
+TEST_F(SlipCups, EachTextLanguageHasItsOwnStream)
+{
+    const QByteArray line3 = "PNF No: 812 | No Cliente: 37";
+    const struct {
+        const char* printer;
+        const char* queue;
+        QByteArray expected;
+    } cases[] = {
+        { "RIMA", "RIMA_XT180",
+            "\x12\x1b:\x0f\x1b"
+            "A\x0c\x1b"
+            "2\x1b"
+            "C\x01\r\n\r\n"_b
+                + line3 + "\r\n\r\nEmissao: 07/03/2024\r\n\r\nVendedor: JOSE\r\n\r\n.\r\n\x0c" },
+        { "bematech", "BEMATECH_MP4200",
+            "\x1b@\n\n"_b + line3 + "\n\nEmissao: 07/03/2024\n\nVendedor: JOSE\n\n.\n\n" },
+        // PCL: reset, 1 copy, portrait, 6 lpi, top margin 1 line, Courier 20 cpi, left margin
+        // 4 columns (5 mm), then each row placed by row and column, and the ejecting reset.
+        { "pcl", "PCL_OFFICE",
+            "\x1b"
+            "E\x1b&l1X\x1b&l0O\x1b&l6D\x1b&l1E\x1b(s0p20h3T\x1b&a4L"
+            "\x1b&a2R\x1b&a0C"_b
+                + line3
+                + "\x1b&a4R\x1b&a0CEmissao: 07/03/2024"
+                  "\x1b&a6R\x1b&a0CVendedor: JOSE"
+                  "\x1b&a8R\x1b&a0C."
+                  "\x1b"
+                  "E" },
+    };
+    for (const auto& c : cases) {
+        print("NF", c.printer);
+        const QList<QByteArray> received = jobs(c.queue);
+        ASSERT_EQ(received.size(), 1) << c.queue;
+        EXPECT_EQ(received.first(), c.expected) << c.queue;
+    }
+}
+
+TEST_F(SlipCups, UnknownNameKeepsTheCurrentPrinterInEpson)
+{
+    // Nothing chosen yet: the default destination, in the language the job was opened with
+    // (SALA_FUNDOS itself would map to graphics).
+    print("CF", "NAO_INSTALADA");
+    ASSERT_EQ(jobs("SALA_FUNDOS").size(), 1);
+    EXPECT_TRUE(jobs("SALA_FUNDOS").first().startsWith(kEpsonHead));
+
+    // Once a printer was chosen by name, it is the current one.
+    print("CF", "RIMA");
+    server->purge();
+    print("CF", "NAO_INSTALADA");
+    EXPECT_TRUE(jobs("SALA_FUNDOS").isEmpty());
+    ASSERT_EQ(jobs("RIMA_XT180").size(), 1);
+    EXPECT_TRUE(jobs("RIMA_XT180").first().startsWith(kEpsonHead));
+    EXPECT_TRUE(interaction.messages.isEmpty());
+}
+
+TEST_F(SlipCups, EmptyPrinterNameChoosesNothing)
+{
+    print("CF", "");
+    EXPECT_EQ(jobs("BEMATECH_MP4200").size(), 0);
+    EXPECT_EQ(jobs("SALA_FUNDOS").size(), 1);
+}
+
+TEST_F(SlipCups, ComponentErrorsOnlyAbandonTheJob)
+{
+    // A queue that refuses jobs, and a graphics printer with no graphics backend in this
+    // program: the component reports, the job is dropped, nothing is shown.
+    for (const char* printer : { "REJEITA", "EPSON_USB" }) {
+        print("NF", printer);
+        EXPECT_FALSE(services.RDprint1.isOpen()) << printer;
+    }
+    EXPECT_TRUE(interaction.messages.isEmpty());
+    for (const char* queue : { "EPSON_REJEITA", "SALA_FUNDOS", "EPSON_LX300_TEST" })
+        EXPECT_TRUE(jobs(queue).isEmpty()) << queue;
+    EXPECT_TRUE(server->pdf(QStringLiteral("EPSON_USB_TM")).isEmpty());
+}
+
+TEST_F(SlipCups, FailedColumnReadAbandonsTheJobWithTheMessage)
+{
+    records.vendasNumeroCli = []() -> QVariant { throw std::runtime_error("ZQyVendas: dataset not open"); };
+    print("NF", "lx300");
+    EXPECT_EQ(interaction.messages, QStringList({ "Falha ao imprimir a operação!" }));
+    EXPECT_FALSE(services.RDprint1.isOpen());
+    EXPECT_TRUE(jobs("EPSON_LX300_TEST").isEmpty());
+    EXPECT_TRUE(progress.calls.isEmpty());
+
+    // The next slip starts afresh.
+    interaction.messages.clear();
+    records = SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8));
+    print("NF", "lx300");
+    EXPECT_TRUE(interaction.messages.isEmpty());
+    EXPECT_EQ(jobs("EPSON_LX300_TEST").size(), 1);
+}
+
+TEST_F(SlipCups, LogoWithoutGraphicsFailsAfterTheSlip)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("Imagens"));
+    const QString logo = slipLogoPath(home.path());
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM");
+    file.close();
+    print("CF", "lx300", logo);
+    EXPECT_EQ(jobs("EPSON_LX300_TEST").size(), 1);
+    EXPECT_EQ(interaction.messages, QStringList({ "Falha ao imprimir a operação!" }));
+}
+
+TEST_F(SlipCups, AdminListsPrintersWithTheirLanguage)
+{
+    QString text, errors;
+    QTextStream out(&text), err(&errors);
+    EXPECT_EQ(adminPrinters({}, out, err), 0);
+    EXPECT_EQ(text,
+        "BEMATECH_MP4200\tBOBINA\n"
+        "EPSON_HP_LASER\tGRAFICO\n"
+        "EPSON_LX300_TEST\tEPSON\n"
+        "EPSON_REJEITA\tEPSON\n"
+        "EPSON_USB_TM\tGRAFICO\n"
+        "PCL_OFFICE\tHP\n"
+        "RIMA_XT180\tRIMA\n"
+        "SALA_FUNDOS\tGRAFICO\t(padrão)\n");
+    EXPECT_EQ(adminPrinters({ "x" }, out, err), 2);
+}
+
+TEST_F(SlipCups, AdminPrintTestSendsASampleSlip)
+{
+    QString text, errors;
+    QTextStream out(&text), err(&errors);
+    EXPECT_EQ(adminPrintTest({ "lx300" }, out, err), 0);
+    server->waitIdle();
+    ASSERT_EQ(jobs("EPSON_LX300_TEST").size(), 1);
+    EXPECT_TRUE(jobs("EPSON_LX300_TEST").first().contains("\r\n\r\nPD No: 1 | No Cliente: 1\r\n"));
+    EXPECT_TRUE(jobs("EPSON_LX300_TEST").first().contains("Vendedor: TESTE DE IMPRESSAO"));
+    EXPECT_EQ(text, "Slip de teste enviado para EPSON_LX300_TEST (EPSON).\n");
+
+    const struct {
+        QStringList args;
+        int status;
+    } refused[] = {
+        { { "NAO_INSTALADA" }, 1 },
+        { { "EPSON_USB" }, 1 }, // graphics, and no graphics backend here
+        { { "REJEITA" }, 1 },
+        { {}, 2 },
+        { { "a", "b" }, 2 },
+    };
+    for (const auto& r : refused) {
+        errors.clear();
+        EXPECT_EQ(adminPrintTest(r.args, out, err), r.status) << r.args.join(' ').toStdString();
+        EXPECT_FALSE(errors.isEmpty());
+    }
+    server->waitIdle();
+    EXPECT_EQ(jobs("SALA_FUNDOS").size(), 0);
+}

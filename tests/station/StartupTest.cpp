@@ -1,0 +1,145 @@
+#include "FbTestServer.h"
+#include "ScriptedInteraction.h"
+#include "TestHome.h"
+
+#include "station/Station.h"
+#include "data/FbClient.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSystemClient = QStringLiteral("libfbclient.so.2");
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        backOffice = new TestDatabase(QStringLiteral("startup-bo"));
+        pdv = new TestDatabase(QStringLiteral("startup-pdv"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete backOffice;
+        delete pdv;
+    }
+
+    TestHome::Config goodConfig() const { return TestHome::stationConfig(backOffice->params(), pdv->params()); }
+
+    static TestDatabase* backOffice;
+    static TestDatabase* pdv;
+};
+
+TestDatabase* StartupTest::backOffice = nullptr;
+TestDatabase* StartupTest::pdv = nullptr;
+
+TEST_F(StartupTest, GoodConfigurationOpensAllThreeSilently)
+{
+    TestHome home;
+    home.writeConfig(goodConfig());
+    ScriptedInteraction ui;
+    Station station(home.paths(), ui);
+    ASSERT_TRUE(station.startLocalStore());
+    station.startBackOffice();
+    EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+    EXPECT_TRUE(station.MD->ZConnection1.isOpen());
+    EXPECT_TRUE(station.MD->FDConnection_PDV.isOpen());
+    EXPECT_EQ(station.labels.total(), QStringLiteral("0,00"));
+}
+
+TEST_F(StartupTest, FailuresShowTheirMessageAndStartUpGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QMap<QString, QMap<QString, QString>>&)> change;
+        QStringList errors;
+        bool pdvTried;
+    };
+    const QString bo = QStringLiteral("Erro de conexão com o banco de dados do MIRO42!");
+    const QString pdvText = QStringLiteral("Erro de conexão com o banco de dados do PDV!\r\rVer arquivo KTR.ini");
+    const std::vector<Case> cases = {
+        { "no configuration file", {}, { bo }, false },
+        { "wrong password",
+          [](auto& c) { c[QStringLiteral("Miro42")][QStringLiteral("Password")] = QStringLiteral("errada"); }, { bo },
+          false },
+        { "client library missing",
+          [](auto& c) { c[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")] = QStringLiteral("/nada/libfbclient.so"); },
+          { bo }, false },
+        { "PDV unreachable",
+          [](auto& c) { c[QStringLiteral("PDV")][QStringLiteral("Database")] = QStringLiteral("/nao/existe/pdv.fdb"); },
+          { pdvText }, true },
+    };
+    for (const Case& c : cases) {
+        TestHome home;
+        if (c.change) {
+            auto config = goodConfig();
+            c.change(config);
+            home.writeConfig(config);
+        }
+        ScriptedInteraction ui;
+        Station station(home.paths(), ui);
+        ASSERT_TRUE(station.startLocalStore()) << c.name;
+        station.startBackOffice();
+        EXPECT_EQ(ui.errors, c.errors) << c.name;
+        EXPECT_FALSE(station.MD->FDConnection_PDV.isOpen()) << c.name;
+        EXPECT_EQ(station.MD->ZConnection1.isOpen(), c.pdvTried) << c.name;
+        // The main screen still comes up with an empty, usable list.
+        EXPECT_EQ(station.MD_SQLite->QyListaProdutos().count(), 0) << c.name;
+    }
+}
+
+TEST_F(StartupTest, PreferredClientLibraryWinsOverLibraryLocation)
+{
+    TestHome home;
+    auto config = goodConfig();
+    config[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")] = QStringLiteral("/nada/libfbclient.so");
+    home.writeConfig(config);
+    // The install folder's own client library (here a link to the system's).
+    const QString preferred = home.paths().preferredClientLibrary();
+    QDir().mkpath(QFileInfo(preferred).path());
+    ASSERT_TRUE(QFile::link(FbClient::load(kSystemClient) ? QStringLiteral("/usr/lib/x86_64-linux-gnu/libfbclient.so.2")
+                                                           : QString(),
+                            preferred));
+    ScriptedInteraction ui;
+    Station station(home.paths(), ui);
+    station.startLocalStore();
+    station.startBackOffice();
+    EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+    EXPECT_EQ(station.MD->ZConnection1.client()->path(), preferred);
+    EXPECT_EQ(station.MD->FDConnection_PDV.client()->path(), preferred);
+}
+
+TEST_F(StartupTest, RowsOfAnEarlierRunAreDeletedBeforeTheBackOfficeOpens)
+{
+    TestHome home;
+    {
+        ScriptedInteraction ui;
+        Station earlier(home.paths(), ui);
+        ASSERT_TRUE(earlier.startLocalStore());
+        LocalItem item;
+        item.CodGrupo = QStringLiteral("G");
+        earlier.MD_SQLite->QyListaProdutos().insert(item);
+        earlier.MD_SQLite->QyListaProdutos().insert(item);
+    }
+    ScriptedInteraction ui;
+    Station station(home.paths(), ui);
+    ASSERT_TRUE(station.startLocalStore());
+    EXPECT_EQ(station.MD_SQLite->QyListaProdutos().count(), 0);
+    EXPECT_EQ(station.MD, nullptr); // the back office comes after
+}
+
+TEST_F(StartupTest, UnopenableWorkFileEndsStartUp)
+{
+    TestHome home;
+    home.writeFile(QStringLiteral("TMP"), "not a folder");
+    ScriptedInteraction ui;
+    Station station(home.paths(), ui);
+    EXPECT_FALSE(station.startLocalStore());
+    ASSERT_EQ(ui.errors.size(), 2);
+    EXPECT_EQ(ui.errors[0], QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
+}
+
+}
