@@ -8,8 +8,8 @@
 #include "ConclusionFixture.h"
 #include "LoopbackProxy.h"
 
-#include "station/Station.h"
 #include "data/FbConnection.h"
+#include "station/Station.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

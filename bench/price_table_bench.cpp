@@ -9,12 +9,12 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "station/Station.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
+#include "station/Station.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

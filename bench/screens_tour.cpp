@@ -6,12 +6,12 @@
 //
 // Used for docs/main-screen.png and docs/price-table.png.
 
-#include "station/InstallPaths.h"
 #include "app/MenuPrincipal.h"
-#include "station/Station.h"
 #include "app/WidgetInteraction.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
+#include "station/InstallPaths.h"
+#include "station/Station.h"
 
 #include <QApplication>
 #include <QLineEdit>

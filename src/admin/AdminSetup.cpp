@@ -1,14 +1,14 @@
 #include "admin/AdminSetup.h"
 
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
+#include "data/FbConnection.h"
+#include "data/ScriptRunner.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
 #include "station/Interaction.h"
 #include "station/ModuloDados.h"
 #include "station/ModuloDados_SQLite.h"
-#include "data/DatabaseError.h"
-#include "data/FbClient.h"
-#include "data/FbConnection.h"
-#include "data/ScriptRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,7 @@
 namespace {
 
 // Schema messages of the local store go to the terminal.
-class ConsoleInteraction : public Interaction
-{
+class ConsoleInteraction : public Interaction {
 public:
     explicit ConsoleInteraction(QTextStream& err)
         : m_err(err)
@@ -28,10 +27,10 @@ public:
     void error(const QString& text) override { m_err << text << Qt::endl; }
     bool confirm(const QString&) override { return false; }
     QString prompt(const QString&, const QString&) override { return {}; }
-    void login() override {}
+    void login() override { }
     OperationChoice chooseOperation() override { return {}; }
-    void searchClient() override {}
-    void registerClient() override {}
+    void searchClient() override { }
+    void registerClient() override { }
 
 private:
     QTextStream& m_err;
@@ -39,8 +38,8 @@ private:
 
 QString systemClientLibrary()
 {
-    for (const char* candidate : { "/usr/lib/x86_64-linux-gnu/libfbclient.so.2", "/usr/lib/aarch64-linux-gnu/libfbclient.so.2",
-                                   "/usr/lib/libfbclient.so.2" })
+    for (const char* candidate : { "/usr/lib/x86_64-linux-gnu/libfbclient.so.2",
+             "/usr/lib/aarch64-linux-gnu/libfbclient.so.2", "/usr/lib/libfbclient.so.2" })
         if (QFileInfo::exists(QString::fromLatin1(candidate)))
             return QString::fromLatin1(candidate);
     return QStringLiteral("libfbclient.so.2");
@@ -86,7 +85,7 @@ int adminCheck(const QStringList& args, QTextStream& out, QTextStream& err)
     ConsoleInteraction console(err);
     ModuloDados_SQLite local(paths, console);
     report(QStringLiteral("Local (") + InstallPaths::display(paths.localFile()) + QLatin1Char(')'),
-           [&] { local.DataModuleCreate(); });
+        [&] { local.DataModuleCreate(); });
     return allOpen ? 0 : 1;
 }
 
@@ -106,15 +105,15 @@ int adminInitDemo(const QStringList& args, QTextStream& out, QTextStream& err)
         qputenv("FIREBIRD_LOCK", (root + QStringLiteral("/lock")).toLocal8Bit());
 
     const QString library = systemClientLibrary();
-    struct Db
-    {
+    struct Db {
         QString file;
         QStringList scripts;
     };
     const Db dbs[] = {
         { data + QStringLiteral("/backoffice.fdb"),
-          { QStringLiteral("backoffice-schema.sql"), QStringLiteral("backoffice-demo.sql") } },
-        { data + QStringLiteral("/pdv.fdb"), { QStringLiteral("pdv-schema.sql"), QStringLiteral("pdv-demo.sql") } },
+            { QStringLiteral("backoffice-schema.sql"), QStringLiteral("backoffice-demo.sql") } },
+        { data + QStringLiteral("/pdv.fdb"),
+            { QStringLiteral("pdv-schema.sql"), QStringLiteral("pdv-demo.sql") } },
     };
     try {
         for (const Db& db : dbs) {
@@ -144,10 +143,10 @@ int adminInitDemo(const QStringList& args, QTextStream& out, QTextStream& err)
             return 1;
         }
         const QString text = QStringLiteral(
-                                 "[Miro42]\r\nHostName=\r\nDatabase=%1\r\nPassword=masterkey\r\nLibraryLocation=%2\r\n"
-                                 "[PDV]\r\nHostName=\r\nDatabase=%3\r\nPassword=masterkey\r\n"
-                                 "[CEPService]\r\nServiceUrl=\r\nNamespace=\r\nUserName=\r\nPassword=\r\n"
-                                 "[Updater]\r\nDownloadUrl=\r\nSha256=\r\n")
+            "[Miro42]\r\nHostName=\r\nDatabase=%1\r\nPassword=masterkey\r\nLibraryLocation=%2\r\n"
+            "[PDV]\r\nHostName=\r\nDatabase=%3\r\nPassword=masterkey\r\n"
+            "[CEPService]\r\nServiceUrl=\r\nNamespace=\r\nUserName=\r\nPassword=\r\n"
+            "[Updater]\r\nDownloadUrl=\r\nSha256=\r\n")
                                  .arg(dbs[0].file, library, dbs[1].file);
         config.write(text.toUtf8());
         out << "criado: " << paths.configFile() << Qt::endl;

@@ -1,10 +1,10 @@
 #include "admin/AdminSetup.h"
-#include "station/Configuration.h"
-#include "station/Settings.h"
-#include "station/InstallPaths.h"
 #include "clients/AdminDocuments.h"
 #include "clients/cepwsAdmin.h"
 #include "printing/AdminPrinting.h"
+#include "station/Configuration.h"
+#include "station/InstallPaths.h"
+#include "station/Settings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,8 +13,7 @@
 
 namespace {
 
-struct Command
-{
+struct Command {
     const char* name;
     const char* usage;
     std::function<int(const QStringList&, QTextStream&, QTextStream&)> run;
@@ -37,12 +36,13 @@ int main(int argc, char** argv)
         { "ie", "ie UF NUMERO", adminIe },
         { "printers", "printers", adminPrinters },
         { "print-test", "print-test IMPRESSORA",
-          [](const QStringList& a, QTextStream& o, QTextStream& e) { return adminPrintTest(a, o, e); } },
+            [](const QStringList& a, QTextStream& o, QTextStream& e) { return adminPrintTest(a, o, e); } },
         { "cep", "cep CEP",
-          [](const QStringList& a, QTextStream& o, QTextStream& e) {
-              const Configuration config = Configuration::load(InstallPaths::fromEnvironment().configFile());
-              return adminCep(a, o, e, cepServiceSettings(config));
-          } },
+            [](const QStringList& a, QTextStream& o, QTextStream& e) {
+                const Configuration config
+                    = Configuration::load(InstallPaths::fromEnvironment().configFile());
+                return adminCep(a, o, e, cepServiceSettings(config));
+            } },
     };
 
     const QStringList args = app.arguments();

@@ -1,19 +1,19 @@
 #include "app/MenuPrincipal.h"
 
-#include "widgets/Colors.h"
-#include "widgets/HoverPanel.h"
-#include "station/Interaction.h"
 #include "app/ModuloDados_Comum.h"
-#include "widgets/PictureButton.h"
-#include "station/Station.h"
-#include "widgets/Transparencia.h"
-#include "widgets/WidgetLook.h"
 #include "data/DatabaseError.h"
 #include "entry/ItemRemoval.h"
-#include "entry/ui/ListaProdutosDelegate.h"
 #include "entry/ListaProdutosModel.h"
 #include "entry/RunningTotal.h"
+#include "entry/ui/ListaProdutosDelegate.h"
 #include "entry/ui/TabPrecos.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
+#include "widgets/Colors.h"
+#include "widgets/HoverPanel.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Transparencia.h"
+#include "widgets/WidgetLook.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

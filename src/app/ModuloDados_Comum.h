@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clients/ValidadorIE.h"
-#include "printing/ui/PrintProgressWindow.h"
 #include "printing/PrintServices.h"
+#include "printing/ui/PrintProgressWindow.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
 
 #include <QNetworkAccessManager>

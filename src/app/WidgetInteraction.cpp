@@ -27,14 +27,14 @@ void WidgetInteraction::message(const QString& text)
 void WidgetInteraction::error(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayText(withFullStop(text)),
-                    QMessageBox::Ok, m_parent);
+        QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 bool WidgetInteraction::confirm(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+        QMessageBox::Ok | QMessageBox::Cancel, m_parent);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -68,10 +68,7 @@ void WidgetInteraction::registerClient()
         clientRegistrationDialog();
 }
 
-void WidgetInteraction::processEvents()
-{
-    QApplication::processEvents();
-}
+void WidgetInteraction::processEvents() { QApplication::processEvents(); }
 
 void WidgetInteraction::progress(int k, int n)
 {

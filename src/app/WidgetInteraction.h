@@ -8,8 +8,7 @@
 class QWidget;
 
 // The real dialogs behind the flows' questions.
-class WidgetInteraction : public Interaction
-{
+class WidgetInteraction : public Interaction {
 public:
     explicit WidgetInteraction(QWidget* parent = nullptr);
 

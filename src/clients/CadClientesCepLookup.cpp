@@ -1,10 +1,10 @@
 #include "clients/CadClientesCepLookup.h"
 
+#include "clients/cepws.h"
+#include "clients/cepwsError.h"
 #include "station/Interaction.h"
 #include "station/Settings.h"
 #include "station/Station.h"
-#include "clients/cepws.h"
-#include "clients/cepwsError.h"
 
 CadClientesCepLookup::CadClientesCepLookup(Station& station, Interaction& ui, QNetworkAccessManager& network)
     : m_station(station)

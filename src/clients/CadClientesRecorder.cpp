@@ -1,10 +1,10 @@
 #include "clients/CadClientesRecorder.h"
 
-#include "station/Interaction.h"
-#include "station/Station.h"
 #include "clients/Comum.h"
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
 
 #include <QRegularExpression>
 
@@ -45,11 +45,11 @@ QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 // The address and phone columns of a tab; the invoice address's columns end in "_NF",
 // and the billing address has no municipality code.
-void setAddress(CadClientesRecorder::Row& row, const CadClientesAddress& a, const QString& suffix, bool withMunicipio)
+void setAddress(
+    CadClientesRecorder::Row& row, const CadClientesAddress& a, const QString& suffix, bool withMunicipio)
 {
-    auto set = [&](const char* column, const QVariant& value) {
-        row.set(QLatin1String(column) + suffix, value);
-    };
+    auto set
+        = [&](const char* column, const QVariant& value) { row.set(QLatin1String(column) + suffix, value); };
     set("UF", text(a.uf));
     set("CEP", StripPunctuation(a.cep));
     set("Endereco", text(a.endereco));
@@ -255,17 +255,18 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarCobranca(const CadClient
 CadClientesRecorder::Outcome CadClientesRecorder::gravarEntrega(const CadClientesEntry& e)
 {
     const CadClientesAddress& a = e.tabs[CadClientesEntry::Entrega];
-    return writeClientTab(e, m_station.MD->ZQyCadClientesEnt, QStringLiteral("CadClientesEnt"), [&](Row& row) {
-        QString document;
-        if (MaskedText::holdsDigit(a.cpf))
-            document = a.cpf;
-        if (MaskedText::holdsDigit(a.cnpj))
-            document = a.cnpj;
-        row.set(QStringLiteral("CPF_CNPJ"), text(document));
-        row.set(QStringLiteral("Nome"), text(a.nome));
-        row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
-        setAddress(row, a, QString(), true);
-    });
+    return writeClientTab(
+        e, m_station.MD->ZQyCadClientesEnt, QStringLiteral("CadClientesEnt"), [&](Row& row) {
+            QString document;
+            if (MaskedText::holdsDigit(a.cpf))
+                document = a.cpf;
+            if (MaskedText::holdsDigit(a.cnpj))
+                document = a.cnpj;
+            row.set(QStringLiteral("CPF_CNPJ"), text(document));
+            row.set(QStringLiteral("Nome"), text(a.nome));
+            row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
+            setAddress(row, a, QString(), true);
+        });
 }
 
 CadClientesRecorder::Outcome CadClientesRecorder::writeClientTab(
@@ -278,7 +279,8 @@ CadClientesRecorder::Outcome CadClientesRecorder::writeClientTab(
             return Outcome::NoClient;
         }
         const int code = foundClientCode();
-        q.openWith({ QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (CodCliente) = :Par0") },
+        q.openWith(
+            { QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (CodCliente) = :Par0") },
             { code });
         const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
         Row row;

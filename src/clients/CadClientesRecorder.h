@@ -66,14 +66,13 @@ public:
     };
 
 private:
-
     // Inserts row into table, or updates the row with key idpk when there is one.
     static void write(Dataset& dataset, const QString& table, const Row& row, const QVariant& idpk);
     Outcome finish();
     // The billing or delivery row of the client found for the entry: inserted, or updated
     // when the client has one; `fill` sets the tab's columns.
-    Outcome writeClientTab(const CadClientesEntry& e, Dataset& q, const QString& table,
-        const std::function<void(Row&)>& fill);
+    Outcome writeClientTab(
+        const CadClientesEntry& e, Dataset& q, const QString& table, const std::function<void(Row&)>& fill);
     void writeStatus(int code, const QString& status);
     void writeDate(int code, const QString& dateText);
     int foundClientCode() const;

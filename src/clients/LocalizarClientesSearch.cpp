@@ -1,10 +1,10 @@
 #include "clients/LocalizarClientesSearch.h"
 
-#include "station/Interaction.h"
-#include "station/Station.h"
 #include "clients/Comum.h"
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
 
 #include <limits>
 

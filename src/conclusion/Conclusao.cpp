@@ -1,21 +1,21 @@
 #include "conclusion/Conclusao.h"
 
-#include "station/Clock.h"
-#include "station/Interaction.h"
-#include "station/Numbers.h"
-#include "station/Station.h"
 #include "clients/Comum.h"
 #include "conclusion/CfopMask.h"
 #include "conclusion/ClientRow.h"
 #include "conclusion/ConclusionStatements.h"
-#include "conclusion/RescueReplacement.h"
-#include "printing/ImprimirGeral.h"
 #include "conclusion/OperationCodes.h"
 #include "conclusion/PreSaleRecorder.h"
-#include "entry/RunningTotal.h"
+#include "conclusion/RescueReplacement.h"
 #include "conclusion/SaleDocumentRecorder.h"
 #include "conclusion/StockPass.h"
 #include "data/DatabaseError.h"
+#include "entry/RunningTotal.h"
+#include "printing/ImprimirGeral.h"
+#include "station/Clock.h"
+#include "station/Interaction.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
 
 Conclusao::Conclusao(Station& station, const Clock& clock, PrintServices& printing)
     : Conclusao(
@@ -33,7 +33,8 @@ Conclusao::Conclusao(Station& station, const Clock& clock, PrintSlip printSlip)
     // The rescued document goes inside the same transaction; a voucher this conclusion
     // has just added to is never the one deleted.
     replaceRescued = [this](FbConnection& connection, const RecordedOperation& recorded) {
-        replaceRescuedDocument(connection, m_station.session.RescuedNumber, recorded.hasDocument ? recorded.saleNumber : 0);
+        replaceRescuedDocument(
+            connection, m_station.session.RescuedNumber, recorded.hasDocument ? recorded.saleNumber : 0);
     };
     reconnect = [this] {
         ModuloDados& md = *m_station.MD;

@@ -12,8 +12,8 @@ class PrintServices;
 class Station;
 struct SessionState;
 
-// The conclusion behind "Concluir" (the main screen's Panel15Click calls run()): login, printer, operation type, running
-// total, missing codes, CFOP change, client, then the stock pass and every record of the
+// The conclusion behind "Concluir" (the main screen's Panel15Click calls run()): login, printer, operation
+// type, running total, missing codes, CFOP change, client, then the stock pass and every record of the
 // operation in one transaction on the back-office connection, committed once at the end;
 // then the slip and the clean-up. Talks to the salesperson only through the station's
 // Interaction.

@@ -1,8 +1,8 @@
 #include "conclusion/PreSaleRecorder.h"
 
-#include "station/Interaction.h"
 #include "conclusion/ConclusionStatements.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
 
 namespace {
 QVariant T(const QString& s) { return ConclusionStatements::text(s); }

@@ -1,9 +1,9 @@
 #include "conclusion/RescueReplacement.h"
 
-#include "station/Numbers.h"
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/SqlText.h"
+#include "station/Numbers.h"
 
 QStringList rescuedDocumentTables()
 {

@@ -1,10 +1,10 @@
 #include "conclusion/SaleDocumentRecorder.h"
 
-#include "station/Interaction.h"
 #include "conclusion/ConclusionStatements.h"
 #include "conclusion/OperationCodes.h"
 #include "conclusion/StockMovementRecorder.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "conclusion/StockPass.h"
 
-#include "station/Interaction.h"
 #include "conclusion/ConclusionStatements.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
 
 namespace {
 

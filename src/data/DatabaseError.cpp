@@ -27,7 +27,8 @@ bool DatabaseError::isUpdateConflict() const
 
 bool DatabaseError::isConnectionLost() const
 {
-    for (long c : { kNetworkError, kConnectionShutdown, kNetReadError, kNetWriteError, kConnectionLost, kShutdown })
+    for (long c :
+        { kNetworkError, kConnectionShutdown, kNetReadError, kNetWriteError, kConnectionLost, kShutdown })
         if (hasCode(c))
             return true;
     return false;

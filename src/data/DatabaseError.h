@@ -7,8 +7,7 @@
 
 // The one error type of the data layer: the database's own formatted message text,
 // with the error codes of the status vector when there are any.
-class DatabaseError : public std::exception
-{
+class DatabaseError : public std::exception {
 public:
     explicit DatabaseError(QString message, std::vector<long> codes = {})
         : m_message(std::move(message))

@@ -11,10 +11,7 @@ Dataset::Dataset(FbConnection& connection, QString name, QStringList declaredCol
 {
 }
 
-QString Dataset::statementText() const
-{
-    return SqlText::join(SQL);
-}
+QString Dataset::statementText() const { return SqlText::join(SQL); }
 
 void Dataset::checkDeclared(const QStringList& returned) const
 {
@@ -91,12 +88,6 @@ QString Dataset::asString(const QString& column) const
     return v.isNull() ? QString() : v.toString();
 }
 
-int Dataset::asInteger(const QString& column) const
-{
-    return field(column).toInt();
-}
+int Dataset::asInteger(const QString& column) const { return field(column).toInt(); }
 
-double Dataset::asFloat(const QString& column) const
-{
-    return field(column).toDouble();
-}
+double Dataset::asFloat(const QString& column) const { return field(column).toDouble(); }

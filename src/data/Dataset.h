@@ -12,8 +12,7 @@ class FbConnection;
 // position, and, once opened, the rows with a current one. A dataset that serves a
 // table declares the columns of that table; opening it on a statement that does not
 // return all of them fails with an error naming the missing column.
-class Dataset
-{
+class Dataset {
 public:
     Dataset(FbConnection& connection, QString name, QStringList declaredColumns = {});
 

@@ -10,8 +10,7 @@
 namespace FbApi {
 
 // A status for one call, disposed at the end of the scope.
-class Status
-{
+class Status {
 public:
     explicit Status(const FbClient& client)
         : m_wrapper(client.master()->getStatus())

@@ -36,8 +36,9 @@ std::shared_ptr<FbClient> FbClient::load(const QString& path)
 
     void* handle = dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        throw DatabaseError(QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird \"%1\": %2")
-                                .arg(file, QString::fromLocal8Bit(dlerror())));
+        throw DatabaseError(
+            QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird \"%1\": %2")
+                .arg(file, QString::fromLocal8Bit(dlerror())));
     using GetMaster = Firebird::IMaster* (*)();
     auto getMaster = reinterpret_cast<GetMaster>(dlsym(handle, "fb_get_master_interface"));
     if (!getMaster) {

@@ -12,8 +12,7 @@ class IStatus;
 
 // The Firebird client library, loaded at run time from a path. Both server
 // connections of the station share one loaded library.
-class FbClient
-{
+class FbClient {
 public:
     // Loads the library at `path`, or the platform's standard client library when the
     // path is empty. Throws DatabaseError when it cannot be loaded.

@@ -32,10 +32,7 @@ FbConnection::FbConnection(QString name)
 {
 }
 
-FbConnection::~FbConnection()
-{
-    close();
-}
+FbConnection::~FbConnection() { close(); }
 
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
 {
@@ -51,10 +48,7 @@ QString FbConnection::connectString(const FbConnectParams& params) const
     return QStringLiteral("%1/%2:%3").arg(params.host.trimmed()).arg(params.port).arg(params.database);
 }
 
-void FbConnection::open(const FbConnectParams& params)
-{
-    attach(params, false, 0);
-}
+void FbConnection::open(const FbConnectParams& params) { attach(params, false, 0); }
 
 void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
 {
@@ -82,16 +76,17 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         }
         const QByteArray target = connectString(params).toLocal8Bit();
         IProvider* provider = m_client->provider();
-        m_attachment = create
-            ? provider->createDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
-            : provider->attachDatabase(&st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        m_attachment = create ? provider->createDatabase(
+                           &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                              : provider->attachDatabase(
+                                  &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
         dpb->dispose();
         dpb = nullptr;
 
         // The character set the attachment really speaks, for binding text parameters.
         ITransaction* tra = currentTransaction();
-        IStatement* probe = m_attachment->prepare(&st, tra, 0, "SELECT CAST('' AS VARCHAR(1)) FROM RDB$DATABASE", 3,
-                                                  IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement* probe = m_attachment->prepare(&st, tra, 0,
+            "SELECT CAST('' AS VARCHAR(1)) FROM RDB$DATABASE", 3, IStatement::PREPARE_PREFETCH_METADATA);
         IMessageMetadata* meta = probe->getOutputMetadata(&st);
         m_charsetId = meta->getCharSet(&st, 0);
         meta->release();

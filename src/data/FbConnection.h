@@ -15,8 +15,7 @@ class IAttachment;
 class ITransaction;
 }
 
-struct FbConnectParams
-{
+struct FbConnectParams {
     QString host; // empty: the database file is opened by the embedded engine
     int port = 3050;
     QString database;
@@ -29,8 +28,7 @@ struct FbConnectParams
 // and travels as the connection's character set. Every statement commits by itself
 // unless an explicit transaction is open; both kinds are read committed, record
 // version, wait. Used by one thread at a time; cancelOperation() may come from any.
-class FbConnection
-{
+class FbConnection {
 public:
     explicit FbConnection(QString name = {});
     ~FbConnection();
@@ -73,8 +71,7 @@ public:
     void cancelOperation();
 
     // Counts statement executions and fetch calls, for the benchmarks.
-    struct Counters
-    {
+    struct Counters {
         std::atomic<qint64> executions { 0 };
         std::atomic<qint64> fetches { 0 };
         std::atomic<qint64> prepares { 0 };
@@ -102,8 +99,7 @@ private:
 };
 
 // An explicit transaction that rolls back when it goes out of scope uncommitted.
-class FbTransaction
-{
+class FbTransaction {
 public:
     explicit FbTransaction(FbConnection& connection)
         : m_connection(connection)

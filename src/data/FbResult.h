@@ -7,8 +7,7 @@
 // Rows of a query, fetched. Values: QString (char(n) keeps its padding), int or
 // qlonglong, double, QDate, QTime, QDateTime, bool; a blob of text as QString, other
 // blobs as QByteArray; SQL NULL as a null QVariant.
-struct FbResult
-{
+struct FbResult {
     QStringList columns; // as the server names them (upper case unless quoted)
     std::vector<QVariantList> rows;
 

@@ -17,8 +17,7 @@ namespace {
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 
-struct ColumnInfo
-{
+struct ColumnInfo {
     unsigned type;
     int subType;
     unsigned length;
@@ -35,24 +34,19 @@ std::vector<ColumnInfo> describe(FbApi::Status& st, IMessageMetadata* meta)
     cols.reserve(n);
     for (unsigned i = 0; i < n; ++i)
         cols.push_back({ meta->getType(&st, i) & ~1u, meta->getSubType(&st, i), meta->getLength(&st, i),
-                         meta->getScale(&st, i), meta->getCharSet(&st, i), meta->getOffset(&st, i),
-                         meta->getNullOffset(&st, i) });
+            meta->getScale(&st, i), meta->getCharSet(&st, i), meta->getOffset(&st, i),
+            meta->getNullOffset(&st, i) });
     return cols;
 }
 
-template <typename T>
-T read(const unsigned char* p)
+template <typename T> T read(const unsigned char* p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-template <typename T>
-void write(unsigned char* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+template <typename T> void write(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 QString decodeText(const char* data, int size, unsigned charset)
 {
@@ -107,8 +101,7 @@ int bindKind(const QVariant& v)
 
 }
 
-struct FbStatement::Input
-{
+struct FbStatement::Input {
     IMessageMetadata* meta = nullptr;
     std::vector<unsigned char> buffer;
     ~Input()
@@ -119,8 +112,7 @@ struct FbStatement::Input
     unsigned char* data() { return buffer.empty() ? nullptr : buffer.data(); }
 };
 
-struct FbStatement::Layout
-{
+struct FbStatement::Layout {
     std::vector<ColumnInfo> cols;
 };
 
@@ -134,8 +126,8 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
     FbApi::Status st(client);
     try {
         ITransaction* tra = connection.currentTransaction();
-        m_statement = connection.attachment()->prepare(&st, tra, 0, Codepage::toWin1254(parsed.sql).constData(), 3,
-                                                       IStatement::PREPARE_PREFETCH_METADATA);
+        m_statement = connection.attachment()->prepare(&st, tra, 0,
+            Codepage::toWin1254(parsed.sql).constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = m_statement->getType(&st);
         m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         m_outMeta = m_statement->getOutputMetadata(&st);
@@ -276,13 +268,15 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
                 break;
             case QMetaType::QDate: {
                 const QDate d = v.toDate();
-                write<ISC_DATE>(p, util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())));
+                write<ISC_DATE>(
+                    p, util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())));
                 break;
             }
             case QMetaType::QTime: {
                 const QTime t = v.toTime();
-                write<ISC_TIME>(p, util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                                    unsigned(t.msec() * 10)));
+                write<ISC_TIME>(p,
+                    util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                        unsigned(t.msec() * 10)));
                 break;
             }
             case QMetaType::QDateTime: {
@@ -290,9 +284,10 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
                 const QDate d = dt.date();
                 const QTime t = dt.time();
                 ISC_TIMESTAMP ts;
-                ts.timestamp_date = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-                ts.timestamp_time = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                                     unsigned(t.msec() * 10));
+                ts.timestamp_date
+                    = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+                ts.timestamp_time = util->encodeTime(
+                    unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec() * 10));
                 write<ISC_TIMESTAMP>(p, ts);
                 break;
             }
@@ -346,7 +341,8 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
             row << (c.scale ? QVariant(scaled(read<short>(p), c.scale)) : QVariant(int(read<short>(p))));
             break;
         case SQL_LONG:
-            row << (c.scale ? QVariant(scaled(read<ISC_LONG>(p), c.scale)) : QVariant(int(read<ISC_LONG>(p))));
+            row << (c.scale ? QVariant(scaled(read<ISC_LONG>(p), c.scale))
+                            : QVariant(int(read<ISC_LONG>(p))));
             break;
         case SQL_INT64:
             row << (c.scale ? QVariant(scaled(read<ISC_INT64>(p), c.scale))
@@ -378,8 +374,8 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
             FbApi::Status st(client);
             QByteArray bytes;
             try {
-                IBlob* blob = m_connection.attachment()->openBlob(&st, m_connection.currentTransaction(), &id, 0,
-                                                                  nullptr);
+                IBlob* blob = m_connection.attachment()->openBlob(
+                    &st, m_connection.currentTransaction(), &id, 0, nullptr);
                 char segment[16384];
                 for (;;) {
                     unsigned got = 0;
@@ -399,7 +395,8 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
             break;
         }
         default:
-            throw DatabaseError(QStringLiteral("Tipo de coluna não suportado (%1) em \"%2\".").arg(c.type).arg(m_text));
+            throw DatabaseError(
+                QStringLiteral("Tipo de coluna não suportado (%1) em \"%2\".").arg(c.type).arg(m_text));
         }
     }
     return row;
@@ -416,8 +413,7 @@ FbResult FbStatement::query(const SqlParams& params)
         return result;
     }
     auto cursor = openCursor(params);
-    while (cursor->fetch(result.rows, 256)) {
-    }
+    while (cursor->fetch(result.rows, 256)) { }
     return result;
 }
 
@@ -428,8 +424,8 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
     FbApi::Status st(client);
     try {
         ++m_connection.counters().executions;
-        IResultSet* rs = m_statement->openCursor(&st, m_connection.currentTransaction(), in.meta, in.data(),
-                                                 m_outMeta, 0);
+        IResultSet* rs = m_statement->openCursor(
+            &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, 0);
         return std::make_unique<FbCursor>(*this, rs);
     } catch (const FbException& e) {
         throw FbApi::toError(client, e);
@@ -455,7 +451,7 @@ int FbStatement::execute(const SqlParams& params)
         ++m_connection.counters().executions;
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
         m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(),
-                             m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
+            m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
         return int(m_statement->getAffectedRecords(&st));
     } catch (const FbException& e) {
         throw FbApi::toError(client, e);
@@ -470,11 +466,13 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
     try {
         ++m_connection.counters().executions;
         if (!m_hasOutput) {
-            m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(), nullptr, nullptr);
+            m_statement->execute(
+                &st, m_connection.currentTransaction(), in.meta, in.data(), nullptr, nullptr);
             return {};
         }
         std::vector<unsigned char> out(m_outLength);
-        m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
+        m_statement->execute(
+            &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
         return decodeRow(out.data());
     } catch (const FbException& e) {
         throw FbApi::toError(client, e);
@@ -488,10 +486,7 @@ FbCursor::FbCursor(FbStatement& statement, IResultSet* resultSet)
 {
 }
 
-FbCursor::~FbCursor()
-{
-    close();
-}
+FbCursor::~FbCursor() { close(); }
 
 void FbCursor::close()
 {

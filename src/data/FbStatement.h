@@ -18,8 +18,7 @@ class FbCursor;
 
 // A statement prepared once and executed as often as needed, in the connection's
 // current transaction (its explicit one when open, else one that commits by itself).
-class FbStatement
-{
+class FbStatement {
 public:
     FbStatement(FbConnection& connection, const QString& sql);
     ~FbStatement();
@@ -61,8 +60,7 @@ private:
     std::unique_ptr<Layout> m_layout;
 };
 
-class FbCursor
-{
+class FbCursor {
 public:
     FbCursor(FbStatement& statement, Firebird::IResultSet* resultSet);
     ~FbCursor();

@@ -4,8 +4,7 @@
 
 // One row of the local item list (table ListaProdutos). A null QString is NULL in the
 // table (item entry leaves CodBarras and CEST so).
-struct LocalItem
-{
+struct LocalItem {
     qint64 rowId = -1; // SQLite's rowid: the row's place in insertion order
     QString CodGrupo;
     QString CodProduto;

@@ -9,9 +9,9 @@
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "CodGrupo, CodProduto, CodBarras, Descricao, Unidade, SitTrib, CFOP, NCM, CEST, Quantidade, ValorUnitItem, "
-    "ValorTotalItem, ValorICMS");
+const QString kColumns = QStringLiteral("CodGrupo, CodProduto, CodBarras, Descricao, Unidade, SitTrib, CFOP, "
+                                        "NCM, CEST, Quantidade, ValorUnitItem, "
+                                        "ValorTotalItem, ValorICMS");
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 {
@@ -25,16 +25,13 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
     return q;
 }
 
-QVariant text(const QString& s)
-{
-    return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
 QVariantList values(const LocalItem& i)
 {
     return { text(i.CodGrupo), text(i.CodProduto), text(i.CodBarras), text(i.Descricao), text(i.Unidade),
-             text(i.SitTrib), text(i.CFOP), text(i.NCM), text(i.CEST), i.Quantidade, i.ValorUnitItem,
-             i.ValorTotalItem, i.ValorICMS };
+        text(i.SitTrib), text(i.CFOP), text(i.NCM), text(i.CEST), i.Quantidade, i.ValorUnitItem,
+        i.ValorTotalItem, i.ValorICMS };
 }
 
 LocalItem read(const QSqlQuery& q)
@@ -98,8 +95,9 @@ std::optional<LocalItem> LocalItemStore::row(qint64 rowId) const
 
 std::optional<LocalItem> LocalItemStore::findProduct(const QString& codGrupo, const QString& codProduto) const
 {
-    QSqlQuery q = run(m_db, kSelect + QStringLiteral(" WHERE CodGrupo = ? AND CodProduto = ? ORDER BY rowid LIMIT 1"),
-                      { codGrupo, codProduto });
+    QSqlQuery q
+        = run(m_db, kSelect + QStringLiteral(" WHERE CodGrupo = ? AND CodProduto = ? ORDER BY rowid LIMIT 1"),
+            { codGrupo, codProduto });
     if (q.next())
         return read(q);
     return std::nullopt;
@@ -108,9 +106,9 @@ std::optional<LocalItem> LocalItemStore::findProduct(const QString& codGrupo, co
 qint64 LocalItemStore::insert(const LocalItem& item)
 {
     QSqlQuery q = run(m_db,
-                      QStringLiteral("INSERT INTO ListaProdutos (") + kColumns
-                          + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      values(item));
+        QStringLiteral("INSERT INTO ListaProdutos (") + kColumns
+            + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values(item));
     const qint64 id = q.lastInsertId().toLongLong();
     Q_EMIT changed();
     return id;
@@ -121,9 +119,10 @@ void LocalItemStore::update(const LocalItem& item)
     QVariantList v = values(item);
     v << item.rowId;
     run(m_db,
-        QStringLiteral("UPDATE ListaProdutos SET CodGrupo = ?, CodProduto = ?, CodBarras = ?, Descricao = ?, "
-                       "Unidade = ?, SitTrib = ?, CFOP = ?, NCM = ?, CEST = ?, Quantidade = ?, ValorUnitItem = ?, "
-                       "ValorTotalItem = ?, ValorICMS = ? WHERE rowid = ?"),
+        QStringLiteral(
+            "UPDATE ListaProdutos SET CodGrupo = ?, CodProduto = ?, CodBarras = ?, Descricao = ?, "
+            "Unidade = ?, SitTrib = ?, CFOP = ?, NCM = ?, CEST = ?, Quantidade = ?, ValorUnitItem = ?, "
+            "ValorTotalItem = ?, ValorICMS = ? WHERE rowid = ?"),
         v);
     Q_EMIT changed();
 }

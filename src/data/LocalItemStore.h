@@ -9,8 +9,7 @@
 
 // The local item list in the SQLite work file: the working copy of the operation
 // being entered. Errors are raised as DatabaseError with SQLite's message.
-class LocalItemStore : public QObject
-{
+class LocalItemStore : public QObject {
     Q_OBJECT
 public:
     explicit LocalItemStore(QObject* parent = nullptr);

@@ -1,9 +1,9 @@
 #include "entry/ItemEntry.h"
 
+#include "entry/RunningTotal.h"
 #include "station/Interaction.h"
 #include "station/Numbers.h"
 #include "station/Station.h"
-#include "entry/RunningTotal.h"
 
 namespace {
 

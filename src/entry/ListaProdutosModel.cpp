@@ -1,7 +1,7 @@
 #include "entry/ListaProdutosModel.h"
 
-#include "station/Numbers.h"
 #include "data/LocalItemStore.h"
+#include "station/Numbers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "options/DatasetGridModel.h"
 
-#include "station/Numbers.h"
 #include "options/FixedText.h"
+#include "station/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>

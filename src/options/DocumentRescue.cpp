@@ -1,9 +1,9 @@
 #include "options/DocumentRescue.h"
 
+#include "options/FixedText.h"
 #include "station/Interaction.h"
 #include "station/Numbers.h"
 #include "station/Station.h"
-#include "options/FixedText.h"
 
 DocumentRescue::DocumentRescue(Station& station)
     : m_station(station)

@@ -1,7 +1,7 @@
 #include "options/LoginCheck.h"
 
-#include "station/Interaction.h"
 #include "data/Dataset.h"
+#include "station/Interaction.h"
 
 LoginCheck::LoginCheck(Dataset& ZQyPermissoes)
     : m_permissoes(ZQyPermissoes)

@@ -1,9 +1,9 @@
 #include "options/PreSaleRedo.h"
 
-#include "station/Interaction.h"
-#include "station/Station.h"
 #include "data/DatabaseError.h"
 #include "options/FixedText.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/SessionState.h"
 #include "printing/SlipRecords.h"
+#include "station/SessionState.h"
 
 #include <functional>
 

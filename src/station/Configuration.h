@@ -7,8 +7,7 @@
 // regard to case; a value is the text after the first "=" to the end of the line; a
 // missing file, section or key reads as empty. Files saved in the Windows ANSI code
 // page read as well as UTF-8 ones.
-class Configuration
-{
+class Configuration {
 public:
     Configuration() = default;
     static Configuration load(const QString& path);

@@ -4,36 +4,29 @@
 QStringList declaredColumns(const QString& dataset)
 {
     if (dataset == QLatin1String("ZQyCadProdutos"))
-        return {
-            QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("DESCRICAO"),
+        return { QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("DESCRICAO"),
             QStringLiteral("UNIDADE"), QStringLiteral("QTDEATUAL"), QStringLiteral("PRECOATACADO"),
             QStringLiteral("IDPRODUTO"), QStringLiteral("CODBARRAS"), QStringLiteral("QTDEMINIMA"),
             QStringLiteral("VALORBRUTOUNIT"), QStringLiteral("PRECOVAREJO"), QStringLiteral("PRECOCOMPRA"),
             QStringLiteral("TIPOPROD"), QStringLiteral("CODESPECIAL"), QStringLiteral("IDPK"),
-            QStringLiteral("EXIGECONVERSAO")
-        };
+            QStringLiteral("EXIGECONVERSAO") };
     if (dataset == QLatin1String("ZQyCadProdutosComp"))
-        return {
-            QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("BAIXAR"),
+        return { QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("BAIXAR"),
             QStringLiteral("ALIQUOTADESCREAJ"), QStringLiteral("ALIQUOTAIPIREAJ"),
             QStringLiteral("ALIQUOTAOACRESREAJ"), QStringLiteral("MARKUPATACADO"),
             QStringLiteral("MARKUPVAREJO"), QStringLiteral("LOCALIZACAO"), QStringLiteral("LIMITEDESC"),
-            QStringLiteral("LIMITEDESCPERMITIR"), QStringLiteral("LEMBRETEVENDAS"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("LIMITEDESCPERMITIR"), QStringLiteral("LEMBRETEVENDAS"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyCadProdutosFiscal"))
-        return {
-            QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("CODSITTRIB"),
+        return { QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("CODSITTRIB"),
             QStringLiteral("NCM"), QStringLiteral("MODBC_NFE"), QStringLiteral("MODBCST_NFE"),
             QStringLiteral("ALIQUOTAIPIVENDA"), QStringLiteral("ALIQUOTAICMSVENDA"),
             QStringLiteral("ALIQUOTAIVAVENDA"), QStringLiteral("ALIQUOTAICMSREDVENDA"),
             QStringLiteral("ALIQUOTAICMSCOMP"), QStringLiteral("ALIQUOTAIPICOMP"),
             QStringLiteral("ALIQUOTAIVACOMP"), QStringLiteral("VALORICMSRETANTCOMP"),
             QStringLiteral("ALIQUOTAICMSFCPRETANTCOMP"), QStringLiteral("AQUISICAO"),
-            QStringLiteral("IND_PROP"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("IND_PROP"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZTbCustomizacao"))
-        return {
-            QStringLiteral("PERMESTNEGATIVO"), QStringLiteral("CORFUNDOGRIDCC"),
+        return { QStringLiteral("PERMESTNEGATIVO"), QStringLiteral("CORFUNDOGRIDCC"),
             QStringLiteral("ALTERARCOR"), QStringLiteral("CAMPOCODPRODVENDA"),
             QStringLiteral("CAMPOCODGRUPOTABPRECO"), QStringLiteral("DIGITARCODPRODVENDA"),
             QStringLiteral("AUTOPREENCHECODPRODUTO"), QStringLiteral("POSSUIVALERESGATA"),
@@ -73,11 +66,9 @@ QStringList declaredColumns(const QString& dataset)
             QStringLiteral("CADPRODCASASDECQTDE"), QStringLiteral("MONITORARCONEXAO"),
             QStringLiteral("INTERVALOMONITORAR"), QStringLiteral("CTRLCLIENTESVENDEDOR"),
             QStringLiteral("ATIVARHUBPAGAMENTO"), QStringLiteral("INILANCSIMPLES"),
-            QStringLiteral("UTILSPBAIXAREST")
-        };
+            QStringLiteral("UTILSPBAIXAREST") };
     if (dataset == QLatin1String("ZTbCadEmpresas"))
-        return {
-            QStringLiteral("CODEMPRESA"), QStringLiteral("PADRAO"), QStringLiteral("RAZAOSOCIAL"),
+        return { QStringLiteral("CODEMPRESA"), QStringLiteral("PADRAO"), QStringLiteral("RAZAOSOCIAL"),
             QStringLiteral("NOMEFANTASIA"), QStringLiteral("CNPJ"), QStringLiteral("INSCESTADUAL"),
             QStringLiteral("INSCMUNICIPAL"), QStringLiteral("CNAE"), QStringLiteral("UF"),
             QStringLiteral("CODUF"), QStringLiteral("MUNICIPIO"), QStringLiteral("CODMUNICIPIO"),
@@ -89,42 +80,36 @@ QStringList declaredColumns(const QString& dataset)
             QStringLiteral("ALIQUOTAPISENT"), QStringLiteral("ALIQUOTACOFINSENT"),
             QStringLiteral("ALIQUOTAIRPJ"), QStringLiteral("ALIQUOTACSLL"),
             QStringLiteral("REGIMETRIBUTARIO"), QStringLiteral("TIPOEMPRESA"),
-            QStringLiteral("ALIQUOTACREDSN"), QStringLiteral("LISTASERVICOS"),
-            QStringLiteral("CODTRIBISSQN"), QStringLiteral("TRIBUTARPISCOFINSST"),
-            QStringLiteral("EXIBIRCSTIPI"), QStringLiteral("EXIBIRCSTPISCOFINS"),
-            QStringLiteral("CSTPISCOFINS"), QStringLiteral("TIPODANFE"), QStringLiteral("EXPANDIRLOGOMARCA"),
-            QStringLiteral("SELECIONARCFOP"), QStringLiteral("QTDECARACCODPRODUTO"),
-            QStringLiteral("QTDECASASDECVLUNIT"), QStringLiteral("QTDECASASDECQTDE"),
-            QStringLiteral("SERIERPS"), QStringLiteral("NUMERORPS"), QStringLiteral("AMBIENTENFSE"),
-            QStringLiteral("ISSRETIDOTOMADOR"), QStringLiteral("CODSERVICO"),
+            QStringLiteral("ALIQUOTACREDSN"), QStringLiteral("LISTASERVICOS"), QStringLiteral("CODTRIBISSQN"),
+            QStringLiteral("TRIBUTARPISCOFINSST"), QStringLiteral("EXIBIRCSTIPI"),
+            QStringLiteral("EXIBIRCSTPISCOFINS"), QStringLiteral("CSTPISCOFINS"), QStringLiteral("TIPODANFE"),
+            QStringLiteral("EXPANDIRLOGOMARCA"), QStringLiteral("SELECIONARCFOP"),
+            QStringLiteral("QTDECARACCODPRODUTO"), QStringLiteral("QTDECASASDECVLUNIT"),
+            QStringLiteral("QTDECASASDECQTDE"), QStringLiteral("SERIERPS"), QStringLiteral("NUMERORPS"),
+            QStringLiteral("AMBIENTENFSE"), QStringLiteral("ISSRETIDOTOMADOR"), QStringLiteral("CODSERVICO"),
             QStringLiteral("ALIQUOTACODSERVNFSE"), QStringLiteral("CALCULARDEDUCAO"),
             QStringLiteral("ALIQUOTAPISNFSE"), QStringLiteral("ALIQUOTACOFINSNFSE"),
             QStringLiteral("ALIQUOTAIRNFSE"), QStringLiteral("ALIQUOTACSLLNFSE"),
             QStringLiteral("ALIQUOTAINSSNFSE"), QStringLiteral("SOLUCAO"),
             QStringLiteral("REGIMEESPECIALTRIBUTACAO"), QStringLiteral("CODTRIBUTACAOMUN"),
-            QStringLiteral("SENHAWSPREF"), QStringLiteral("USUARIOWSPREF"),
-            QStringLiteral("CAMINHOLOGOPREF"), QStringLiteral("NOMEPREF"),
-            QStringLiteral("CAMINHOSCHEMASPREF"), QStringLiteral("AJUSTETIMEZONE"),
-            QStringLiteral("TRIBUTARDIFALSIMPLES"), QStringLiteral("ALIQUOTAPISISSQN"),
-            QStringLiteral("ALIQUOTACOFINSISSQN"), QStringLiteral("ALIQUOTAISS"),
-            QStringLiteral("SEGURANCASSL"), QStringLiteral("SENHACERT"), QStringLiteral("NUMSERIECERT"),
-            QStringLiteral("DATACERT"), QStringLiteral("CERTIFICADODIGITAL"),
+            QStringLiteral("SENHAWSPREF"), QStringLiteral("USUARIOWSPREF"), QStringLiteral("CAMINHOLOGOPREF"),
+            QStringLiteral("NOMEPREF"), QStringLiteral("CAMINHOSCHEMASPREF"),
+            QStringLiteral("AJUSTETIMEZONE"), QStringLiteral("TRIBUTARDIFALSIMPLES"),
+            QStringLiteral("ALIQUOTAPISISSQN"), QStringLiteral("ALIQUOTACOFINSISSQN"),
+            QStringLiteral("ALIQUOTAISS"), QStringLiteral("SEGURANCASSL"), QStringLiteral("SENHACERT"),
+            QStringLiteral("NUMSERIECERT"), QStringLiteral("DATACERT"), QStringLiteral("CERTIFICADODIGITAL"),
             QStringLiteral("SEPARARMENSAL"), QStringLiteral("SALVARXML"),
             QStringLiteral("TMFDEMAISCAMPOSDANFE"), QStringLiteral("TMFENDERECODANFE"),
             QStringLiteral("TMFINFCOMPLEMENTARESDANFE"), QStringLiteral("TMFRAZAOSOCIALDANFE"),
             QStringLiteral("INTERVALOTENTATIVAS"), QStringLiteral("TENTATIVAS"), QStringLiteral("TIMEOUT"),
             QStringLiteral("AUTORIZACONT"), QStringLiteral("CPFCNPJCONT"),
             QStringLiteral("TRIBPISCOFINSSEMICMS"), QStringLiteral("ALTERARESCALAPADRAO"),
-            QStringLiteral("ALTERARESCALAPADRAOCCE"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("ALTERARESCALAPADRAOCCE"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyPermissoes"))
-        return {
-            QStringLiteral("USUARIO"), QStringLiteral("SENHA"), QStringLiteral("ADMINISTRADOR"),
-            QStringLiteral("IDPK")
-        };
+        return { QStringLiteral("USUARIO"), QStringLiteral("SENHA"), QStringLiteral("ADMINISTRADOR"),
+            QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyCadClientes"))
-        return {
-            QStringLiteral("CODCLIENTE"), QStringLiteral("NOME"), QStringLiteral("FANTASIA"),
+        return { QStringLiteral("CODCLIENTE"), QStringLiteral("NOME"), QStringLiteral("FANTASIA"),
             QStringLiteral("INSCSUFRAMA"), QStringLiteral("CPF_CNPJ"), QStringLiteral("TIPO"),
             QStringLiteral("INSCESTADUAL"), QStringLiteral("INDINSCESTADUAL"),
             QStringLiteral("INSCMUNICIPAL"), QStringLiteral("UF_NF"), QStringLiteral("CEP_NF"),
@@ -136,59 +121,43 @@ QStringList declaredColumns(const QString& dataset)
             QStringLiteral("ALIQUOTAICMS"), QStringLiteral("CODTRANSPORTADORA"),
             QStringLiteral("DIAFATURAMENTO"), QStringLiteral("OBRIGATORIOCALCULARST"),
             QStringLiteral("CADASTRODDA"), QStringLiteral("DESONERARICMS"), QStringLiteral("REFEREFORNEC"),
-            QStringLiteral("IDPK")
-        };
+            QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyCadClientesCob"))
-        return {
-            QStringLiteral("CODCLIENTE"), QStringLiteral("UF"), QStringLiteral("CEP"),
+        return { QStringLiteral("CODCLIENTE"), QStringLiteral("UF"), QStringLiteral("CEP"),
             QStringLiteral("ENDERECO"), QStringLiteral("NUMERO"), QStringLiteral("COMPLEMENTO"),
             QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("DDD1"),
             QStringLiteral("FONE1"), QStringLiteral("RAMAL1"), QStringLiteral("DDD2"),
             QStringLiteral("FONE2"), QStringLiteral("RAMAL2"), QStringLiteral("DDDFAX"),
-            QStringLiteral("FAX"), QStringLiteral("RAMALFAX"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("FAX"), QStringLiteral("RAMALFAX"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyCadClientesEnt"))
-        return {
-            QStringLiteral("CODCLIENTE"), QStringLiteral("CPF_CNPJ"), QStringLiteral("INSCESTADUAL"),
+        return { QStringLiteral("CODCLIENTE"), QStringLiteral("CPF_CNPJ"), QStringLiteral("INSCESTADUAL"),
             QStringLiteral("NOME"), QStringLiteral("UF"), QStringLiteral("CEP"), QStringLiteral("ENDERECO"),
             QStringLiteral("NUMERO"), QStringLiteral("COMPLEMENTO"), QStringLiteral("BAIRRO"),
             QStringLiteral("CIDADE"), QStringLiteral("CODMUNICIPIO"), QStringLiteral("DDD1"),
             QStringLiteral("FONE1"), QStringLiteral("RAMAL1"), QStringLiteral("DDD2"),
             QStringLiteral("FONE2"), QStringLiteral("RAMAL2"), QStringLiteral("DDDFAX"),
-            QStringLiteral("FAX"), QStringLiteral("RAMALFAX"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("FAX"), QStringLiteral("RAMALFAX"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyCadClientesStatus"))
-        return {
-            QStringLiteral("CODCLIENTE"), QStringLiteral("STATUS"), QStringLiteral("IDPK")
-        };
+        return { QStringLiteral("CODCLIENTE"), QStringLiteral("STATUS"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyCadClientesDtCad"))
-        return {
-            QStringLiteral("CODCLIENTE"), QStringLiteral("DTCADASTRO"), QStringLiteral("IDPK")
-        };
+        return { QStringLiteral("CODCLIENTE"), QStringLiteral("DTCADASTRO"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyPreVendas"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("DATAEMISSAO"), QStringLiteral("HORAEMISSAO"),
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("DATAEMISSAO"), QStringLiteral("HORAEMISSAO"),
             QStringLiteral("TOTALICMS"), QStringLiteral("TOTALDESC"), QStringLiteral("TOTALPROD"),
             QStringLiteral("TOTALGERAL"), QStringLiteral("VENDEDOR"), QStringLiteral("TIPOOP"),
-            QStringLiteral("NUMEROVENDAMIRO"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("NUMEROVENDAMIRO"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyPreVendasItens"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("CODGRUPO"),
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("CODGRUPO"),
             QStringLiteral("CODPRODUTO"), QStringLiteral("CODBARRAS"), QStringLiteral("DESCRICAO"),
             QStringLiteral("UNIDADE"), QStringLiteral("SITTRIB"), QStringLiteral("CFOP"),
             QStringLiteral("NCM"), QStringLiteral("CEST"), QStringLiteral("QUANTIDADE"),
             QStringLiteral("VALORUNITITEM"), QStringLiteral("VALORTOTALITEM"), QStringLiteral("VALORICMS"),
-            QStringLiteral("DESCONTO"), QStringLiteral("ALIQUOTAICMS"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("DESCONTO"), QStringLiteral("ALIQUOTAICMS"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyPreVendasCli"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("CODCLIENTE"), QStringLiteral("DTHEMISSAO"),
-            QStringLiteral("IDPK")
-        };
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("CODCLIENTE"), QStringLiteral("DTHEMISSAO"),
+            QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyVendas"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROCLI"), QStringLiteral("CODEMPRESA"),
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROCLI"), QStringLiteral("CODEMPRESA"),
             QStringLiteral("NOME"), QStringLiteral("DATAEMISSAO"), QStringLiteral("ALIQUOTAISS"),
             QStringLiteral("TOTALSERV"), QStringLiteral("TOTALGERAL"), QStringLiteral("VALORFRETE"),
             QStringLiteral("VALORSEGURO"), QStringLiteral("SITUACAO"), QStringLiteral("STATUS"),
@@ -199,11 +168,9 @@ QStringList declaredColumns(const QString& dataset)
             QStringLiteral("TOTALIPI"), QStringLiteral("TOTALPIS"), QStringLiteral("TOTALCOFINS"),
             QStringLiteral("TOTALDESC"), QStringLiteral("TOTALPROD"), QStringLiteral("TOTALISS"),
             QStringLiteral("ALIQUOTAINSS"), QStringLiteral("TOTALINSS"), QStringLiteral("VALORODA"),
-            QStringLiteral("TOTALPISST"), QStringLiteral("TOTALCOFINSST"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("TOTALPISST"), QStringLiteral("TOTALCOFINSST"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyVendasItens"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("EMISSAO"),
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("EMISSAO"),
             QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"), QStringLiteral("DESCRICAO"),
             QStringLiteral("SITTRIBUTARIA"), QStringLiteral("CLASFISCAL"), QStringLiteral("UNIDADE"),
             QStringLiteral("QUANTIDADE"), QStringLiteral("VALORUNITITEM"), QStringLiteral("VALORTOTALITEM"),
@@ -212,33 +179,24 @@ QStringList declaredColumns(const QString& dataset)
             QStringLiteral("ALIQUOTAIPI"), QStringLiteral("ALIQUOTAICMS"), QStringLiteral("REDUCAOICMS"),
             QStringLiteral("VALORIPI"), QStringLiteral("VALORICMSRED"), QStringLiteral("BASEICMSRED"),
             QStringLiteral("VALORPIS"), QStringLiteral("VALORCOFINS"), QStringLiteral("VALORPISST"),
-            QStringLiteral("VALORCOFINSST"), QStringLiteral("NUMEROOP"), QStringLiteral("IDPK")
-        };
+            QStringLiteral("VALORCOFINSST"), QStringLiteral("NUMEROOP"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyVendasItensComp"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("CODGRUPO"),
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("CODGRUPO"),
             QStringLiteral("CODPRODUTO"), QStringLiteral("BAIXARESTOQUE"), QStringLiteral("PRAZOENTREGA"),
             QStringLiteral("MODBC"), QStringLiteral("MODBCST"), QStringLiteral("CSTIPI"),
             QStringLiteral("CSTPISCOFINS"), QStringLiteral("CENQIPI"), QStringLiteral("MARKUP"),
-            QStringLiteral("IDPK")
-        };
+            QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyVendasItensPreVendasVale"))
-        return {
-            QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("EMISSAO"),
-            QStringLiteral("IMPRIMIR"), QStringLiteral("IDPK")
-        };
+        return { QStringLiteral("NUMEROVENDA"), QStringLiteral("NUMEROLANC"), QStringLiteral("EMISSAO"),
+            QStringLiteral("IMPRIMIR"), QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyMovEstoque"))
-        return {
-            QStringLiteral("CODMOVIMENTO"), QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"),
+        return { QStringLiteral("CODMOVIMENTO"), QStringLiteral("CODGRUPO"), QStringLiteral("CODPRODUTO"),
             QStringLiteral("DESCRICAO"), QStringLiteral("TIPO"), QStringLiteral("OBSERVACAO"),
-            QStringLiteral("IDPK")
-        };
+            QStringLiteral("IDPK") };
     if (dataset == QLatin1String("ZQyMovEstoqueItens"))
-        return {
-            QStringLiteral("CODMOVIMENTO"), QStringLiteral("NUMEROVENDA"), QStringLiteral("DATAMOV"),
+        return { QStringLiteral("CODMOVIMENTO"), QStringLiteral("NUMEROVENDA"), QStringLiteral("DATAMOV"),
             QStringLiteral("QTDEMOV"), QStringLiteral("QTDEATUAL"), QStringLiteral("VALORUNITITEM"),
             QStringLiteral("VALORTOTALITEM"), QStringLiteral("IDMOVESTOQUEITENS"),
-            QStringLiteral("OBSERVACAO")
-        };
+            QStringLiteral("OBSERVACAO") };
     return {};
 }

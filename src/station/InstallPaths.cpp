@@ -19,15 +19,9 @@ InstallPaths InstallPaths::fromEnvironment()
 #endif
 }
 
-QString InstallPaths::file(const QString& relative) const
-{
-    return m_root + QLatin1Char('/') + relative;
-}
+QString InstallPaths::file(const QString& relative) const { return m_root + QLatin1Char('/') + relative; }
 
-QString InstallPaths::configFile() const
-{
-    return file(QStringLiteral("ConnectionDefs_Orvalinte.ini"));
-}
+QString InstallPaths::configFile() const { return file(QStringLiteral("ConnectionDefs_Orvalinte.ini")); }
 
 QString InstallPaths::preferredClientLibrary() const
 {
@@ -38,20 +32,11 @@ QString InstallPaths::preferredClientLibrary() const
 #endif
 }
 
-QString InstallPaths::localFolder() const
-{
-    return file(QStringLiteral("TMP"));
-}
+QString InstallPaths::localFolder() const { return file(QStringLiteral("TMP")); }
 
-QString InstallPaths::localFile() const
-{
-    return file(QStringLiteral("TMP/Orvalocal.db3"));
-}
+QString InstallPaths::localFile() const { return file(QStringLiteral("TMP/Orvalocal.db3")); }
 
-QString InstallPaths::logoFile() const
-{
-    return file(QStringLiteral("Imagens/Lumi.bmp"));
-}
+QString InstallPaths::logoFile() const { return file(QStringLiteral("Imagens/Lumi.bmp")); }
 
 QString InstallPaths::updaterProgram() const
 {
@@ -62,7 +47,4 @@ QString InstallPaths::updaterProgram() const
 #endif
 }
 
-QString InstallPaths::display(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString InstallPaths::display(const QString& path) { return QDir::toNativeSeparators(path); }

@@ -5,15 +5,15 @@
 // The install folder and the files the station keeps in it. The folder is fixed
 // ("C:\Orvalinte" on Windows, /opt/orvalinte elsewhere); ORVALINTE_HOME overrides it
 // for tests and the demo.
-class InstallPaths
-{
+class InstallPaths {
 public:
     explicit InstallPaths(QString root);
     static InstallPaths fromEnvironment();
 
     const QString& root() const { return m_root; }
     QString configFile() const; // ConnectionDefs_Orvalinte.ini
-    QString preferredClientLibrary() const; // FireBird_5_0/WOW64/fbclient.dll, or FireBird_5_0/lib/libfbclient.so
+    QString
+    preferredClientLibrary() const; // FireBird_5_0/WOW64/fbclient.dll, or FireBird_5_0/lib/libfbclient.so
     QString localFolder() const; // TMP
     QString localFile() const; // TMP/Orvalocal.db3
     QString logoFile() const; // Imagens/Lumi.bmp

@@ -4,8 +4,7 @@
 
 // Everything a flow asks of the person at the counter goes through here.
 // The application answers with real dialogs; tests answer from a script.
-class Interaction
-{
+class Interaction {
 public:
     virtual ~Interaction() = default;
 
@@ -22,8 +21,7 @@ public:
     // Login (TUsuarioForm1): afterwards SessionState.SellerName is the verified user or empty.
     virtual void login() = 0;
     // Operation type (TTipoOPForm1): the selected position (-1 for none) and "Trocar CFOP".
-    struct OperationChoice
-    {
+    struct OperationChoice {
         int position = -1;
         bool changeCfop = false;
     };
@@ -35,7 +33,7 @@ public:
     virtual void registerClient() = 0;
 
     // Lets pending window events be handled (once per row of the long loops).
-    virtual void processEvents() {}
+    virtual void processEvents() { }
     // Progress of a long loop: item k of n. A no-op by default.
-    virtual void progress(int /*k*/, int /*n*/) {}
+    virtual void progress(int /*k*/, int /*n*/) { }
 };

@@ -6,8 +6,7 @@
 // The three labels of the main sales screen whose texts other parts read back:
 // the running total (Label2), the user label (Label3) and the printer label (Label4).
 // The core writes them here; the main screen shows them.
-class MainLabels : public QObject
-{
+class MainLabels : public QObject {
     Q_OBJECT
 public:
     explicit MainLabels(QObject* parent = nullptr)

@@ -1,12 +1,13 @@
 #include "station/ModuloDados.h"
 
-#include "station/DeclaredColumns.h"
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
+#include "station/DeclaredColumns.h"
 
 #include <QFileInfo>
 
-#define MD_DATASET(name, connection) name(connection, QStringLiteral(#name), declaredColumns(QStringLiteral(#name)))
+#define MD_DATASET(name, connection)                                                                         \
+    name(connection, QStringLiteral(#name), declaredColumns(QStringLiteral(#name)))
 
 ModuloDados::ModuloDados(InstallPaths paths, const Configuration& config)
     : MD_DATASET(ZQyCadProdutos, ZConnection1)

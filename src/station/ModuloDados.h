@@ -1,14 +1,13 @@
 #pragma once
 
-#include "station/Configuration.h"
-#include "station/InstallPaths.h"
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
+#include "station/Configuration.h"
+#include "station/InstallPaths.h"
 
 // The back-office data module: the back-office connection, the PDV connection and
 // every back-office dataset.
-class ModuloDados
-{
+class ModuloDados {
 public:
     ModuloDados(InstallPaths paths, const Configuration& config);
     ModuloDados(const ModuloDados&) = delete;

@@ -1,7 +1,7 @@
 #include "station/ModuloDados_SQLite.h"
 
-#include "station/Interaction.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,10 +34,7 @@ QSqlDatabase ModuloDados_SQLite::FDConnection1() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-bool ModuloDados_SQLite::isOpen() const
-{
-    return FDConnection1().isOpen();
-}
+bool ModuloDados_SQLite::isOpen() const { return FDConnection1().isOpen(); }
 
 QString ModuloDados_SQLite::connectionErrorText() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/InstallPaths.h"
 #include "data/LocalItemStore.h"
+#include "station/InstallPaths.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -9,8 +9,7 @@
 class Interaction;
 
 // The local store module: the SQLite work file and the item list over it.
-class ModuloDados_SQLite
-{
+class ModuloDados_SQLite {
 public:
     ModuloDados_SQLite(InstallPaths paths, Interaction& ui);
     ~ModuloDados_SQLite();

@@ -9,8 +9,7 @@
 namespace {
 
 // Decimal digits and exponent of `value` at 15 significant digits.
-struct Decimal
-{
+struct Decimal {
     bool negative = false;
     std::string digits; // 15 digits, no point
     int exponent = 0; // value = 0.d1d2d3... * 10^exponent

@@ -4,8 +4,7 @@
 
 // The values that screens hand to each other for the whole run. Plain fields,
 // read and written on the user-interface thread only.
-struct SessionState
-{
+struct SessionState {
     QString SellerName;
     QString PrinterName;
     QString OperationCode;

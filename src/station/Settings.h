@@ -1,8 +1,8 @@
 #pragma once
 
 #include "station/Configuration.h"
-#include "station/cepwsSettings.h"
 #include "station/UpdaterSettings.h"
+#include "station/cepwsSettings.h"
 
 // The sections read at start-up for the postal-code service and the updater.
 inline CepServiceSettings cepServiceSettings(const Configuration& c)

@@ -1,7 +1,7 @@
 #include "station/Station.h"
 
-#include "station/Interaction.h"
 #include "data/DatabaseError.h"
+#include "station/Interaction.h"
 
 Station::Station(InstallPaths paths, Interaction& ui)
     : m_paths(std::move(paths))

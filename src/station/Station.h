@@ -13,8 +13,7 @@ class Interaction;
 
 // What lives for the whole run: the session values, the main screen's shared labels,
 // the configuration and the data modules. Made once in main and handed to screens.
-class Station
-{
+class Station {
 public:
     Station(InstallPaths paths, Interaction& ui);
     ~Station();

@@ -10,15 +10,14 @@ class QFrame;
 // background shows as a 1-pixel frame; the title bar PanelBlue (38 high, the title in
 // white bold Tahoma after three spaces) with the close panel PanelClose ("X", 50 wide,
 // red under the pointer) at its right; the body below in the body colour.
-class ChromeDialog : public QDialog
-{
+class ChromeDialog : public QDialog {
     Q_OBJECT
 public:
     // How the title bar moves the window.
     enum class Drag { OnMove, OnPress, None };
 
     ChromeDialog(const QString& title, QSize clientSize, Drag drag = Drag::OnMove, QWidget* parent = nullptr,
-                 int titlePixelSize = 14);
+        int titlePixelSize = 14);
 
     // The body panel to put the dialog's controls on.
     QFrame* body() const { return m_body; }

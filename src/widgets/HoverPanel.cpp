@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-HoverPanel::HoverPanel(const QString& objectName, const QString& text, QColor normal, QColor hover, QWidget* parent)
+HoverPanel::HoverPanel(
+    const QString& objectName, const QString& text, QColor normal, QColor hover, QWidget* parent)
     : QLabel(text, parent)
     , m_normal(normal)
     , m_hover(hover)
@@ -22,10 +23,7 @@ void HoverPanel::setColors(QColor normal, QColor hover)
     paintWith(underMouse() ? m_hover : m_normal);
 }
 
-void HoverPanel::shareHoverWith(QWidget* other)
-{
-    other->installEventFilter(this);
-}
+void HoverPanel::shareHoverWith(QWidget* other) { other->installEventFilter(this); }
 
 void HoverPanel::paintWith(QColor c)
 {

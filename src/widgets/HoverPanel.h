@@ -5,11 +5,11 @@
 
 // A panel that acts as a button: a caption, a background that changes while the
 // pointer is over it, and a click.
-class HoverPanel : public QLabel
-{
+class HoverPanel : public QLabel {
     Q_OBJECT
 public:
-    HoverPanel(const QString& objectName, const QString& text, QColor normal, QColor hover, QWidget* parent = nullptr);
+    HoverPanel(const QString& objectName, const QString& text, QColor normal, QColor hover,
+        QWidget* parent = nullptr);
 
     void setColors(QColor normal, QColor hover);
     QColor normalColor() const { return m_normal; }

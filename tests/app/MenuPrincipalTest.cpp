@@ -1,16 +1,16 @@
 #include "../entry/EntryStation.h"
 #include "../entry/TypeText.h"
 
-#include "widgets/Colors.h"
-#include "widgets/HoverPanel.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
-#include "station/Numbers.h"
-#include "widgets/Transparencia.h"
 #include "entry/ItemRemoval.h"
 #include "entry/ListaProdutosModel.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
+#include "station/Numbers.h"
+#include "widgets/Colors.h"
+#include "widgets/HoverPanel.h"
+#include "widgets/Transparencia.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,16 +2,16 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "widgets/HoverPanel.h"
-#include "clients/ui/CadClientes.h"
 #include "clients/CadClientesCepLookup.h"
 #include "clients/CadClientesChecks.h"
 #include "clients/CadClientesRecorder.h"
-#include "clients/ui/LocalizarClientes.h"
 #include "clients/LocalizarClientesSearch.h"
-#include "clients/ui/MaskEdit.h"
 #include "clients/MaskedText.h"
+#include "clients/ui/CadClientes.h"
+#include "clients/ui/LocalizarClientes.h"
+#include "clients/ui/MaskEdit.h"
 #include "data/Dataset.h"
+#include "widgets/HoverPanel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "clients/ui/MensagemEspera.h"
-#include "clients/ui/MensagemEsperaIndicator.h"
-#include "clients/ui/MensagemEsperaScope.h"
 #include "clients/cepws.h"
 #include "clients/cepwsError.h"
+#include "clients/ui/MensagemEsperaIndicator.h"
+#include "clients/ui/MensagemEsperaScope.h"
 
 #include "LoopbackHttpServer.h"
 

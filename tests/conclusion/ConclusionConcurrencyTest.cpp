@@ -3,8 +3,8 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "station/Station.h"
 #include "data/FbConnection.h"
+#include "station/Station.h"
 
 #include <QLocale>
 #include <atomic>

@@ -4,9 +4,9 @@
 #include "ConclusionFixture.h"
 #include "LoopbackProxy.h"
 
-#include "station/Station.h"
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
+#include "station/Station.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

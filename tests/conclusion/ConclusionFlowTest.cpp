@@ -3,9 +3,9 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "station/Station.h"
 #include "conclusion/StockPass.h"
 #include "data/FbConnection.h"
+#include "station/Station.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "station/Station.h"
 #include "conclusion/ui/TipoOP.h"
 #include "options/LoginCheck.h"
 #include "options/ui/Usuario.h"
+#include "station/Station.h"
 
 #include <QApplication>
 #include <QCheckBox>

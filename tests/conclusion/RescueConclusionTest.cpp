@@ -4,10 +4,10 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
-#include "station/Station.h"
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
 #include "options/DocumentRescue.h"
+#include "station/Station.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -43,8 +43,9 @@ protected:
     int count(const QString& table, int number)
     {
         return db->admin()
-            .query(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE NumeroVenda = :Par0"),
-                   { number })
+            .query(QStringLiteral("SELECT count(*) FROM ") + table
+                    + QStringLiteral(" WHERE NumeroVenda = :Par0"),
+                { number })
             .rows[0][0]
             .toInt();
     }
@@ -65,7 +66,8 @@ ConclusionDatabase* RescueConclusionTest::pdv = nullptr;
 
 TEST_F(RescueConclusionTest, RescuedOrderConcludedAsOrderIsReplaced)
 {
-    const int preSalesBefore = db->admin().query(QStringLiteral("SELECT count(*) FROM PreVendas")).rows[0][0].toInt();
+    const int preSalesBefore
+        = db->admin().query(QStringLiteral("SELECT count(*) FROM PreVendas")).rows[0][0].toInt();
     const int movementsOf500 = count(QStringLiteral("MovEstoqueItens"), 500);
     rescue(500);
     ASSERT_TRUE(f->session().RescueActive);
@@ -78,16 +80,18 @@ TEST_F(RescueConclusionTest, RescuedOrderConcludedAsOrderIsReplaced)
     const int newOrder = f->session().NextSaleNumber;
     EXPECT_NE(newOrder, 500);
     EXPECT_EQ(f->slips[0].session.NextSaleNumber, newOrder);
-    EXPECT_EQ(db->admin()
-                  .query(QStringLiteral("SELECT Situacao FROM Vendas WHERE NumeroVenda = :Par0"), { newOrder })
-                  .rows[0][0]
-                  .toString()
-                  .trimmed(),
-              QStringLiteral("PD"));
+    EXPECT_EQ(
+        db->admin()
+            .query(QStringLiteral("SELECT Situacao FROM Vendas WHERE NumeroVenda = :Par0"), { newOrder })
+            .rows[0][0]
+            .toString()
+            .trimmed(),
+        QStringLiteral("PD"));
     EXPECT_GT(count(QStringLiteral("VendasItens"), newOrder), 0);
     EXPECT_EQ(rowsOf(500), 0); // gone from the twelve tables
     // What the replacement does not touch stays: pre-sales and stock movements.
-    EXPECT_EQ(db->admin().query(QStringLiteral("SELECT count(*) FROM PreVendas")).rows[0][0].toInt(), preSalesBefore + 1);
+    EXPECT_EQ(db->admin().query(QStringLiteral("SELECT count(*) FROM PreVendas")).rows[0][0].toInt(),
+        preSalesBefore + 1);
     EXPECT_EQ(count(QStringLiteral("MovEstoqueItens"), 500), movementsOf500);
     EXPECT_FALSE(f->session().RescueActive);
     EXPECT_EQ(f->listCount(), 0);

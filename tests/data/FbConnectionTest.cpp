@@ -10,32 +10,30 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
 // One database for the suite, laid out with the few tables these tests need.
-class FbConnectionTest : public ::testing::Test
-{
+class FbConnectionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         db = new TestDatabase(QStringLiteral("fbconn"));
         FbConnection& a = db->admin();
-        a.executeOnce(QStringLiteral(
-            "CREATE TABLE T_TEXT (ID INTEGER NOT NULL PRIMARY KEY, V_DEFAULT VARCHAR(40), "
-            "C_NONE CHAR(20) CHARACTER SET NONE, V_1254 VARCHAR(40) CHARACTER SET WIN1254)"));
+        a.executeOnce(
+            QStringLiteral("CREATE TABLE T_TEXT (ID INTEGER NOT NULL PRIMARY KEY, V_DEFAULT VARCHAR(40), "
+                           "C_NONE CHAR(20) CHARACTER SET NONE, V_1254 VARCHAR(40) CHARACTER SET WIN1254)"));
         a.executeOnce(QStringLiteral(
             "CREATE TABLE T_TYPES (I INTEGER, F FLOAT, D DOUBLE PRECISION, C CHAR(5), V VARCHAR(10), "
             "DT DATE, TM TIME, TS TIMESTAMP, B BOOLEAN, BL BLOB SUB_TYPE TEXT, N NUMERIC(15,2), BI BIGINT)"));
         a.executeOnce(QStringLiteral("CREATE TABLE T_NUM (NUMERO INTEGER, NOME VARCHAR(20))"));
         a.executeOnce(QStringLiteral("CREATE GENERATOR GEN_T_NUM"));
         a.executeOnce(QStringLiteral("SET GENERATOR GEN_T_NUM TO 41"));
-        a.executeOnce(QStringLiteral(
-            "CREATE TRIGGER T_NUM_BI FOR T_NUM BEFORE INSERT AS BEGIN "
-            "IF (NEW.NUMERO IS NULL) THEN NEW.NUMERO = GEN_ID(GEN_T_NUM, 1); END"));
+        a.executeOnce(QStringLiteral("CREATE TRIGGER T_NUM_BI FOR T_NUM BEFORE INSERT AS BEGIN "
+                                     "IF (NEW.NUMERO IS NULL) THEN NEW.NUMERO = GEN_ID(GEN_T_NUM, 1); END"));
         a.executeOnce(QStringLiteral("CREATE TABLE T_STOCK (ID INTEGER NOT NULL PRIMARY KEY, QTY FLOAT)"));
     }
     static void TearDownTestSuite()
@@ -59,8 +57,10 @@ TEST_F(FbConnectionTest, TextLandsAsWin1254BytesAndReadsBack)
     int id = 0;
     for (const QString& text : samples) {
         ++id;
-        c->execute(QStringLiteral("INSERT INTO T_TEXT (ID, V_DEFAULT, C_NONE, V_1254) VALUES (:Par0, :Par1, :Par1, :Par1)"),
-                   { id, text });
+        c->execute(
+            QStringLiteral(
+                "INSERT INTO T_TEXT (ID, V_DEFAULT, C_NONE, V_1254) VALUES (:Par0, :Par1, :Par1, :Par1)"),
+            { id, text });
         const FbResult bytes = c->query(
             QStringLiteral("SELECT CAST(V_DEFAULT AS VARCHAR(40) CHARACTER SET OCTETS), "
                            "CAST(C_NONE AS CHAR(20) CHARACTER SET OCTETS), "
@@ -72,9 +72,11 @@ TEST_F(FbConnectionTest, TextLandsAsWin1254BytesAndReadsBack)
         EXPECT_EQ(bytes.rows[0][1].toByteArray(), expected.leftJustified(20, ' ')) << qPrintable(text);
         EXPECT_EQ(bytes.rows[0][2].toByteArray(), expected) << qPrintable(text);
 
-        const FbResult back = c->query(QStringLiteral("SELECT V_DEFAULT, C_NONE, V_1254 FROM T_TEXT WHERE ID = :Par0"), { id });
+        const FbResult back = c->query(
+            QStringLiteral("SELECT V_DEFAULT, C_NONE, V_1254 FROM T_TEXT WHERE ID = :Par0"), { id });
         EXPECT_EQ(back.rows[0][0].toString(), text);
-        EXPECT_EQ(back.rows[0][1].toString(), text.leftJustified(20, QLatin1Char(' '))); // char(n) keeps its padding
+        EXPECT_EQ(back.rows[0][1].toString(),
+            text.leftJustified(20, QLatin1Char(' '))); // char(n) keeps its padding
         EXPECT_EQ(back.rows[0][2].toString(), text);
     }
     // The bytes of a known word, spelled out: Ç C7, Ã C3, É C9, º BA, Í CD.
@@ -90,12 +92,14 @@ TEST_F(FbConnectionTest, EveryTypeRoundTrips)
     const QTime time(14, 5, 9, 120);
     const QDateTime stamp(date, time);
     c->execute(QStringLiteral("DELETE FROM T_TYPES"));
-    c->execute(QStringLiteral("INSERT INTO T_TYPES (I, F, D, C, V, DT, TM, TS, B, BL, N, BI) VALUES "
-                              "(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7, :Par8, :Par9, :Par10, :Par11)"),
-               { 42, 1.25, 1.3333, QStringLiteral("AB"), QStringLiteral("Ação"), date, time, stamp, true,
-                 QStringLiteral("observação longa"), 12.34, qlonglong(1) << 40 });
+    c->execute(QStringLiteral(
+                   "INSERT INTO T_TYPES (I, F, D, C, V, DT, TM, TS, B, BL, N, BI) VALUES "
+                   "(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7, :Par8, :Par9, :Par10, :Par11)"),
+        { 42, 1.25, 1.3333, QStringLiteral("AB"), QStringLiteral("Ação"), date, time, stamp, true,
+            QStringLiteral("observação longa"), 12.34, qlonglong(1) << 40 });
     c->execute(QStringLiteral("INSERT INTO T_TYPES (I) VALUES (:Par0)"), { QVariant() });
-    const FbResult r = c->query(QStringLiteral("SELECT I, F, D, C, V, DT, TM, TS, B, BL, N, BI FROM T_TYPES ORDER BY I NULLS LAST"));
+    const FbResult r = c->query(
+        QStringLiteral("SELECT I, F, D, C, V, DT, TM, TS, B, BL, N, BI FROM T_TYPES ORDER BY I NULLS LAST"));
     ASSERT_EQ(r.rows.size(), 2u);
     const QVariantList& row = r.rows[0];
     EXPECT_EQ(row[0].toInt(), 42);
@@ -113,8 +117,10 @@ TEST_F(FbConnectionTest, EveryTypeRoundTrips)
     EXPECT_TRUE(r.rows[1][0].isNull());
     EXPECT_TRUE(r.rows[1][4].isNull());
     // Parameters are bound by their number, not by where they stand.
-    const FbResult swapped = c->query(QStringLiteral("SELECT CAST(:Par1 AS VARCHAR(5)) || '-' || CAST(:Par0 AS VARCHAR(5)) FROM RDB$DATABASE"),
-                                      { QStringLiteral("a"), QStringLiteral("b") });
+    const FbResult swapped = c->query(
+        QStringLiteral(
+            "SELECT CAST(:Par1 AS VARCHAR(5)) || '-' || CAST(:Par0 AS VARCHAR(5)) FROM RDB$DATABASE"),
+        { QStringLiteral("a"), QStringLiteral("b") });
     EXPECT_EQ(swapped.rows[0][0].toString(), QStringLiteral("b-a"));
 }
 
@@ -131,14 +137,16 @@ TEST_F(FbConnectionTest, ReadCommittedSeesOtherCommitsAndRollbackLeavesNoTrace)
     station->startTransaction();
     other->execute(QStringLiteral("INSERT INTO T_NUM (NOME) VALUES (:Par0)"), { QStringLiteral("outra") });
     EXPECT_EQ(station->query(count, { QStringLiteral("outra") }).rows[0][0].toInt(), 2);
-    station->execute(QStringLiteral("INSERT INTO T_NUM (NOME) VALUES (:Par0)"), { QStringLiteral("desfeita") });
+    station->execute(
+        QStringLiteral("INSERT INTO T_NUM (NOME) VALUES (:Par0)"), { QStringLiteral("desfeita") });
     EXPECT_EQ(station->query(count, { QStringLiteral("desfeita") }).rows[0][0].toInt(), 1);
     station->rollback();
     EXPECT_EQ(station->query(count, { QStringLiteral("desfeita") }).rows[0][0].toInt(), 0);
     EXPECT_EQ(other->query(count, { QStringLiteral("desfeita") }).rows[0][0].toInt(), 0);
     {
         FbTransaction scope(*station);
-        station->execute(QStringLiteral("INSERT INTO T_NUM (NOME) VALUES (:Par0)"), { QStringLiteral("desfeita") });
+        station->execute(
+            QStringLiteral("INSERT INTO T_NUM (NOME) VALUES (:Par0)"), { QStringLiteral("desfeita") });
     } // goes out of scope uncommitted
     EXPECT_EQ(other->query(count, { QStringLiteral("desfeita") }).rows[0][0].toInt(), 0);
 }
@@ -153,8 +161,10 @@ TEST_F(FbConnectionTest, ReturningGivesTheNumberTheTriggerAssigned)
     const int second = c->executeReturning(insert, { QStringLiteral("z") }).value(0).toInt();
     EXPECT_GT(first, 41);
     EXPECT_EQ(second, first + 2);
-    EXPECT_EQ(c->query(QStringLiteral("SELECT NOME FROM T_NUM WHERE NUMERO = :Par0"), { second }).rows[0][0].toString(),
-              QStringLiteral("z"));
+    EXPECT_EQ(c->query(QStringLiteral("SELECT NOME FROM T_NUM WHERE NUMERO = :Par0"), { second })
+                  .rows[0][0]
+                  .toString(),
+        QStringLiteral("z"));
 }
 
 TEST_F(FbConnectionTest, PreparedStatementsAreReused)
@@ -188,7 +198,8 @@ TEST_F(FbConnectionTest, ErrorsCarryTheDatabaseText)
         wrong.open(p);
         FAIL() << "wrong password accepted";
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("user name and password are not defined"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String("user name and password are not defined")))
+            << e.what();
     }
 }
 
@@ -197,7 +208,8 @@ TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
     auto a = db->connect();
     auto b = db->connect();
     a->execute(QStringLiteral("UPDATE OR INSERT INTO T_STOCK (ID, QTY) VALUES (2, 5) MATCHING (ID)"));
-    const QString deduct = QStringLiteral("UPDATE T_STOCK SET QTY = QTY - :Par0 WHERE ID = 2 AND QTY >= :Par0");
+    const QString deduct
+        = QStringLiteral("UPDATE T_STOCK SET QTY = QTY - :Par0 WHERE ID = 2 AND QTY >= :Par0");
     a->startTransaction();
     EXPECT_EQ(a->execute(deduct, { 3.0 }), 1);
     b->startTransaction();
@@ -217,7 +229,8 @@ TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
     auto watcher = db->connect();
     for (int i = 0; i < 200; ++i) {
         const FbResult waiting = watcher->query(
-            QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :Par0 AND MON$STATE = 1"),
+            QStringLiteral(
+                "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :Par0 AND MON$STATE = 1"),
             { bAttachment });
         if (waiting.rows[0][0].toInt() > 0)
             break;
@@ -228,7 +241,8 @@ TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
     b->commit();
     EXPECT_TRUE(conflict);
     EXPECT_EQ(affected, 0);
-    EXPECT_DOUBLE_EQ(a->query(QStringLiteral("SELECT QTY FROM T_STOCK WHERE ID = 2")).rows[0][0].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(
+        a->query(QStringLiteral("SELECT QTY FROM T_STOCK WHERE ID = 2")).rows[0][0].toDouble(), 2.0);
 }
 
 TEST_F(FbConnectionTest, DatasetChecksItsDeclaredColumns)
@@ -236,8 +250,8 @@ TEST_F(FbConnectionTest, DatasetChecksItsDeclaredColumns)
     auto c = db->connect();
     Dataset ds(*c, QStringLiteral("ZQyTeste"), { QStringLiteral("ID"), QStringLiteral("QTY") });
     ds.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM T_STOCK"), QStringLiteral("WHERE"),
-                  QStringLiteral("ID = :Par0") },
-                { 1 });
+                    QStringLiteral("ID = :Par0") },
+        { 1 });
     ASSERT_TRUE(ds.isOpen());
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_DOUBLE_EQ(ds.asFloat(QStringLiteral("qty")), 5.0);
@@ -263,7 +277,8 @@ TEST_F(FbConnectionTest, CancelEndsARunningStatement)
     });
     bool cancelled = false;
     try {
-        c->query(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"));
+        c->query(
+            QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"));
     } catch (const DatabaseError& e) {
         cancelled = e.message().contains(QLatin1String("cancelled"));
     }

@@ -1,8 +1,8 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "station/ModuloDados_SQLite.h"
 #include "data/DatabaseError.h"
+#include "station/ModuloDados_SQLite.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -31,15 +31,17 @@ void makeOldFile(const QString& path, bool withCodBarras, int rows)
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE ListaProdutos (CodGrupo Char(16), CodProduto Char(30), %1"
-                                          "Descricao Char(54), Unidade Char(03), SitTrib Char(08), CFOP Char(08), "
-                                          "NCM Char(08), CEST Char(09), Quantidade Float, ValorUnitItem Float, "
-                                          "ValorTotalItem Float, ValorICMS Float)")
-                               .arg(withCodBarras ? QStringLiteral("CodBarras Char(40), ") : QString())));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("CREATE TABLE ListaProdutos (CodGrupo Char(16), CodProduto Char(30), %1"
+                                  "Descricao Char(54), Unidade Char(03), SitTrib Char(08), CFOP Char(08), "
+                                  "NCM Char(08), CEST Char(09), Quantidade Float, ValorUnitItem Float, "
+                                  "ValorTotalItem Float, ValorICMS Float)")
+                       .arg(withCodBarras ? QStringLiteral("CodBarras Char(40), ") : QString())));
         for (int i = 0; i < rows; ++i)
-            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO ListaProdutos (CodGrupo, CodProduto, Descricao, Quantidade) "
-                                              "VALUES ('G', 'P%1', 'ITEM', 2)")
-                                   .arg(i)));
+            ASSERT_TRUE(q.exec(
+                QStringLiteral("INSERT INTO ListaProdutos (CodGrupo, CodProduto, Descricao, Quantidade) "
+                               "VALUES ('G', 'P%1', 'ITEM', 2)")
+                    .arg(i)));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("old"));
@@ -55,7 +57,8 @@ TEST(LocalStore, NewFileInAMissingFolderGetsTableIndexesAndUtf16)
     EXPECT_TRUE(QFileInfo::exists(home.paths().localFile()));
     EXPECT_TRUE(ui.messages.isEmpty()) << qPrintable(ui.messages.join(QLatin1Char('\n')));
     QSqlDatabase db = local.FDConnection1();
-    EXPECT_EQ(indexes(db), (QStringList { QStringLiteral("ListaProdutos_idx1"), QStringLiteral("ListaProdutos_idx2") }));
+    EXPECT_EQ(indexes(db),
+        (QStringList { QStringLiteral("ListaProdutos_idx1"), QStringLiteral("ListaProdutos_idx2") }));
     EXPECT_EQ(db.record(QStringLiteral("ListaProdutos")).count(), 13);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA encoding")) && q.next());
@@ -74,7 +77,8 @@ TEST(LocalStore, FileWithoutCodBarrasIsBroughtUpToDateKeepingItsRows)
     ScriptedInteraction ui;
     ModuloDados_SQLite local(home.paths(), ui);
     local.DataModuleCreate();
-    EXPECT_TRUE(local.FDConnection1().record(QStringLiteral("ListaProdutos")).contains(QStringLiteral("CodBarras")));
+    EXPECT_TRUE(
+        local.FDConnection1().record(QStringLiteral("ListaProdutos")).contains(QStringLiteral("CodBarras")));
     const auto rows = local.QyListaProdutos().all();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].CodProduto, QStringLiteral("P1"));
@@ -102,7 +106,8 @@ TEST(LocalStore, FailingSchemaStepIsShownAndStopsTheRest)
     EXPECT_TRUE(ui.messages[0].endsWith(QLatin1String("\n\n")));
     EXPECT_TRUE(local.isOpen());
     // Step 4 did not run.
-    EXPECT_FALSE(local.FDConnection1().record(QStringLiteral("ListaProdutos")).contains(QStringLiteral("CodBarras")));
+    EXPECT_FALSE(
+        local.FDConnection1().record(QStringLiteral("ListaProdutos")).contains(QStringLiteral("CodBarras")));
 }
 
 TEST(LocalStore, RowsKeepInsertionOrderAndSumReadsNullAsZero)
@@ -149,7 +154,8 @@ TEST(LocalStore, UnopenableFileRaisesTheStartUpMessage)
         local.DataModuleCreate();
         FAIL() << "opened";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
     }
     EXPECT_FALSE(local.isOpen());
     EXPECT_THROW(local.QyListaProdutos().deleteAll(), DatabaseError);

@@ -1,8 +1,8 @@
-#include "station/Configuration.h"
-#include "station/Numbers.h"
 #include "data/Codepage.h"
 #include "data/ScriptRunner.h"
 #include "data/SqlText.h"
+#include "station/Configuration.h"
+#include "station/Numbers.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@ TEST(SqlText, NamedParametersBecomeMarkersOutsideLiteralsAndComments)
 {
     const SqlText t = SqlText::parse(QStringLiteral(
         "SELECT ':Par9', \"A:B\" FROM X -- :Par8\nWHERE A = :Par1 AND /* :Par7 */ B = :Par0 AND C = :Par1"));
-    EXPECT_EQ(t.sql, QStringLiteral("SELECT ':Par9', \"A:B\" FROM X -- :Par8\nWHERE A = ? AND /* :Par7 */ B = ? AND C = ?"));
+    EXPECT_EQ(t.sql,
+        QStringLiteral(
+            "SELECT ':Par9', \"A:B\" FROM X -- :Par8\nWHERE A = ? AND /* :Par7 */ B = ? AND C = ?"));
     EXPECT_EQ(t.paramIndex, (std::vector<int> { 1, 0, 1 }));
 }
 
@@ -21,7 +23,8 @@ TEST(Codepage, Win1254RoundTripsEveryByteAndMapsItsOwnLetters)
     for (int i = 0; i < 256; ++i)
         all.append(char(i));
     EXPECT_EQ(Codepage::toWin1254(Codepage::fromWin1254(all)), all);
-    EXPECT_EQ(Codepage::toWin1254(QStringLiteral("ÇÃÉÍÓÚº€ğış")).toHex(), QByteArray("c7c3c9cdd3daba80f0fdfe"));
+    EXPECT_EQ(
+        Codepage::toWin1254(QStringLiteral("ÇÃÉÍÓÚº€ğış")).toHex(), QByteArray("c7c3c9cdd3daba80f0fdfe"));
     EXPECT_EQ(Codepage::toWin1254(QStringLiteral("日")), QByteArray("?"));
     EXPECT_EQ(Codepage::fromWin1252(QByteArray("N\xe3o \xd0")), QStringLiteral("Não Ð"));
 }
@@ -30,7 +33,8 @@ TEST(Configuration, SectionsAndKeysIgnoreCaseAndValuesTakeTheRestOfTheLine)
 {
     const Configuration c = Configuration::parse(
         "[miro42]\r\nDATABASE=C:\\Dados\\MIRO.FDB\r\nPassword=a=b=c\r\n[PDV]\nhostname=192.0.2.1\n");
-    EXPECT_EQ(c.value(QStringLiteral("Miro42"), QStringLiteral("Database")), QStringLiteral("C:\\Dados\\MIRO.FDB"));
+    EXPECT_EQ(
+        c.value(QStringLiteral("Miro42"), QStringLiteral("Database")), QStringLiteral("C:\\Dados\\MIRO.FDB"));
     EXPECT_EQ(c.value(QStringLiteral("MIRO42"), QStringLiteral("password")), QStringLiteral("a=b=c"));
     EXPECT_EQ(c.value(QStringLiteral("pdv"), QStringLiteral("HostName")), QStringLiteral("192.0.2.1"));
     EXPECT_EQ(c.value(QStringLiteral("PDV"), QStringLiteral("Password")), QString());
@@ -42,25 +46,33 @@ TEST(Configuration, ReadsAnsiAndUtf8Files)
 {
     // "Não" saved by Notepad in the ANSI code page, and the same saved as UTF-8 with and without BOM.
     for (const QByteArray& bytes : { QByteArray("[CEPService]\r\nUserName=Jo\xe3o\r\n"),
-                                     QByteArray("[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"),
-                                     QByteArray("\xef\xbb\xbf[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n") }) {
+             QByteArray("[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"),
+             QByteArray("\xef\xbb\xbf[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n") }) {
         EXPECT_EQ(Configuration::parse(bytes).value(QStringLiteral("CEPService"), QStringLiteral("UserName")),
-                  QStringLiteral("João"));
+            QStringLiteral("João"));
     }
 }
 
 TEST(Numbers, FormatsRoundHalvesAwayFromZeroWithTheRegionalSeparator)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    struct Case
-    {
+    struct Case {
         double value;
         int decimals;
         const char* text;
     } cases[] = {
-        { 1.005, 2, "1,01" }, { 2.675, 2, "2,68" }, { -1.005, 2, "-1,01" }, { 0.125, 2, "0,13" },
-        { 3.9999, 2, "4,00" }, { 1.3333 * 3, 4, "3,9999" }, { 1234.5, 2, "1234,50" }, { 0, 2, "0,00" },
-        { -0.001, 2, "0,00" }, { 99.995, 2, "100,00" }, { 1e-7, 4, "0,0000" }, { 123456789.125, 2, "123456789,13" },
+        { 1.005, 2, "1,01" },
+        { 2.675, 2, "2,68" },
+        { -1.005, 2, "-1,01" },
+        { 0.125, 2, "0,13" },
+        { 3.9999, 2, "4,00" },
+        { 1.3333 * 3, 4, "3,9999" },
+        { 1234.5, 2, "1234,50" },
+        { 0, 2, "0,00" },
+        { -0.001, 2, "0,00" },
+        { 99.995, 2, "100,00" },
+        { 1e-7, 4, "0,0000" },
+        { 123456789.125, 2, "123456789,13" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Numbers::format(c.value, c.decimals), QString::fromUtf8(c.text)) << c.value;

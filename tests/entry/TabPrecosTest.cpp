@@ -1,10 +1,10 @@
 #include "EntryStation.h"
 #include "TypeText.h"
 
-#include "station/Numbers.h"
 #include "entry/ItemEntry.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
+#include "station/Numbers.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "OptionsStation.h"
 
-#include "station/Clock.h"
-#include "printing/ImprimirGeral.h"
-#include "options/ui/BuscarPreVenda.h"
 #include "options/OptionsServices.h"
+#include "options/ui/BuscarPreVenda.h"
+#include "printing/ImprimirGeral.h"
+#include "station/Clock.h"
 
 #include <QAbstractItemModel>
 #include <QLocale>

@@ -1,9 +1,9 @@
 #include "OptionsStation.h"
 
-#include "station/Clock.h"
+#include "options/OptionsServices.h"
 #include "options/ui/BuscarPreVenda.h"
 #include "options/ui/MenuOpcoes.h"
-#include "options/OptionsServices.h"
+#include "station/Clock.h"
 
 #include <QApplication>
 #include <QFile>

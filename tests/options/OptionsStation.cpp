@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 QString OptionsStation::markers(const QString& sql)
 {
     QString out;

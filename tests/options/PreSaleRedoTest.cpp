@@ -1,9 +1,9 @@
 #include "OptionsStation.h"
 
-#include "printing/ImprimirGeral.h"
 #include "data/DatabaseError.h"
 #include "options/PreSaleRedo.h"
 #include "options/PreSaleReprint.h"
+#include "printing/ImprimirGeral.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "station/SessionState.h"
 #include "printing/ImprimirGeral.h"
 #include "printing/PrinterLanguageTable.h"
 #include "printing/RawSlipRenderer.h"
 #include "printing/SemAcento.h"
+#include "station/SessionState.h"
 
 #include <QDate>
 #include <QLocale>

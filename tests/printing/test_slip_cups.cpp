@@ -3,12 +3,12 @@
 #include "CupsTestServer.h"
 #include "ScriptedInteraction.h"
 
-#include "station/SessionState.h"
 #include "printing/AdminPrinting.h"
 #include "printing/CupsQueues.h"
 #include "printing/ImprimirGeral.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrintServices.h"
+#include "station/SessionState.h"
 
 #include <QDate>
 #include <QLocale>

@@ -2,12 +2,12 @@
 #include "CupsTestServer.h"
 #include "ScriptedInteraction.h"
 
-#include "station/SessionState.h"
 #include "printing/CupsQueues.h"
 #include "printing/ImprimirGeral.h"
-#include "printing/ui/PrintProgressWindow.h"
 #include "printing/PrintServices.h"
+#include "printing/ui/PrintProgressWindow.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
+#include "station/SessionState.h"
 
 #include <QDate>
 #include <QDir>

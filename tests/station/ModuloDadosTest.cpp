@@ -2,16 +2,15 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "station/Station.h"
 #include "data/DatabaseError.h"
+#include "station/Station.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The back-office data module over the stand-in back office with its demo data.
-class ModuloDadosTest : public ::testing::Test
-{
+class ModuloDadosTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -45,12 +44,12 @@ TestDatabase* ModuloDadosTest::pdv = nullptr;
 TEST_F(ModuloDadosTest, EveryDatasetOpensOnItsTableWithAllDeclaredColumns)
 {
     ModuloDados& md = *station->MD;
-    for (Dataset* ds : { &md.ZQyCadProdutos, &md.ZQyCadProdutosComp, &md.ZQyCadProdutosFiscal, &md.ZTbCustomizacao,
-                         &md.ZTbCadEmpresas, &md.ZQyPermissoes, &md.ZQyCadClientes, &md.ZQyCadClientesCob,
-                         &md.ZQyCadClientesEnt, &md.ZQyCadClientesStatus, &md.ZQyCadClientesDtCad, &md.ZQyPreVendas,
-                         &md.ZQyPreVendasItens, &md.ZQyPreVendasCli, &md.ZQyVendas, &md.ZQyVendasItens,
-                         &md.ZQyVendasItensComp, &md.ZQyVendasItensPreVendasVale, &md.ZQyMovEstoque,
-                         &md.ZQyMovEstoqueItens, &md.TbCadSitTrib }) {
+    for (Dataset* ds : { &md.ZQyCadProdutos, &md.ZQyCadProdutosComp, &md.ZQyCadProdutosFiscal,
+             &md.ZTbCustomizacao, &md.ZTbCadEmpresas, &md.ZQyPermissoes, &md.ZQyCadClientes,
+             &md.ZQyCadClientesCob, &md.ZQyCadClientesEnt, &md.ZQyCadClientesStatus, &md.ZQyCadClientesDtCad,
+             &md.ZQyPreVendas, &md.ZQyPreVendasItens, &md.ZQyPreVendasCli, &md.ZQyVendas, &md.ZQyVendasItens,
+             &md.ZQyVendasItensComp, &md.ZQyVendasItensPreVendasVale, &md.ZQyMovEstoque,
+             &md.ZQyMovEstoqueItens, &md.TbCadSitTrib }) {
         EXPECT_NO_THROW(ds->open()) << qPrintable(ds->name());
         EXPECT_TRUE(ds->isOpen()) << qPrintable(ds->name());
         ds->close();
@@ -63,7 +62,8 @@ TEST_F(ModuloDadosTest, SettingsAndGeneratorsReadThroughTheirDatasets)
     ModuloDados& md = *station->MD;
     md.ZTbCustomizacao.open();
     ASSERT_FALSE(md.ZTbCustomizacao.isEmpty());
-    EXPECT_EQ(md.ZTbCustomizacao.asString(QStringLiteral("PERMESTNEGATIVO")).trimmed(), QStringLiteral("Não"));
+    EXPECT_EQ(
+        md.ZTbCustomizacao.asString(QStringLiteral("PERMESTNEGATIVO")).trimmed(), QStringLiteral("Não"));
     md.ZQyGen.openWith({ QStringLiteral("select gen_id(gen_prevendas_id, 0) from rdb$database") });
     EXPECT_GE(md.ZQyGen.field(QStringLiteral("gen_id")).toLongLong(), 0);
     md.TbCadSitTrib.open();
@@ -76,8 +76,8 @@ TEST_F(ModuloDadosTest, DemoTextComesBackAsTheBackOfficeWroteIt)
 {
     ModuloDados& md = *station->MD;
     md.ZQyCadProdutos.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"),
-                                 QStringLiteral("WHERE"), QStringLiteral("Descricao LIKE :Par0") },
-                               { QStringLiteral("%Ç%") });
+                                   QStringLiteral("WHERE"), QStringLiteral("Descricao LIKE :Par0") },
+        { QStringLiteral("%Ç%") });
     ASSERT_FALSE(md.ZQyCadProdutos.isEmpty());
     EXPECT_TRUE(md.ZQyCadProdutos.asString(QStringLiteral("DESCRICAO")).contains(QChar(0x00C7)));
 }

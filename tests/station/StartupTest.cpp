@@ -2,8 +2,8 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "station/Station.h"
 #include "data/FbClient.h"
+#include "station/Station.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@ namespace {
 
 const QString kSystemClient = QStringLiteral("libfbclient.so.2");
 
-class StartupTest : public ::testing::Test
-{
+class StartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -26,7 +25,10 @@ protected:
         delete pdv;
     }
 
-    TestHome::Config goodConfig() const { return TestHome::stationConfig(backOffice->params(), pdv->params()); }
+    TestHome::Config goodConfig() const
+    {
+        return TestHome::stationConfig(backOffice->params(), pdv->params());
+    }
 
     static TestDatabase* backOffice;
     static TestDatabase* pdv;
@@ -51,26 +53,33 @@ TEST_F(StartupTest, GoodConfigurationOpensAllThreeSilently)
 
 TEST_F(StartupTest, FailuresShowTheirMessageAndStartUpGoesOn)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(QMap<QString, QMap<QString, QString>>&)> change;
         QStringList errors;
         bool pdvTried;
     };
     const QString bo = QStringLiteral("Erro de conexão com o banco de dados do MIRO42!");
-    const QString pdvText = QStringLiteral("Erro de conexão com o banco de dados do PDV!\r\rVer arquivo KTR.ini");
+    const QString pdvText
+        = QStringLiteral("Erro de conexão com o banco de dados do PDV!\r\rVer arquivo KTR.ini");
     const std::vector<Case> cases = {
         { "no configuration file", {}, { bo }, false },
         { "wrong password",
-          [](auto& c) { c[QStringLiteral("Miro42")][QStringLiteral("Password")] = QStringLiteral("errada"); }, { bo },
-          false },
+            [](auto& c) {
+                c[QStringLiteral("Miro42")][QStringLiteral("Password")] = QStringLiteral("errada");
+            },
+            { bo }, false },
         { "client library missing",
-          [](auto& c) { c[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")] = QStringLiteral("/nada/libfbclient.so"); },
-          { bo }, false },
+            [](auto& c) {
+                c[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")]
+                    = QStringLiteral("/nada/libfbclient.so");
+            },
+            { bo }, false },
         { "PDV unreachable",
-          [](auto& c) { c[QStringLiteral("PDV")][QStringLiteral("Database")] = QStringLiteral("/nao/existe/pdv.fdb"); },
-          { pdvText }, true },
+            [](auto& c) {
+                c[QStringLiteral("PDV")][QStringLiteral("Database")] = QStringLiteral("/nao/existe/pdv.fdb");
+            },
+            { pdvText }, true },
     };
     for (const Case& c : cases) {
         TestHome home;
@@ -95,14 +104,16 @@ TEST_F(StartupTest, PreferredClientLibraryWinsOverLibraryLocation)
 {
     TestHome home;
     auto config = goodConfig();
-    config[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")] = QStringLiteral("/nada/libfbclient.so");
+    config[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")]
+        = QStringLiteral("/nada/libfbclient.so");
     home.writeConfig(config);
     // The install folder's own client library (here a link to the system's).
     const QString preferred = home.paths().preferredClientLibrary();
     QDir().mkpath(QFileInfo(preferred).path());
-    ASSERT_TRUE(QFile::link(FbClient::load(kSystemClient) ? QStringLiteral("/usr/lib/x86_64-linux-gnu/libfbclient.so.2")
-                                                           : QString(),
-                            preferred));
+    ASSERT_TRUE(QFile::link(FbClient::load(kSystemClient)
+            ? QStringLiteral("/usr/lib/x86_64-linux-gnu/libfbclient.so.2")
+            : QString(),
+        preferred));
     ScriptedInteraction ui;
     Station station(home.paths(), ui);
     station.startLocalStore();
@@ -139,7 +150,8 @@ TEST_F(StartupTest, UnopenableWorkFileEndsStartUp)
     Station station(home.paths(), ui);
     EXPECT_FALSE(station.startLocalStore());
     ASSERT_EQ(ui.errors.size(), 2);
-    EXPECT_EQ(ui.errors[0], QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
+    EXPECT_EQ(ui.errors[0],
+        QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
 }
 
 }

@@ -15,15 +15,9 @@ ConclusionDatabase::~ConclusionDatabase()
     m_built.reset();
 }
 
-FbConnectParams ConclusionDatabase::params() const
-{
-    return m_built->params();
-}
+FbConnectParams ConclusionDatabase::params() const { return m_built->params(); }
 
-std::unique_ptr<FbConnection> ConclusionDatabase::connect() const
-{
-    return m_built->connect();
-}
+std::unique_ptr<FbConnection> ConclusionDatabase::connect() const { return m_built->connect(); }
 
 std::unique_ptr<ConclusionDatabase> ConclusionDatabase::backOffice(const QString& tag)
 {

@@ -1,9 +1,9 @@
 #include "ConclusionFixture.h"
 
-#include "station/Numbers.h"
-#include "station/Station.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
 
 #include <QStringList>
 

@@ -4,10 +4,10 @@
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
-#include "station/Clock.h"
-#include "station/SessionState.h"
 #include "conclusion/Conclusao.h"
 #include "data/LocalItem.h"
+#include "station/Clock.h"
+#include "station/SessionState.h"
 
 #include <QMap>
 #include <QVariant>

@@ -24,8 +24,8 @@ QString serverPassword()
         return fromEnv;
     QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
     if (file.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression re(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?"),
-                                           QRegularExpression::MultilineOption);
+        static const QRegularExpression re(
+            QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?"), QRegularExpression::MultilineOption);
         auto m = re.match(QString::fromUtf8(file.readAll()));
         if (m.hasMatch())
             return m.captured(1);
@@ -54,10 +54,7 @@ FbConnectParams params(const QString& databasePath)
     return p;
 }
 
-std::shared_ptr<FbClient> client()
-{
-    return FbClient::load(qEnvironmentVariable("ORV_TEST_FB_CLIENT"));
-}
+std::shared_ptr<FbClient> client() { return FbClient::load(qEnvironmentVariable("ORV_TEST_FB_CLIENT")); }
 
 QString sourceFile(const QString& relative)
 {
@@ -81,8 +78,7 @@ namespace {
 
 // Laying out the demo back office takes seconds; each set of scripts is laid out once
 // per test program into a template file, and every database after that is a copy of it.
-class Templates
-{
+class Templates {
 public:
     ~Templates()
     {
@@ -127,12 +123,14 @@ bool copyDatabase(const QString& from, const QString& to)
     const passwd* firebird = ::getpwnam("firebird");
     if (::geteuid() == 0 && firebird
         && ::chown(QFile::encodeName(to).constData(), firebird->pw_uid, firebird->pw_gid) == 0) {
-        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                  | QFileDevice::WriteGroup);
+        QFile::setPermissions(to,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                | QFileDevice::WriteGroup);
         return true;
     }
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(to,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther);
     return true;
 }
 

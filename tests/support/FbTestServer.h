@@ -22,8 +22,7 @@ QString newDatabasePath(const QString& tag);
 }
 
 // A database made for one test (or suite) from scripts of the project, dropped at the end.
-class TestDatabase
-{
+class TestDatabase {
 public:
     // scripts: project-relative paths run in order, e.g. {"db/backoffice-schema.sql"}.
     explicit TestDatabase(const QString& tag, const QStringList& scripts = {});
@@ -50,4 +49,7 @@ inline QStringList backOfficeDemo()
     return { QStringLiteral("db/backoffice-schema.sql"), QStringLiteral("db/backoffice-demo.sql") };
 }
 inline QStringList pdvSchema() { return { QStringLiteral("db/pdv-schema.sql") }; }
-inline QStringList pdvDemo() { return { QStringLiteral("db/pdv-schema.sql"), QStringLiteral("db/pdv-demo.sql") }; }
+inline QStringList pdvDemo()
+{
+    return { QStringLiteral("db/pdv-schema.sql"), QStringLiteral("db/pdv-demo.sql") };
+}

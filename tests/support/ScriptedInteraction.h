@@ -8,8 +8,7 @@
 
 // Answers a flow's questions from a script and records what it was shown.
 // An unscripted confirmation answers Cancel, an unscripted prompt the empty text.
-class ScriptedInteraction : public Interaction
-{
+class ScriptedInteraction : public Interaction {
 public:
     void message(const QString& text) override { messages << text; }
     void error(const QString& text) override { errors << text; }

@@ -12,12 +12,12 @@ TestHome::Config TestHome::stationConfig(const FbConnectParams& b, const FbConne
 {
     return {
         { QStringLiteral("Miro42"),
-          { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
-            { QStringLiteral("Password"), b.password },
-            { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+            { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
+                { QStringLiteral("Password"), b.password },
+                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
         { QStringLiteral("PDV"),
-          { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
-            { QStringLiteral("Password"), p.password } } },
+            { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
+                { QStringLiteral("Password"), p.password } } },
     };
 }
 
@@ -30,7 +30,7 @@ void TestHome::writeConfig(const Config& sections, const QByteArray& encoding)
             text += k.key() + QLatin1Char('=') + k.value() + QStringLiteral("\r\n");
     }
     writeFile(QStringLiteral("ConnectionDefs_Orvalinte.ini"),
-              encoding == "UTF-8" ? text.toUtf8() : Codepage::toWin1254(text));
+        encoding == "UTF-8" ? text.toUtf8() : Codepage::toWin1254(text));
 }
 
 void TestHome::writeFile(const QString& relative, const QByteArray& bytes)

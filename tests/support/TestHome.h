@@ -1,15 +1,14 @@
 #pragma once
 
-#include "station/InstallPaths.h"
 #include "data/FbConnection.h"
+#include "station/InstallPaths.h"
 
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
 // A throw-away install folder with a configuration file written by the test.
-class TestHome
-{
+class TestHome {
 public:
     using Config = QMap<QString, QMap<QString, QString>>;
     // The Miro42 and PDV sections for two databases, with the system's client library.

@@ -1,15 +1,15 @@
 #include "clients/ui/CadClientes.h"
 
-#include "widgets/Colors.h"
-#include "station/Interaction.h"
-#include "station/Station.h"
-#include "widgets/WidgetLook.h"
 #include "clients/CadClientesCepLookup.h"
 #include "clients/CadClientesChecks.h"
 #include "clients/ui/MaskEdit.h"
 #include "clients/ui/MensagemEspera.h"
 #include "clients/ui/MensagemEsperaScope.h"
 #include "clients/ui/UpperCaseValidator.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
+#include "widgets/Colors.h"
+#include "widgets/WidgetLook.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

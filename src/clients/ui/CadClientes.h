@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/ChromeDialog.h"
 #include "clients/CadClientesEntry.h"
 #include "clients/CadClientesRecorder.h"
+#include "widgets/ChromeDialog.h"
 
 #include <array>
 

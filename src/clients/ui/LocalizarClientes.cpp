@@ -1,12 +1,12 @@
 #include "clients/ui/LocalizarClientes.h"
 
-#include "widgets/Colors.h"
-#include "station/Station.h"
-#include "widgets/WidgetLook.h"
 #include "clients/LocalizarClientesModel.h"
 #include "clients/ui/MaskEdit.h"
 #include "clients/ui/UpperCaseValidator.h"
 #include "data/Dataset.h"
+#include "station/Station.h"
+#include "widgets/Colors.h"
+#include "widgets/WidgetLook.h"
 
 #include <QFrame>
 #include <QGridLayout>

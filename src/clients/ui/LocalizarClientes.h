@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ChromeDialog.h"
 #include "clients/LocalizarClientesSearch.h"
+#include "widgets/ChromeDialog.h"
 
 class Interaction;
 class LocalizarClientesModel;

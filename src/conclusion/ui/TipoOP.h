@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ChromeDialog.h"
 #include "station/Interaction.h"
+#include "widgets/ChromeDialog.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,13 +1,13 @@
 #include "entry/ui/TabPrecos.h"
 
-#include "widgets/Colors.h"
-#include "station/Interaction.h"
-#include "station/Numbers.h"
-#include "station/Station.h"
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
 #include "entry/ItemEntry.h"
 #include "entry/ProdutosModel.h"
+#include "station/Interaction.h"
+#include "station/Numbers.h"
+#include "station/Station.h"
+#include "widgets/Colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ChromeDialog.h"
 #include "entry/ProductSearch.h"
+#include "widgets/ChromeDialog.h"
 
 #include <memory>
 

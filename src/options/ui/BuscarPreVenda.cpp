@@ -1,17 +1,17 @@
 #include "options/ui/BuscarPreVenda.h"
 
-#include "station/Clock.h"
-#include "widgets/Colors.h"
-#include "station/ErrorText.h"
-#include "widgets/HoverPanel.h"
-#include "station/Interaction.h"
-#include "station/Station.h"
-#include "widgets/WidgetLook.h"
 #include "data/DatabaseError.h"
 #include "options/DatasetGridModel.h"
 #include "options/OptionsServices.h"
 #include "options/PreSaleRedo.h"
 #include "options/PreSaleReprint.h"
+#include "station/Clock.h"
+#include "station/ErrorText.h"
+#include "station/Interaction.h"
+#include "station/Station.h"
+#include "widgets/Colors.h"
+#include "widgets/HoverPanel.h"
+#include "widgets/WidgetLook.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,16 +1,16 @@
 #include "options/ui/MenuOpcoes.h"
 
-#include "widgets/Colors.h"
+#include "data/DatabaseError.h"
+#include "options/DocumentRescue.h"
+#include "options/OptionsServices.h"
+#include "options/Updater.h"
+#include "options/ui/BuscarPreVenda.h"
 #include "station/ErrorText.h"
 #include "station/Interaction.h"
 #include "station/Settings.h"
 #include "station/Station.h"
+#include "widgets/Colors.h"
 #include "widgets/WidgetLook.h"
-#include "data/DatabaseError.h"
-#include "options/ui/BuscarPreVenda.h"
-#include "options/DocumentRescue.h"
-#include "options/OptionsServices.h"
-#include "options/Updater.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

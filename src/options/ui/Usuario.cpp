@@ -1,9 +1,9 @@
 #include "options/ui/Usuario.h"
 
-#include "widgets/Colors.h"
+#include "data/DatabaseError.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
-#include "data/DatabaseError.h"
+#include "widgets/Colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

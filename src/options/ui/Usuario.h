@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ChromeDialog.h"
 #include "options/LoginCheck.h"
+#include "widgets/ChromeDialog.h"
 
 class Interaction;
 class QLabel;
