@@ -58,7 +58,7 @@ void Conclusao::run()
     if (onRunningChanged)
         onRunningChanged(true);
     try {
-        run();
+        conclude();
     } catch (const DatabaseError& e) {
         // A lost link is opened again at the next conclusion, before its login asks the server.
         if (e.isConnectionLost())
@@ -71,7 +71,7 @@ void Conclusao::run()
         onRunningChanged(false);
 }
 
-void Conclusao::run()
+void Conclusao::conclude()
 {
     SessionState& S = m_station.session;
     Interaction& ui = m_station.ui();

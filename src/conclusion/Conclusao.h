@@ -57,7 +57,7 @@ public:
     static QString noPrinterText(); // "É necessário selecionar uma impressora!"
 
 private:
-    void run();
+    void conclude();
     bool completeCodes();
     void changeCfop();
     bool record(const QString& code);
