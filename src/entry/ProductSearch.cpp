@@ -171,7 +171,7 @@ void ProductSearch::runSearch(const Request& request)
             // A cancel meant for the search before this one may still land on it: run again.
             if (isCancellation(e) && attempt < 3)
                 continue;
-            const QString message = e.message();
+            const QString& message = e.message();
             QMetaObject::invokeMethod(
                 this, [this, g = request.generation, message] { Q_EMIT failed(g, message); },
                 Qt::QueuedConnection);
@@ -199,7 +199,7 @@ void ProductSearch::runFetch(quint64 generation)
         m_cursor.reset();
         if (generation != m_latest.load() || isCancellation(e))
             return;
-        const QString message = e.message();
+        const QString& message = e.message();
         QMetaObject::invokeMethod(
             this, [this, generation, message] { Q_EMIT failed(generation, message); }, Qt::QueuedConnection);
     }

@@ -1,1 +1,1 @@
-orvalinte_add_test(app_menu_principal SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPrincipalTest.cpp GUI)
+orvalinte_add_test(app_menu_principal FIREBIRD SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPrincipalTest.cpp GUI)
