@@ -412,8 +412,14 @@ FbResult FbStatement::query(const SqlParams& params)
             result.rows.push_back(std::move(row));
         return result;
     }
-    auto cursor = openCursor(params);
-    while (cursor->fetch(result.rows, 256)) { }
+    // A SELECT ... WITH LOCK waits for a held row while its rows are fetched.
+    const qint64 started = FbConnection::steadyMs();
+    try {
+        auto cursor = openCursor(params);
+        while (cursor->fetch(result.rows, 256)) { }
+    } catch (const DatabaseError& e) {
+        throw m_connection.statementError(e, started);
+    }
     return result;
 }
 
@@ -447,6 +453,7 @@ int FbStatement::execute(const SqlParams& params)
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
+    const qint64 started = FbConnection::steadyMs();
     try {
         ++m_connection.counters().executions;
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
@@ -454,7 +461,7 @@ int FbStatement::execute(const SqlParams& params)
             m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
         return int(m_statement->getAffectedRecords(&st));
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 
@@ -463,6 +470,7 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
+    const qint64 started = FbConnection::steadyMs();
     try {
         ++m_connection.counters().executions;
         if (!m_hasOutput) {
@@ -475,7 +483,7 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
             &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
         return decodeRow(out.data());
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 
