@@ -6,6 +6,7 @@
 //   build/bench/bench_price_table [products]      (QT_QPA_PLATFORM=offscreen by default)
 
 #include "FbTestServer.h"
+#include "Figures.h"
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
@@ -125,14 +126,14 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const int products = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    std::printf("Filling a stand-in back office with %d products...\n", products);
+    Figures::print("Filling a stand-in back office with %d products...\n", products);
     std::fflush(stdout);
     TestDatabase backOffice(QStringLiteral("bench-bo"), backOfficeSchema());
     TestDatabase pdv(QStringLiteral("bench-pdv"), pdvDemo());
     QElapsedTimer fillTime;
     fillTime.start();
     fill(backOffice.admin(), products);
-    std::printf("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
+    Figures::print("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
 
     TestHome home;
     home.writeConfig(TestHome::stationConfig(backOffice.params(), pdv.params()));
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
     station.startLocalStore();
     station.startBackOffice();
     if (!ui.errors.isEmpty()) {
-        std::printf("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
+        Figures::print("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
         return 1;
     }
     auto bareDb = backOffice.connect();
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
         { "Edit3 (description)", ProductSearch::ByDescription,
             { QStringLiteral("PARAFUSO"), QStringLiteral("MODELO 4242"), QStringLiteral("XQZ") } },
     };
-    std::printf("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
+    Figures::print("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
         "bare p95", "bare 1st page");
     for (const Scenario& sc : scenarios) {
         Stats shown, bareAll, bareFirst;
@@ -195,7 +196,7 @@ int main(int argc, char** argv)
                     const QString text = word.left(n);
                     double ms = 0;
                     if (!searchTime(sc.field, text, &ms)) {
-                        std::printf("  no result for %s\n", qPrintable(text));
+                        Figures::print("  no result for %s\n", qPrintable(text));
                         continue;
                     }
                     shown.add(ms);
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
                     bareFirst.add(bareFirstPage(*bareDb, sc.field, text));
                 }
         std::fflush(stdout);
-        std::printf("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name,
+        Figures::print("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name,
             shown.median(), shown.p95(), bareAll.median(), bareAll.p95(), bareFirst.median(),
             shown.ms.size());
     }
@@ -239,7 +240,7 @@ int main(int argc, char** argv)
                 QTest::qWait(700); // the last search ends before the next word
             }
     }
-    std::printf(
+    Figures::print(
         "\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
         echo.median(), echo.p95(), echo.max(), echo.ms.size());
 
@@ -270,7 +271,7 @@ int main(int argc, char** argv)
         t.start();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         if (!waitFor([&] { return at >= 0; }, 3000)) {
-            std::printf("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
+            Figures::print("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
             continue;
         }
         entry.add(at);
@@ -298,7 +299,7 @@ int main(int argc, char** argv)
         list.sumTotal();
         entryBare.add(elapsedMs(tb));
     }
-    std::printf(
+    Figures::print(
         "item entry (double-click to total): median %.1f ms, p95 %.1f ms | bare statements median %.1f ms, "
         "p95 %.1f ms\n",
         entry.median(), entry.p95(), entryBare.median(), entryBare.p95());

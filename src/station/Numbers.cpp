@@ -1,9 +1,8 @@
 #include "station/Numbers.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -15,11 +14,15 @@ struct Decimal {
     int exponent = 0; // value = 0.d1d2d3... * 10^exponent
 };
 
+// Digits are written and read with <charconv>, which never looks at the C library's locale:
+// under Brazilian settings printf and strtod use the decimal comma, and every value of the
+// station would come out truncated at the point.
 Decimal decompose(double value)
 {
     Decimal d;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     const char* p = buf;
     if (*p == '-') {
         d.negative = true;
@@ -30,8 +33,14 @@ Decimal decompose(double value)
         ++p;
     while (*p && *p != 'e')
         d.digits.push_back(*p++);
-    if (*p == 'e')
-        d.exponent = std::atoi(p + 1) + 1;
+    if (*p == 'e') {
+        ++p;
+        if (*p == '+')
+            ++p;
+        int exponent = 0;
+        std::from_chars(p, written.ptr, exponent);
+        d.exponent = exponent + 1;
+    }
     return d;
 }
 
@@ -105,19 +114,20 @@ std::string roundDecimal(double value, int decimals, bool halfEven)
     return s;
 }
 
+double toDouble(const std::string& text)
+{
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
 }
 
 namespace Numbers {
 
-double round(double value, int decimals)
-{
-    return std::strtod(roundDecimal(value, decimals, false).c_str(), nullptr);
-}
+double round(double value, int decimals) { return toDouble(roundDecimal(value, decimals, false)); }
 
-double roundHalfEven(double value, int decimals)
-{
-    return std::strtod(roundDecimal(value, decimals, true).c_str(), nullptr);
-}
+double roundHalfEven(double value, int decimals) { return toDouble(roundDecimal(value, decimals, true)); }
 
 QString format(double value, int decimals)
 {
