@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
+#include "data/ProductCodeIndex.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
 
@@ -53,6 +54,9 @@ public:
     Dataset ZQyGen;
     Dataset ZQyGeral;
     Dataset TbCadSitTrib; // on the PDV connection
+
+    // Product codes to CadProdutos keys, read when the price table first opens.
+    std::shared_ptr<ProductCodeIndex> productCodes = std::make_shared<ProductCodeIndex>();
 
     static QString backOfficeErrorText();
     static QString pdvErrorText();
