@@ -20,7 +20,7 @@ public:
     void DataModuleCreate();
 
     // The client library both server connections use: the preferred file in the install
-    // folder when it exists, else Miro42/LibraryLocation (empty: the platform's own).
+    // folder when it exists, else Miro42/LibraryLocation (empty: no library, the connections fail).
     QString clientLibraryPath() const;
     FbConnectParams backOfficeParams() const;
     FbConnectParams pdvParams() const;
