@@ -14,15 +14,13 @@ struct Decimal {
     int exponent = 0; // value = 0.d1d2d3... * 10^exponent
 };
 
-// Digits are written and read with <charconv>, which never looks at the C library's locale:
-// under Brazilian settings printf and strtod use the decimal comma, and every value of the
-// station would come out truncated at the point.
 Decimal decompose(double value)
 {
     Decimal d;
+    // Not printf: under the regional settings the C library writes a decimal comma.
     char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
-    *written.ptr = '\0';
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+    *end = '\0';
     const char* p = buf;
     if (*p == '-') {
         d.negative = true;
@@ -33,14 +31,8 @@ Decimal decompose(double value)
         ++p;
     while (*p && *p != 'e')
         d.digits.push_back(*p++);
-    if (*p == 'e') {
-        ++p;
-        if (*p == '+')
-            ++p;
-        int exponent = 0;
-        std::from_chars(p, written.ptr, exponent);
-        d.exponent = exponent + 1;
-    }
+    if (*p == 'e')
+        d.exponent = std::atoi(p + 1) + 1;
     return d;
 }
 
@@ -114,10 +106,10 @@ std::string roundDecimal(double value, int decimals, bool halfEven)
     return s;
 }
 
-double toDouble(const std::string& text)
+double toDouble(const std::string& s)
 {
     double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
+    std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
 }
 
