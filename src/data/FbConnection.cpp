@@ -36,6 +36,11 @@ FbConnection::FbConnection(QString name)
 
 FbConnection::~FbConnection() { close(); }
 
+QString FbConnection::notOpenText()
+{
+    return QStringLiteral("A conexão com o banco de dados não está aberta.");
+}
+
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
 {
     if (m_client != client)
@@ -195,7 +200,7 @@ ITransaction* startReadCommitted(
 ITransaction* FbConnection::currentTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     if (m_explicit)
         return m_explicit;
     if (!m_auto)
@@ -206,7 +211,7 @@ ITransaction* FbConnection::currentTransaction()
 void FbConnection::startTransaction(Reads reads)
 {
     if (!m_attachment)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
     m_explicit
