@@ -135,6 +135,9 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
     : m_connection(connection)
     , m_text(sql)
 {
+    // A connection whose client library never loaded has nothing to prepare with.
+    if (!connection.isOpen() || !connection.client())
+        throw DatabaseError(FbConnection::notOpenText());
     const SqlText parsed = SqlText::parse(sql);
     m_paramIndex = parsed.paramIndex;
     FbClient& client = *connection.client();
@@ -427,8 +430,14 @@ FbResult FbStatement::query(const SqlParams& params)
             result.rows.push_back(std::move(row));
         return result;
     }
-    auto cursor = openCursor(params);
-    while (cursor->fetch(result.rows, 256)) { }
+    // A SELECT ... WITH LOCK waits for a held row while its rows are fetched.
+    const qint64 started = FbConnection::steadyMs();
+    try {
+        auto cursor = openCursor(params);
+        while (cursor->fetch(result.rows, 256)) { }
+    } catch (const DatabaseError& e) {
+        throw m_connection.statementError(e, started);
+    }
     return result;
 }
 
@@ -462,6 +471,7 @@ int FbStatement::execute(const SqlParams& params)
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
+    const qint64 started = FbConnection::steadyMs();
     try {
         ++m_connection.counters().executions;
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
@@ -469,7 +479,7 @@ int FbStatement::execute(const SqlParams& params)
             m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
         return int(m_statement->getAffectedRecords(&st));
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 
@@ -478,6 +488,7 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
+    const qint64 started = FbConnection::steadyMs();
     try {
         ++m_connection.counters().executions;
         if (!m_hasOutput) {
@@ -490,7 +501,7 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
             &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
         return decodeRow(out.data());
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 

@@ -25,6 +25,8 @@ ItemEntry::ItemEntry(Station& station)
 {
 }
 
+double ItemEntry::stockValue(double value) { return Numbers::roundHalfEven(value, kStockDecimals); }
+
 QString ItemEntry::lackOfStockText()
 {
     return QStringLiteral("Não existe quantidade suficiente em estoque para negociar este produto!");
@@ -55,8 +57,7 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
         { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
             QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
         { product.CODGRUPO, product.CODPRODUTO });
-    if (stockCheckApplies()
-        && Numbers::roundHalfEven(product.QTDEATUAL, 6) < Numbers::roundHalfEven(quantity, 6)) {
+    if (stockCheckApplies() && stockValue(product.QTDEATUAL) < stockValue(quantity)) {
         md.ZQyCadProdutosComp.close();
         m_station.ui().message(lackOfStockText());
         return Outcome::LacksStock;
