@@ -36,6 +36,8 @@ tail -1 "$BUILD/fuzz.log"
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 stage "tests"
+# The stores' regional settings (ctest sets them for each test as well).
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 (cd "$BUILD" && ctest --output-on-failure -j"$jobs")
 
 stage "clang-tidy"

@@ -7,3 +7,4 @@ orvalinte_add_test(conclusion_faults FIREBIRD SOURCES conclusion/ConclusionFault
 orvalinte_add_test(conclusion_concurrency FIREBIRD SOURCES conclusion/ConclusionConcurrencyTest.cpp)
 orvalinte_add_test(conclusion_login_dialogs FIREBIRD GUI SOURCES conclusion/LoginTest.cpp)
 orvalinte_add_test(conclusion_rescue FIREBIRD SOURCES conclusion/RescueConclusionTest.cpp)
+orvalinte_add_test(conclusion_real_use FIREBIRD SOURCES conclusion/ConclusionRealUseTest.cpp)
