@@ -21,7 +21,7 @@ step "packages"
 PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine64 nsis dpkg-dev tcl cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  googletest firebird-dev cups cups-client cups-bsd libcups2-dev xvfb xauth x11-utils imagemagick
+  googletest firebird-dev cups cups-client cups-bsd libcups2-dev xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core locales g++ pkg-config libgl-dev libgtest-dev libgmock-dev
 )
 missing=()
@@ -60,12 +60,11 @@ cmake --build "$BUILD" -j"$(nproc)"
 
 step "staging the program and its run-time files"
 STAGE="$BUILD/stage/Orvalinte"
-rm -rf "$BUILD/stage" && mkdir -p "$STAGE"/{platforms,styles,printsupport,sqldrivers,tls,imageformats,translations}
+rm -rf "$BUILD/stage" && mkdir -p "$STAGE"/{platforms,styles,sqldrivers,tls,imageformats,translations}
 cp "$BUILD/src/orvalinte.exe" "$BUILD/src/orvalinte-admin.exe" "$STAGE/"
 for m in Core Gui Widgets PrintSupport Network Sql; do cp "$QT/bin/Qt6$m.dll" "$STAGE/"; done
 cp "$QT/plugins/platforms/qwindows.dll" "$QT/plugins/platforms/qoffscreen.dll" "$STAGE/platforms/"
 cp "$QT/plugins/styles/"*.dll "$STAGE/styles/" 2>/dev/null || true
-cp "$QT/plugins/printsupport/"*.dll "$STAGE/printsupport/"
 cp "$QT/plugins/sqldrivers/qsqlite.dll" "$STAGE/sqldrivers/"
 cp "$QT/plugins/tls/"*schannel*.dll "$STAGE/tls/" 2>/dev/null || true
 cp "$QT/plugins/imageformats/"*.dll "$STAGE/imageformats/" 2>/dev/null || true

@@ -13,18 +13,18 @@ namespace SharedLibrary {
 
 namespace {
 
-QString lastErrorText()
-{
-    const DWORD code = GetLastError();
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                             : QStringLiteral("erro %1").arg(code);
-    LocalFree(text);
-    return message;
-}
+    QString lastErrorText()
+    {
+        const DWORD code = GetLastError();
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+        QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
+                                 : QStringLiteral("erro %1").arg(code);
+        LocalFree(text);
+        return message;
+    }
 
 }
 
@@ -34,8 +34,8 @@ void* open(const QString& file, QString& error)
     // A bare name ("fbclient.dll") is looked up the standard way; a path loads that file
     // and lets the loader find its dependencies in the same folder.
     const bool hasFolder = native.contains(QLatin1Char('\\'));
-    HMODULE module = LoadLibraryExW(reinterpret_cast<LPCWSTR>(native.utf16()), nullptr,
-        hasFolder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
+    HMODULE module = LoadLibraryExW(
+        reinterpret_cast<LPCWSTR>(native.utf16()), nullptr, hasFolder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
     if (!module)
         error = lastErrorText();
     return reinterpret_cast<void*>(module);
