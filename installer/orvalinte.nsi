@@ -2,7 +2,8 @@
 ;   makensis -DSTAGE=<folder with the program and its run-time files> -DOUTFILE=<setup.exe> orvalinte.nsi
 ; It installs into C:\Orvalinte, the folder the station looks in, and never overwrites the store's
 ; ConnectionDefs_Orvalinte.ini: the file it brings is a template, installed only where none exists.
-Unicode true
+; A 64-bit installer for the 64-bit station (and so it runs under a 64-bit-only Wine as well).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !ifndef STAGE
@@ -31,6 +32,7 @@ SetCompressor /SOLID lzma
 
 Section "Orvalinte"
   SetShellVarContext all
+  SetRegView 64
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*"
 
@@ -59,6 +61,7 @@ SectionEnd
 ; file, the logo, the client library and the updater stay, and so does the folder that holds them.
 Section "Uninstall"
   SetShellVarContext all
+  SetRegView 64
   !include "${STAGE}\..\uninstall-files.nsh"
   Delete "$INSTDIR\Uninstall.exe"
   Delete "$SMPROGRAMS\Orvalinte\Orvalinte.lnk"

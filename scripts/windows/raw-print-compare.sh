@@ -17,7 +17,8 @@ cmake -S "$ROOT" -B "$HOST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DO
 cmake --build "$HOST_BUILD" -j"$(nproc)" --target orvalinte-admin >/dev/null
 
 R=$(mktemp -d /tmp/orv-wine-cups.XXXXXX)
-trap 'bash "$ROOT/scripts/cups-test-env.sh" stop "$R" >/dev/null 2>&1 || true; rm -rf "$R"' EXIT
+# Wine's spooler keeps talking to this scheduler while its wineserver lives: end both together.
+trap '"$WINESERVER" -k 2>/dev/null; bash "$ROOT/scripts/cups-test-env.sh" stop "$R" >/dev/null 2>&1 || true; rm -rf "$R"' EXIT
 eval "$(bash "$ROOT/scripts/cups-test-env.sh" start "$R" | grep -E '^(export )?CUPS_SERVER=')"
 export CUPS_SERVER=${CUPS_SERVER:-$R/cups.sock}
 bash "$ROOT/scripts/cups-test-env.sh" add-raw "$R" EPSON_WINE_TEST

@@ -15,6 +15,7 @@ printf '%s\r\n' "[Miro42]" "HostName=127.0.0.1" "Database=C:\\Orvalinte\\Dados\\
   >"$HOME_DIR/ConnectionDefs_Orvalinte.ini"
 export ORVALINTE_HOME=$("$WINE" winepath -w "$HOME_DIR" 2>/dev/null)
 
+"$WINESERVER" -k 2>/dev/null || true
 display=:${WINE_DISPLAY:-93}
 Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
