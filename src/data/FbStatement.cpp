@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 using namespace Firebird;
@@ -60,6 +62,19 @@ double scaled(qint64 v, int scale)
     double d = double(v);
     for (int i = 0; i < -scale; ++i)
         d /= 10.0;
+    return d;
+}
+
+// A FLOAT column carries seven significant digits: its value is taken at that precision,
+// so a 36,90 price is 36.9 for every sum and every grid, not 36.900001525878906.
+double fromFloatColumn(float f)
+{
+    if (!std::isfinite(f))
+        return double(f);
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
+    double d = double(f);
+    std::from_chars(buf, written.ptr, d);
     return d;
 }
 
@@ -352,7 +367,7 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
                             : QVariant(qlonglong(read<ISC_INT64>(p))));
             break;
         case SQL_FLOAT:
-            row << double(read<float>(p));
+            row << fromFloatColumn(read<float>(p));
             break;
         case SQL_DOUBLE:
         case SQL_D_FLOAT:

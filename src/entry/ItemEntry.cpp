@@ -90,9 +90,12 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
         item.SitTrib = withoutPadding(sitTrib);
         item.NCM = withoutPadding(fiscal.asString(QStringLiteral("NCM")));
         if (!fiscal.isEmpty()) {
+            // The two databases declare the code each in its own way (char(16) here, any
+            // char or varchar in the PDV): the codes are compared without their padding.
+            const QString code = sitTrib.trimmed();
             Dataset& sit = md.TbCadSitTrib;
             for (sit.first(); !sit.eof(); sit.next()) {
-                if (sit.asString(QStringLiteral("CODSITTRIB")) == sitTrib) {
+                if (sit.asString(QStringLiteral("CODSITTRIB")).trimmed() == code) {
                     item.CFOP = withoutPadding(sit.asString(QStringLiteral("CFOP")));
                     break;
                 }

@@ -124,6 +124,26 @@ TEST_F(FbConnectionTest, EveryTypeRoundTrips)
     EXPECT_EQ(swapped.rows[0][0].toString(), QStringLiteral("b-a"));
 }
 
+// A FLOAT holds seven significant digits; read as a double it would carry the binary
+// noise of single precision (36,9 as 36.900001525878906) into sums and grids.
+TEST_F(FbConnectionTest, FloatColumnsReadAtTheSevenDigitsTheyCarry)
+{
+    auto c = db->connect();
+    const double values[] = { 36.9, 0.1, 1.005, 1234567, 1234.567, -2.5, 0.0000123, 3.4e38, 0 };
+    for (const double v : values) {
+        c->execute(QStringLiteral("DELETE FROM T_TYPES"));
+        c->execute(QStringLiteral("INSERT INTO T_TYPES (F) VALUES (:Par0)"), { v });
+        const QVariant read = c->query(QStringLiteral("SELECT F FROM T_TYPES")).rows.at(0).at(0);
+        EXPECT_EQ(read.metaType().id(), QMetaType::Double) << v;
+        EXPECT_EQ(read.toDouble(), v) << v; // exactly the double of the decimal written
+        EXPECT_EQ(float(read.toDouble()), float(v)) << v; // written back, the same float
+    }
+    // Beyond seven digits single precision keeps only what it can.
+    c->execute(QStringLiteral("DELETE FROM T_TYPES"));
+    c->execute(QStringLiteral("INSERT INTO T_TYPES (F) VALUES (:Par0)"), { 123456789.0 });
+    EXPECT_EQ(c->query(QStringLiteral("SELECT F FROM T_TYPES")).rows.at(0).at(0).toDouble(), 123456800.0);
+}
+
 TEST_F(FbConnectionTest, ReadCommittedSeesOtherCommitsAndRollbackLeavesNoTrace)
 {
     auto station = db->connect();
