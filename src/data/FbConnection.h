@@ -22,6 +22,9 @@ struct FbConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString charset = QStringLiteral("WIN1254");
+    // Longest wait for the server to take the connection, in seconds; 0 leaves the
+    // client library's own (two minutes and more against a host that is off).
+    int connectTimeoutSeconds = 0;
 };
 
 // One attachment to a Firebird database. Text goes to and from the program as Unicode

@@ -22,6 +22,11 @@ class FbClient;
 // on the server; only the latest search reports. Rows come in pages: the first page as
 // the result, later ones when asked for.
 //
+// The connection opens on the worker thread as the window comes up. Destroying the
+// search never waits for that: a worker still attaching (a server that does not answer)
+// is left to finish on its own and then closes its connection, touching nothing of the
+// destroyed object.
+//
 // Signals are emitted on the thread that owns this object.
 class ProductSearch : public QObject {
     Q_OBJECT
@@ -44,6 +49,9 @@ public:
     static constexpr int kFirstPage = 64;
     static constexpr int kPage = 256;
 
+    // Workers left attaching by destroyed searches that have not yet given up.
+    static int abandonedWorkers();
+
     // The search connection's statement counters (for the benchmarks).
     FbConnection::Counters& counters() { return m_connection->counters(); }
 
@@ -59,13 +67,22 @@ private:
         Field field = ByGroup;
         QString text;
     };
+    // What the worker and a destroyed owner share while the connection opens.
+    struct Opening {
+        std::mutex mutex;
+        bool opening = true;
+        bool abandoned = false;
+    };
+    static QString openConnection(
+        FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params);
     void run();
     void runSearch(const Request& request);
     void runFetch(quint64 generation);
 
     std::shared_ptr<FbClient> m_client;
     FbConnectParams m_params;
-    std::unique_ptr<FbConnection> m_connection;
+    std::shared_ptr<FbConnection> m_connection;
+    std::shared_ptr<Opening> m_opening;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

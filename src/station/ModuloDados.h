@@ -24,6 +24,11 @@ public:
     FbConnectParams backOfficeParams() const;
     FbConnectParams pdvParams() const;
 
+    // How long an attach waits for a server that does not answer (Miro42/ConnectTimeout,
+    // seconds; the PDV connection and the price table's search connection use it too).
+    static constexpr int DefaultConnectTimeoutSeconds = 10;
+    int connectTimeoutSeconds() const;
+
     const Configuration& config() const { return m_config; }
     const InstallPaths& paths() const { return m_paths; }
 
@@ -58,6 +63,8 @@ public:
     static QString pdvErrorText();
 
 private:
+    FbConnectParams serverParams(const QString& section) const;
+
     InstallPaths m_paths;
     Configuration m_config;
 };

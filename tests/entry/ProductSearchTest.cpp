@@ -1,8 +1,10 @@
 #include "EntryStation.h"
+#include "SilentServer.h"
 
 #include "data/FbClient.h"
 #include "entry/ProdutosModel.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace {
@@ -131,6 +133,29 @@ TEST_F(ProductSearchTest, ConnectionFailureIsReportedForTheSearch)
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_FALSE(failed.first().at(0).toString().isEmpty());
     EXPECT_FALSE(failingModel.isOpen());
+}
+
+// The window closes while its search connection is still attaching to a server that
+// does not answer: closing does not wait for the attach, which ends on its own later.
+TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheAttach)
+{
+    SilentServer silent(SilentServer::Accepting);
+    ASSERT_TRUE(silent.isListening());
+    FbConnectParams params = EntryDatabases::get().backOffice.params();
+    params.host = QStringLiteral("127.0.0.1");
+    params.port = silent.port();
+    params.connectTimeoutSeconds = 3;
+    QElapsedTimer clock;
+    {
+        ProductSearch search(FbTestServer::client(), params);
+        search.search(ProductSearch::ByGroup, QStringLiteral("TINTAS"));
+        QTest::qWait(200);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(ProductSearch::abandonedWorkers(), 1);
+    // The attach gives up at its time-out and the worker ends with nothing left behind.
+    EXPECT_TRUE(waitUntil([] { return ProductSearch::abandonedWorkers() == 0; }, 10000));
 }
 
 }

@@ -87,8 +87,10 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     setObjectName(QStringLiteral("TabPrecosForm1"));
     m_station.session.RequestedQuantity = 1;
 
-    if (m_station.MD) {
-        // The searches run on a connection of their own with the back office's settings.
+    // The searches run on a connection of their own with the back office's settings. With
+    // the back office not connected there is none to try: against a host that does not
+    // answer every opening would start an attach that cannot succeed.
+    if (m_station.MD && m_station.MD->ZConnection1.isOpen()) {
         std::shared_ptr<FbClient> client = m_station.MD->ZConnection1.client();
         if (!client) {
             try {
@@ -225,6 +227,10 @@ void TTabPrecosForm1::EditKeyUp(ProductSearch::Field field)
     const QString text = m_edits[field]->text();
     if (text.isEmpty())
         return;
+    if (!m_search) {
+        showSearchError(QStringLiteral("A conexão com o banco de dados do MIRO42 não está aberta."));
+        return;
+    }
     m_model->search(field, text);
     for (int i = 0; i < 3; ++i)
         if (i != field)
