@@ -1,6 +1,7 @@
 #include "app/BackgroundWait.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
+#include "app/StationApplication.h"
 #include "app/WidgetInteraction.h"
 #include "clients/ui/CadClientes.h"
 #include "clients/ui/LocalizarClientes.h"
@@ -16,15 +17,15 @@
 #include "station/InstallPaths.h"
 #include "station/Station.h"
 
-#include <QApplication>
 #include <optional>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalinte"));
 
     WidgetInteraction ui;
+    app.showError = [&ui](const QString& text) { ui.error(text); };
     Station station(InstallPaths::fromEnvironment(), ui);
     Clock clock;
     // The shared services module (MD_Comum) comes after the back office at start-up and

@@ -36,6 +36,11 @@ FbConnection::FbConnection(QString name)
 
 FbConnection::~FbConnection() { close(); }
 
+QString FbConnection::notOpenText()
+{
+    return QStringLiteral("A conexão com o banco de dados não está aberta.");
+}
+
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
 {
     if (m_client != client)
@@ -220,7 +225,7 @@ ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autoco
 ITransaction* FbConnection::currentTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     if (m_explicit)
         return m_explicit;
     if (!m_auto)
@@ -231,7 +236,7 @@ ITransaction* FbConnection::currentTransaction()
 void FbConnection::startTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
     m_explicit = startReadCommitted(*m_client, m_attachment, false);

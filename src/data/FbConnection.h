@@ -47,6 +47,8 @@ public:
     void open(const FbConnectParams& params);
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // The error of a statement on a connection that is not open.
+    static QString notOpenText();
 
     // Creates the database (the server's or the embedded engine's) and stays attached.
     void createDatabase(const FbConnectParams& params, int pageSize = 8192);

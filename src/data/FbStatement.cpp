@@ -120,6 +120,9 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
     : m_connection(connection)
     , m_text(sql)
 {
+    // A connection whose client library never loaded has nothing to prepare with.
+    if (!connection.isOpen() || !connection.client())
+        throw DatabaseError(FbConnection::notOpenText());
     const SqlText parsed = SqlText::parse(sql);
     m_paramIndex = parsed.paramIndex;
     FbClient& client = *connection.client();

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
+#include "data/ProductCodeIndex.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
 
@@ -19,7 +20,7 @@ public:
     void DataModuleCreate();
 
     // The client library both server connections use: the preferred file in the install
-    // folder when it exists, else Miro42/LibraryLocation (empty: the platform's own).
+    // folder when it exists, else Miro42/LibraryLocation (empty: no library, the connections fail).
     QString clientLibraryPath() const;
     FbConnectParams backOfficeParams() const;
     FbConnectParams pdvParams() const;
@@ -58,6 +59,9 @@ public:
     Dataset ZQyGen;
     Dataset ZQyGeral;
     Dataset TbCadSitTrib; // on the PDV connection
+
+    // Product codes to CadProdutos keys, read when the price table first opens.
+    std::shared_ptr<ProductCodeIndex> productCodes = std::make_shared<ProductCodeIndex>();
 
     static QString backOfficeErrorText();
     static QString pdvErrorText();

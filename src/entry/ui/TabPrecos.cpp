@@ -98,7 +98,10 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
             } catch (const DatabaseError&) {
             }
         }
-        m_search = std::make_unique<ProductSearch>(client, m_station.MD->backOfficeParams());
+        const FbConnectParams params = m_station.MD->backOfficeParams();
+        m_search = std::make_unique<ProductSearch>(client, params, nullptr, m_station.MD->productCodes);
+        // The code map is read while the salesperson looks at the window.
+        m_station.MD->productCodes->refreshIfStale(client, params);
     }
     m_model = new ProdutosModel(m_search.get(), this);
     connect(m_model, &ProdutosModel::searchFailed, this, &TTabPrecosForm1::showSearchError);
