@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseError.h"
 #include "data/FbResult.h"
 #include "data/SqlParams.h"
 
@@ -25,12 +26,16 @@ struct FbConnectParams {
     // Longest wait for the server to take the connection, in seconds; 0 leaves the
     // client library's own (two minutes and more against a host that is off).
     int connectTimeoutSeconds = 0;
+    // Seconds a statement waits for a row another transaction holds before it fails with a
+    // lock time-out; 0 waits for as long as it takes.
+    int lockTimeout = 0;
 };
 
 // One attachment to a Firebird database. Text goes to and from the program as Unicode
 // and travels as the connection's character set. Every statement commits by itself
 // unless an explicit transaction is open; both kinds are read committed, record
-// version, wait. Used by one thread at a time; cancelOperation() may come from any.
+// version, wait (up to the lock time-out of the connect parameters). Used by one thread
+// at a time; cancelOperation() may come from any.
 class FbConnection {
 public:
     explicit FbConnection(QString name = {});
@@ -55,7 +60,11 @@ public:
     // Drops the attached database.
     void dropDatabase();
 
-    void startTransaction();
+    // How an explicit transaction reads a row whose newest version another transaction has
+    // not yet ended: the last committed version, or (WaitForPending) it waits until that
+    // transaction commits or rolls back, within the lock time-out, and reads the outcome.
+    enum class Reads { LastCommitted, WaitForPending };
+    void startTransaction(Reads reads = Reads::LastCommitted);
     void commit();
     // Never throws: a rollback that fails (the link is gone) still ends the transaction here.
     void rollback();
@@ -87,6 +96,12 @@ public:
     Firebird::IAttachment* attachment() const { return m_attachment; }
     Firebird::ITransaction* currentTransaction();
     unsigned charsetId() const { return m_charsetId; }
+    // The error of a statement that started at `startedMs` (a steady clock in milliseconds):
+    // the server words a wait that ran out like an update conflict with the transaction that
+    // still holds the row, so a conflict that comes after the whole lock time-out is marked
+    // as the time-out it is.
+    DatabaseError statementError(DatabaseError error, qint64 startedMs) const;
+    static qint64 steadyMs();
 
 private:
     void attach(const FbConnectParams& params, bool create, int pageSize);
@@ -99,6 +114,7 @@ private:
     Firebird::ITransaction* m_auto = nullptr;
     Firebird::ITransaction* m_explicit = nullptr;
     unsigned m_charsetId = 0;
+    int m_lockTimeout = 0;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
     Counters m_counters;
 };
@@ -106,10 +122,11 @@ private:
 // An explicit transaction that rolls back when it goes out of scope uncommitted.
 class FbTransaction {
 public:
-    explicit FbTransaction(FbConnection& connection)
+    explicit FbTransaction(
+        FbConnection& connection, FbConnection::Reads reads = FbConnection::Reads::LastCommitted)
         : m_connection(connection)
     {
-        m_connection.startTransaction();
+        m_connection.startTransaction(reads);
     }
     ~FbTransaction()
     {

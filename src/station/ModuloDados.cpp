@@ -78,12 +78,16 @@ QString ModuloDados::clientLibraryPath() const
     return m_config.value(QStringLiteral("Miro42"), QStringLiteral("LibraryLocation"));
 }
 
-int ModuloDados::connectTimeoutSeconds() const
+int ModuloDados::secondsSetting(const QString& key, int fallback) const
 {
     bool ok = false;
-    const int seconds
-        = m_config.value(QStringLiteral("Miro42"), QStringLiteral("ConnectTimeout")).trimmed().toInt(&ok);
-    return ok && seconds > 0 ? seconds : DefaultConnectTimeoutSeconds;
+    const int seconds = m_config.value(QStringLiteral("Miro42"), key).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : fallback;
+}
+
+int ModuloDados::connectTimeoutSeconds() const
+{
+    return secondsSetting(QStringLiteral("ConnectTimeout"), DefaultConnectTimeoutSeconds);
 }
 
 FbConnectParams ModuloDados::serverParams(const QString& section) const
@@ -105,7 +109,17 @@ FbConnectParams ModuloDados::serverParams(const QString& section) const
     return p;
 }
 
-FbConnectParams ModuloDados::backOfficeParams() const { return serverParams(QStringLiteral("Miro42")); }
+FbConnectParams ModuloDados::backOfficeParams() const
+{
+    FbConnectParams p = serverParams(QStringLiteral("Miro42"));
+    p.lockTimeout = lockTimeout();
+    return p;
+}
+
+int ModuloDados::lockTimeout() const
+{
+    return secondsSetting(QStringLiteral("LockTimeout"), kDefaultLockTimeout);
+}
 
 FbConnectParams ModuloDados::pdvParams() const { return serverParams(QStringLiteral("PDV")); }
 

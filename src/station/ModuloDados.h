@@ -24,6 +24,10 @@ public:
     QString clientLibraryPath() const;
     FbConnectParams backOfficeParams() const;
     FbConnectParams pdvParams() const;
+    // Miro42/LockTimeout: seconds a back-office statement waits for a row that another
+    // station or the back office holds; missing, zero or not a number gives the default.
+    int lockTimeout() const;
+    static constexpr int kDefaultLockTimeout = 10;
 
     // How long an attach waits for a server that does not answer (Miro42/ConnectTimeout,
     // seconds; the PDV connection and the price table's search connection use it too).
@@ -68,6 +72,8 @@ public:
 
 private:
     FbConnectParams serverParams(const QString& section) const;
+    // A whole number of seconds in section Miro42; fallback when missing or not above 0.
+    int secondsSetting(const QString& key, int fallback) const;
 
     InstallPaths m_paths;
     Configuration m_config;
