@@ -21,22 +21,61 @@ QString ConclusionStatements::gate(const QStringList& lines)
     return sql;
 }
 
+namespace {
+
+// A row held past the lock time-out, where the caller does not name it: the general message.
+template <typename F> auto namingHeldRows(F run)
+{
+    try {
+        return run();
+    } catch (const DatabaseError& e) {
+        if (!e.isLockTimeout())
+            throw;
+        throw DatabaseError(ConclusionStatements::recordInUseText(), e.codes());
+    }
+}
+
+}
+
 FbResult ConclusionStatements::query(const QStringList& lines, const SqlParams& params)
 {
     const QString sql = gate(lines);
-    return m_connection.prepare(sql)->query(params);
+    return namingHeldRows([&] { return m_connection.prepare(sql)->query(params); });
 }
 
 int ConclusionStatements::execute(const QStringList& lines, const SqlParams& params)
 {
     const QString sql = gate(lines);
-    return m_connection.prepare(sql)->execute(params);
+    return namingHeldRows([&] { return m_connection.prepare(sql)->execute(params); });
 }
 
 QVariantList ConclusionStatements::executeReturning(const QStringList& lines, const SqlParams& params)
 {
     const QString sql = gate(lines);
-    return m_connection.prepare(sql)->executeReturning(params);
+    return namingHeldRows([&] { return m_connection.prepare(sql)->executeReturning(params); });
+}
+
+DatabaseError ConclusionStatements::inUse(const DatabaseError& timedOut, const QString& what)
+{
+    return DatabaseError(
+        what + QStringLiteral(" está em uso por outra estação. Nada foi gravado; tente concluir novamente."),
+        timedOut.codes());
+}
+
+QString ConclusionStatements::recordInUseText()
+{
+    return QStringLiteral("Um registro da retaguarda está em uso por outra estação. Nada foi gravado; tente "
+                          "concluir novamente.");
+}
+
+namespace {
+const char* const kMarkName = "ORVALINTE_BLOCK_AT";
+}
+
+QString ConclusionStatements::markLine(const QString& value)
+{
+    return QStringLiteral("RDB$SET_CONTEXT('USER_TRANSACTION', '%1', %2);")
+        .arg(QLatin1String(kMarkName), value);
 }
 
 QString ConclusionStatements::blockText(const RowBlock& block, int rows)
@@ -61,7 +100,9 @@ QString ConclusionStatements::blockText(const RowBlock& block, int rows)
     lines << QStringLiteral("EXECUTE BLOCK (") + inputs.join(QStringLiteral(",\n")) + QLatin1Char(')');
     if (!block.returns.isEmpty())
         lines << QStringLiteral("RETURNS (") + block.returns.join(QStringLiteral(", ")) + QLatin1Char(')');
-    lines << QStringLiteral("AS") << block.declarations << QStringLiteral("BEGIN") << block.start << body;
+    // A mark left by an earlier block must not name a row of this one.
+    lines << QStringLiteral("AS") << block.declarations << QStringLiteral("BEGIN")
+          << markLine(QStringLiteral("NULL")) << block.start << body;
     if (!block.returns.isEmpty())
         lines << QStringLiteral("SUSPEND;");
     lines << QStringLiteral("END");
@@ -117,6 +158,15 @@ std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, c
                 }
                 break;
             } catch (const DatabaseError& e) {
+                if (e.isLockTimeout()) {
+                    if (block.heldRow) {
+                        const FbResult mark = m_connection.query(QStringLiteral(
+                            "SELECT RDB$GET_CONTEXT('USER_TRANSACTION', '%1') FROM RDB$DATABASE")
+                                                                     .arg(QLatin1String(kMarkName)));
+                        block.heldRow(mark.isEmpty() ? QVariant() : mark.rows.front().value(0), e);
+                    }
+                    throw DatabaseError(recordInUseText(), e.codes());
+                }
                 if (!e.isUpdateConflict() || attempt >= block.conflictTries)
                     throw;
             }

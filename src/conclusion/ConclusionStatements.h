@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseError.h"
 #include "data/FbResult.h"
 #include "data/SqlParams.h"
 
@@ -11,7 +12,9 @@ class FbConnection;
 
 // The way every statement of a conclusion reaches the back office: the lines joined by line
 // breaks, prepared once on the connection (and reused for every item), run in whatever
-// transaction the connection holds. Counts the statements it runs.
+// transaction the connection holds. Counts the statements it runs. A row another station
+// holds past the lock time-out fails with recordInUseText(); a caller that knows the row
+// names it with inUse().
 //
 // Statements repeated for every item go, when `batched` is on, as one EXECUTE BLOCK for many
 // items (see RowBlock): the same statements, run by the server one item after the other in
@@ -31,6 +34,13 @@ public:
     // A text parameter: NULL for a null text (the item list keeps NULL codes so), else the text.
     static QVariant text(const QString& value) { return value.isNull() ? QVariant() : QVariant(value); }
 
+    // The error for a row that another transaction held past the lock time-out: `what`
+    // ("O produto 60001 do grupo CONSTRUCAO", "O documento nº 500") is in use by another
+    // station and nothing was recorded. Keeps the database's codes.
+    static DatabaseError inUse(const DatabaseError& timedOut, const QString& what);
+    // The same when the statement does not tell which row it was.
+    static QString recordInUseText();
+
     // One procedure run over many rows inside EXECUTE BLOCKs. The block's inputs are
     // BASE (the list index of its first row), then `fixed`, then per row R<slot>_<i>; a block
     // of k rows runs `perRow(args, slot)` for slot 0 .. k-1, where args names the row's
@@ -47,7 +57,13 @@ public:
         QList<QStringList> stands;
         // An update conflict with another station runs the block again (it undid itself).
         int conflictTries = 1;
+        // A row held past the lock time-out: told what the block had set with markLine()
+        // (null when nothing) to throw the error naming that row; else recordInUseText().
+        std::function<void(const QVariant& mark, const DatabaseError&)> heldRow;
     };
+    // A PSQL line leaving `value` (a PSQL expression) where a failed block can read it
+    // afterwards: a transaction context variable, which the block's undoing leaves alone.
+    static QString markLine(const QString& value);
     static constexpr int kMaxBlockRows = 32;
     // The block's output row for each block sent, in order; `stop(output)` true ends early.
     std::vector<QVariantList> runRows(const RowBlock& block, const SqlParams& fixed,

@@ -72,25 +72,31 @@ SaleDocumentRecorder::Header SaleDocumentRecorder::voucher(
 
     // The total grows on the server, from the value stored when the row is written: another
     // station adding to the same voucher at the same time cannot make either addition vanish.
+    // Only a voucher still open is added to: one the back office closed meanwhile stays
+    // closed, and the client gets a new voucher.
     const QStringList update = {
         QStringLiteral("UPDATE Vendas"),
         QStringLiteral("SET DataEmissao = :Par0, AliquotaISS = :Par1, TotalServ = :Par2,"),
         QStringLiteral("TotalGeral = COALESCE(TotalGeral, 0) + CAST(:Par3 AS DOUBLE PRECISION),"),
         QStringLiteral(
             "ValorFrete = :Par4, ValorSeguro = :Par5, Situacao = :Par6, TipoNF = :Par7, Status = :Par8"),
-        QStringLiteral("WHERE NumeroVenda = :Par9"),
+        QStringLiteral("WHERE NumeroVenda = :Par9 and"),
+        QStringLiteral("Situacao = :Par10"),
         QStringLiteral("RETURNING NumeroVenda, NumeroCli, DataEmissao"),
     };
+    const int number = open.value(0, QStringLiteral("NumeroVenda")).toInt();
     const SqlParams params = { today, 0.0, 0.0, totalGeral, 0.0, 0.0, QStringLiteral("VL"),
-        QStringLiteral("S"), 0, open.value(0, QStringLiteral("NumeroVenda")).toInt() };
+        QStringLiteral("S"), 0, number, QStringLiteral("VL") };
     for (int attempt = 1;; ++attempt) {
         try {
             const QVariantList row = m_statements.executeReturning(update, params);
-            // No row written (the voucher is gone): the returned columns come back empty.
+            // No row written (closed or gone meanwhile): the returned columns come back empty.
             if (row.size() < 3 || row[0].isNull() || row[0].toInt() == 0)
-                throw DatabaseError(QStringLiteral("Vendas: o vale do cliente não foi encontrado."));
+                return newDocument(OperationCodes::Vale, client, totalGeral, today);
             return { row[0].toInt(), row[1], row[2] };
         } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, documentInUse(number));
             if (!e.isUpdateConflict() || attempt >= 50)
                 throw;
         }
@@ -134,6 +140,11 @@ QStringList names(std::initializer_list<const char*> list)
 
 }
 
+QString SaleDocumentRecorder::documentInUse(int numeroVenda)
+{
+    return QStringLiteral("O documento nº %1").arg(numeroVenda);
+}
+
 bool SaleDocumentRecorder::deductedOnSale(const LocalItem& item)
 {
     return !m_statements.query(kDeductedOnSale, { T(item.CodGrupo), T(item.CodProduto), QStringLiteral("S") })
@@ -146,7 +157,13 @@ void SaleDocumentRecorder::voucherItemComp(
     const FbResult existing
         = m_statements.query(kVoucherItemComp, { numeroVenda, T(item.CodGrupo), T(item.CodProduto) });
     if (!existing.isEmpty()) {
-        m_statements.execute(kUpdateItemComp, { baixar, existing.value(0, QStringLiteral("IDPK")) });
+        try {
+            m_statements.execute(kUpdateItemComp, { baixar, existing.value(0, QStringLiteral("IDPK")) });
+        } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, documentInUse(numeroVenda));
+            throw;
+        }
         return;
     }
     m_statements.execute(
@@ -257,10 +274,12 @@ ConclusionStatements::RowBlock SaleDocumentRecorder::itemBlock()
       << QStringLiteral("SELECT FIRST 1 1, IDPK")
       << CS::inPsql(kVoucherItemComp.mid(1), names({ "N", "G", "P" }))
       << QStringLiteral("INTO : FOUND, : ID;") << QStringLiteral("IF (FOUND = 1) THEN")
+      << QStringLiteral("BEGIN") << CS::markLine(QStringLiteral("N"))
       << CS::inPsql(kUpdateItemComp, names({ "BAIXAR", "ID" })) << QStringLiteral(";")
-      << QStringLiteral("ELSE") << CS::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" }))
-      << QStringLiteral(";") << CS::inPsql(kInsertVoucherMark, names({ "N", "LANC", "EMISSAO", "S" }))
-      << QStringLiteral(";") << QStringLiteral("END") << QStringLiteral("ELSE")
+      << CS::markLine(QStringLiteral("NULL")) << QStringLiteral("END") << QStringLiteral("ELSE")
+      << CS::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";")
+      << CS::inPsql(kInsertVoucherMark, names({ "N", "LANC", "EMISSAO", "S" })) << QStringLiteral(";")
+      << QStringLiteral("END") << QStringLiteral("ELSE")
       << CS::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";");
     p << QStringLiteral("FOUND = 0;") << QStringLiteral("SELECT FIRST 1 1, QtdeAtual")
       << CS::inPsql(kSelectProduct.mid(1), names({ "G", "P" })) << QStringLiteral("INTO : FOUND, : QA;");
@@ -310,7 +329,13 @@ void SaleDocumentRecorder::recordItemsBatched(const QString& code, int numeroVen
         return;
     const SqlParams fixed = { numeroVenda, emissao, today, code == OperationCodes::Orcamento ? 1 : 0,
         code == OperationCodes::Vale ? 1 : 0, QStringLiteral("S"), StockMovementRecorder::observacao() };
-    for (const QVariantList& out : m_statements.runRows(itemBlock(), fixed, rows)) {
+    ConclusionStatements::RowBlock block = itemBlock();
+    // Only the update of a voucher's complement row waits for a row someone else holds.
+    block.heldRow = [](const QVariant& number, const DatabaseError& e) {
+        if (!number.isNull())
+            throw ConclusionStatements::inUse(e, documentInUse(number.toInt()));
+    };
+    for (const QVariantList& out : m_statements.runRows(block, fixed, rows)) {
         if (out.value(2).toInt() == 1)
             throw DatabaseError(StockMovementRecorder::unnumberedText());
         if (out.value(1).toInt() > 0) {

@@ -33,6 +33,9 @@ public:
     // The block that records many items of a document at once.
     static ConclusionStatements::RowBlock itemBlock();
 
+    // "O documento nº 500": what a lock time-out on a document's rows names.
+    static QString documentInUse(int numeroVenda);
+
 private:
     struct Header {
         int NumeroVenda = 0;

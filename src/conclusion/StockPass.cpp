@@ -2,6 +2,7 @@
 
 #include "conclusion/ConclusionStatements.h"
 #include "data/DatabaseError.h"
+#include "entry/ItemEntry.h"
 #include "station/Interaction.h"
 
 namespace {
@@ -23,24 +24,34 @@ QString StockPass::lackingText(const LocalItem& item)
         + QStringLiteral("\r\rCadastro de Produtos do MIRO");
 }
 
+QString StockPass::productInUse(const LocalItem& item)
+{
+    return QStringLiteral("O produto ") + item.CodProduto.trimmed() + QStringLiteral(" do grupo ")
+        + item.CodGrupo.trimmed();
+}
+
 QStringList StockPass::markLines()
 {
     return { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
         QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") };
 }
 
+// The stock is judged and lowered as item entry judges it, rounded to six decimals, so the
+// last 0.7 m of cable (a float 0.69999999 on hand) goes and leaves exactly 0.
 QStringList StockPass::deductionLines()
 {
+    static_assert(ItemEntry::kStockDecimals == 6, "the statement rounds to six decimals");
     return { QStringLiteral("UPDATE CadProdutos"),
-        QStringLiteral("SET QtdeAtual = QtdeAtual - CAST(:Par0 AS DOUBLE PRECISION)"),
+        QStringLiteral("SET QtdeAtual = ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) - "
+                       "CAST(:Par0 AS DOUBLE PRECISION)"),
         QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par1 and"),
         QStringLiteral("CodProduto = :Par2 and"),
-        QStringLiteral("QtdeAtual >= CAST(:Par0 AS DOUBLE PRECISION)") };
+        QStringLiteral("ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) >= CAST(:Par0 AS DOUBLE PRECISION)") };
 }
 
 SqlParams StockPass::deductionParams(const LocalItem& item)
 {
-    return { item.Quantidade, item.CodGrupo, item.CodProduto };
+    return { ItemEntry::stockValue(item.Quantidade), item.CodGrupo, item.CodProduto };
 }
 
 bool StockPass::marked(const LocalItem& item)
@@ -55,6 +66,8 @@ bool StockPass::deduct(const LocalItem& item)
         try {
             return m_statements.execute(deductionLines(), deductionParams(item)) > 0;
         } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, productInUse(item));
             if (!e.isUpdateConflict() || attempt >= kConflictTries)
                 throw;
         }
@@ -83,12 +96,18 @@ std::optional<LocalItem> StockPass::runBatched(const std::vector<LocalItem>& ite
     block.declarations = QStringList { QStringLiteral("DECLARE VARIABLE OK INTEGER;") } + item;
     block.start = { QStringLiteral("LACKING = -1;") };
     block.perRow = [](const QString& args, int slot) {
-        return QStringList { QStringLiteral("EXECUTE PROCEDURE DEDUCT (") + args
-                + QStringLiteral(") RETURNING_VALUES : OK;"),
+        return QStringList { ConclusionStatements::markLine(QStringLiteral("BASE + %1").arg(slot)),
+            QStringLiteral("EXECUTE PROCEDURE DEDUCT (") + args + QStringLiteral(") RETURNING_VALUES : OK;"),
             QStringLiteral("IF (OK = 0) THEN BEGIN LACKING = BASE + %1; SUSPEND; EXIT; END").arg(slot) };
     };
     block.stands = { markLines(), deductionLines() };
     block.conflictTries = kConflictTries;
+    block.heldRow = [&items](const QVariant& at, const DatabaseError& e) {
+        bool ok = false;
+        const int k = at.toInt(&ok);
+        if (ok && k >= 0 && k < int(items.size()))
+            throw ConclusionStatements::inUse(e, productInUse(items[size_t(k)]));
+    };
 
     std::vector<SqlParams> rows;
     rows.reserve(items.size());
