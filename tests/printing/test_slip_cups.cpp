@@ -34,7 +34,7 @@ const QByteArray kEpsonHead = "\x1b@\x1bM\x0f\x1b"
 QByteArray epsonSlip(const QByteArray& line3, const QByteArray& date, const QByteArray& seller)
 {
     return kEpsonHead + "\r\n\r\n" + line3 + "\r\n\r\nEmissao: " + date + "\r\n\r\nVendedor: " + seller
-        + "\r\n\r\n.\r\n\x0c";
+        + "\r\n\r\n.\r\n\x0c\x1b@";
 }
 
 } // namespace
@@ -130,7 +130,7 @@ TEST_F(SlipCups, EachTextLanguageHasItsOwnStream)
             "A\x0c\x1b"
             "2\x1b"
             "C\x01\r\n\r\n"_b
-                + line3 + "\r\n\r\nEmissao: 07/03/2024\r\n\r\nVendedor: JOSE\r\n\r\n.\r\n\x0c" },
+                + line3 + "\r\n\r\nEmissao: 07/03/2024\r\n\r\nVendedor: JOSE\r\n\r\n.\r\n\x0c\x1b@" },
         { "bematech", "BEMATECH_MP4200",
             "\x1b@\n\n"_b + line3 + "\n\nEmissao: 07/03/2024\n\nVendedor: JOSE\n\n.\n\n" },
         // PCL: reset, 1 copy, portrait, 6 lpi, top margin 1 line, Courier 20 cpi, left margin
