@@ -8,6 +8,7 @@
 #   cups-test-env.sh default DIR NAME     make NAME the default destination
 #   cups-test-env.sh reject DIR NAME      make NAME refuse new jobs
 #   cups-test-env.sh disable DIR NAME     stop NAME (it takes jobs and keeps them pending)
+#   cups-test-env.sh enable DIR NAME      start NAME again and make it take jobs
 #   cups-test-env.sh option DIR NAME K=V  set a queue option (lpadmin -o)
 #   cups-test-env.sh wait DIR             until no job is pending (at most 30 s)
 #   cups-test-env.sh purge DIR            cancel every job and empty the job folders
@@ -18,7 +19,7 @@ set -euo pipefail
 
 cmd=${1:-}
 R=${2:-}
-[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,16p' "$0" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,17p' "$0" >&2; exit 2; }
 R=$(realpath -m "$R")
 export CUPS_SERVER="$R/cups.sock"
 
@@ -27,6 +28,8 @@ CUPSD=$(command -v cupsd || true)
 LPADMIN=$(command -v lpadmin || echo /usr/sbin/lpadmin)
 CUPSREJECT=$(command -v cupsreject || echo /usr/sbin/cupsreject)
 CUPSDISABLE=$(command -v cupsdisable || echo /usr/sbin/cupsdisable)
+CUPSENABLE=$(command -v cupsenable || echo /usr/sbin/cupsenable)
+CUPSACCEPT=$(command -v cupsaccept || echo /usr/sbin/cupsaccept)
 
 backend_name=orvafile
 
@@ -134,8 +137,9 @@ PPD
     setsid "$CUPSD" -f -c "$R/etc/cupsd.conf" -s "$R/etc/cups-files.conf" \
         >"$R/log/cupsd.out" 2>&1 </dev/null &
     echo $! >"$R/cupsd.pid"
+    # lpstat -r exits 0 either way; only its (untranslated) text says whether cupsd answers.
     for _ in $(seq 1 400); do
-        if lpstat -r >/dev/null 2>&1; then
+        if [ "$(LC_ALL=C lpstat -r 2>&1)" = "scheduler is running" ]; then
             echo "CUPS_SERVER=$CUPS_SERVER"
             return
         fi
@@ -215,9 +219,10 @@ add-pdf) add_pdf "${3:?queue name}" ;;
 default) "$LPADMIN" -d "${3:?queue name}" ;;
 reject) "$CUPSREJECT" "${3:?queue name}" ;;
 disable) "$CUPSDISABLE" "${3:?queue name}" ;;
+enable) "$CUPSENABLE" "${3:?queue name}" && "$CUPSACCEPT" "${3:?queue name}" ;;
 option) "$LPADMIN" -p "${3:?queue name}" -o "${4:?option}" ;;
 wait) wait_idle ;;
 purge) purge ;;
 stop) stop ;;
-*) sed -n '2,16p' "$0" >&2; exit 2 ;;
+*) sed -n '2,17p' "$0" >&2; exit 2 ;;
 esac

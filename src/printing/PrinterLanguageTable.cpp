@@ -1,5 +1,7 @@
 #include "printing/PrinterLanguageTable.h"
 
+#include "printing/CupsQueues.h"
+
 QStringList PrinterLanguageTable::defaultLines()
 {
     return {
@@ -63,4 +65,11 @@ PrinterLanguage PrinterLanguageTable::languageFor(const QStringList& lines, cons
         return PrinterLanguage::Grafico;
     }
     return PrinterLanguage::Grafico;
+}
+
+PrinterLanguage PrinterLanguageTable::onQueue(PrinterLanguage mapped, const QString& printer)
+{
+    if (mapped == PrinterLanguage::Grafico && CupsQueues::isRaw(printer))
+        return PrinterLanguage::Epson;
+    return mapped;
 }
