@@ -272,6 +272,8 @@ void TMenuPrincipalForm1::buildLayout()
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_listModel = new ListaProdutosModel(this);
     m_grid->setModel(m_listModel);
+    connect(m_listModel, &ListaProdutosModel::storeFailed, this, &TMenuPrincipalForm1::showError,
+        Qt::QueuedConnection);
     const int widths[ListaProdutosModel::ColumnCount] = { 144, 625, 31, 56, 125, 125 };
     for (int c = 0; c < ListaProdutosModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
@@ -390,7 +392,13 @@ void TMenuPrincipalForm1::FormShow()
     m_startedOk = m_station.startLocalStore();
     if (!m_startedOk)
         return;
-    m_listModel->open(&m_station.MD_SQLite->QyListaProdutos());
+    // A work file of another version (a column missing, a table without row ids) cannot be
+    // listed: say why, and let start-up go on; every later use of the list says so again.
+    try {
+        m_listModel->open(&m_station.MD_SQLite->QyListaProdutos());
+    } catch (const DatabaseError& e) {
+        showError(e.message());
+    }
     m_timer1->start();
 }
 

@@ -1,5 +1,6 @@
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
+#include "app/StationApplication.h"
 #include "app/WidgetInteraction.h"
 #include "clients/ui/CadClientes.h"
 #include "clients/ui/LocalizarClientes.h"
@@ -15,15 +16,15 @@
 #include "station/InstallPaths.h"
 #include "station/Station.h"
 
-#include <QApplication>
 #include <optional>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalinte"));
 
     WidgetInteraction ui;
+    app.showError = [&ui](const QString& text) { ui.error(text); };
     Station station(InstallPaths::fromEnvironment(), ui);
     Clock clock;
     // The shared services module (MD_Comum) comes after the back office at start-up and
@@ -66,11 +67,7 @@ int main(int argc, char** argv)
     // The options menu.
     menu.onOpcoes = [&] {
         OptionsServices services;
-        services.showLogin = [&] {
-            auto* form = new TUsuarioForm1(station, ui, &menu);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-        };
+        services.showLogin = [&] { TUsuarioForm1::openWithoutWaiting(station, ui, &menu); };
         services.choosePrinter = [&]() -> std::optional<QString> {
             const QString name = comum->choosePrinter(&menu);
             return name.isEmpty() ? std::nullopt : std::optional<QString>(name);

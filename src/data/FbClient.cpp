@@ -9,19 +9,6 @@
 #include <QMutex>
 #include <dlfcn.h>
 
-namespace {
-
-QString standardLibrary()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("fbclient.dll");
-#else
-    return QStringLiteral("libfbclient.so.2");
-#endif
-}
-
-}
-
 std::shared_ptr<FbClient> FbClient::load(const QString& path)
 {
     // A library once loaded stays loaded for the process: unloading a Firebird client
@@ -30,7 +17,9 @@ std::shared_ptr<FbClient> FbClient::load(const QString& path)
     static QHash<QString, std::shared_ptr<FbClient>> loaded;
     QMutexLocker lock(&mutex);
 
-    const QString file = path.isEmpty() ? standardLibrary() : path;
+    if (path.isEmpty())
+        throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi indicada."));
+    const QString& file = path;
     if (auto it = loaded.find(file); it != loaded.end())
         return *it;
 

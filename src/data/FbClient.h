@@ -14,8 +14,9 @@ class IStatus;
 // connections of the station share one loaded library.
 class FbClient {
 public:
-    // Loads the library at `path`, or the platform's standard client library when the
-    // path is empty. Throws DatabaseError when it cannot be loaded.
+    // Loads the library at `path` (a file, or a name the dynamic loader looks up). An
+    // empty path loads nothing: a station whose setting is empty must not pick up
+    // whatever client the system happens to have. Throws DatabaseError.
     static std::shared_ptr<FbClient> load(const QString& path);
     ~FbClient();
 

@@ -4,6 +4,8 @@
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
 
+#include <chrono>
+
 using namespace Firebird;
 
 namespace FbApi {
@@ -34,6 +36,11 @@ FbConnection::FbConnection(QString name)
 
 FbConnection::~FbConnection() { close(); }
 
+QString FbConnection::notOpenText()
+{
+    return QStringLiteral("A conexão com o banco de dados não está aberta.");
+}
+
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
 {
     if (m_client != client)
@@ -58,6 +65,7 @@ void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
 void FbConnection::attach(const FbConnectParams& params, bool create, int pageSize)
 {
     close();
+    m_lockTimeout = params.lockTimeout;
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     FbApi::Status st(*m_client);
@@ -161,7 +169,8 @@ void FbConnection::endAutoTransaction()
 
 namespace {
 
-ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autocommit)
+ITransaction* startReadCommitted(
+    FbClient& client, IAttachment* att, bool autocommit, int lockTimeout, bool waitForPending = false)
 {
     FbApi::Status st(client);
     // The TPB builder writes the version byte itself: adding isc_tpb_version3 here
@@ -170,8 +179,11 @@ ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autoco
     try {
         tpb->insertTag(&st, isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
-        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, waitForPending ? isc_tpb_no_rec_version : isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_wait);
+        // A row held by the back office or another station must not freeze the station.
+        if (lockTimeout > 0)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
         if (autocommit)
             tpb->insertTag(&st, isc_tpb_autocommit);
         ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
@@ -188,21 +200,22 @@ ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autoco
 ITransaction* FbConnection::currentTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     if (m_explicit)
         return m_explicit;
     if (!m_auto)
-        m_auto = startReadCommitted(*m_client, m_attachment, true);
+        m_auto = startReadCommitted(*m_client, m_attachment, true, m_lockTimeout);
     return m_auto;
 }
 
-void FbConnection::startTransaction()
+void FbConnection::startTransaction(Reads reads)
 {
     if (!m_attachment)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
-    m_explicit = startReadCommitted(*m_client, m_attachment, false);
+    m_explicit
+        = startReadCommitted(*m_client, m_attachment, false, m_lockTimeout, reads == Reads::WaitForPending);
 }
 
 void FbConnection::commit()
@@ -280,4 +293,24 @@ void FbConnection::cancelOperation()
     } catch (const FbException&) {
         // "nothing to cancel"
     }
+}
+
+qint64 FbConnection::steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+DatabaseError FbConnection::statementError(DatabaseError error, qint64 startedMs) const
+{
+    // The server counts the wait in whole-second ticks from its next tick on: a wait of N
+    // seconds ran out after more than N - 1 of them (measured: 0.77-0.97 s for 1, 1.95-1.98 s
+    // for 2, 2.90-2.97 s for 3).
+    if (m_lockTimeout <= 0 || !error.isUpdateConflict())
+        return error;
+    const qint64 least = m_lockTimeout == 1 ? 500 : qint64(m_lockTimeout - 1) * 1000;
+    if (steadyMs() - startedMs >= least)
+        error.markLockTimeout();
+    return error;
 }

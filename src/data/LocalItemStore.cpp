@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,15 +14,30 @@ const QString kColumns = QStringLiteral("CodGrupo, CodProduto, CodBarras, Descri
                                         "NCM, CEST, Quantidade, ValorUnitItem, "
                                         "ValorTotalItem, ValorICMS");
 
+// SQLite's text names the failing column or constraint but not the file; a closed
+// connection gives no text at all.
+[[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error)
+{
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = db.isOpen() ? QStringLiteral("O SQLite não informou o motivo.")
+                           : QStringLiteral("O arquivo não está aberto.");
+    const QString file = db.databaseName();
+    if (file.isEmpty())
+        throw DatabaseError(text);
+    throw DatabaseError(
+        QStringLiteral("Erro no arquivo local \"%1\":\r\r%2").arg(QDir::toNativeSeparators(file), text));
+}
+
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw DatabaseError(q.lastError().text());
+        fail(db, q.lastError());
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+        fail(db, q.lastError());
     return q;
 }
 

@@ -1,7 +1,10 @@
 #include "entry/ListaProdutosModel.h"
 
+#include "data/DatabaseError.h"
 #include "data/LocalItemStore.h"
 #include "station/Numbers.h"
+
+#include <optional>
 
 namespace {
 
@@ -22,17 +25,33 @@ void ListaProdutosModel::open(LocalItemStore* store)
     beginResetModel();
     m_store = store;
     m_newRow = false;
-    m_rows = m_store ? m_store->all() : std::vector<LocalItem> {};
+    m_rows.clear();
+    std::optional<DatabaseError> failure;
+    if (m_store) {
+        try {
+            m_rows = m_store->all();
+        } catch (const DatabaseError& e) {
+            failure = e;
+        }
+    }
     endResetModel();
     if (m_store)
         connect(m_store, &LocalItemStore::changed, this, &ListaProdutosModel::reload);
+    if (failure)
+        throw *failure;
 }
 
 void ListaProdutosModel::reload()
 {
     if (!m_store)
         return;
-    std::vector<LocalItem> rows = m_store->all();
+    std::vector<LocalItem> rows;
+    try {
+        rows = m_store->all();
+    } catch (const DatabaseError& e) {
+        Q_EMIT storeFailed(e.message());
+        return;
+    }
     const int oldCount = int(m_rows.size());
     const int newCount = int(rows.size());
     auto sameIds = [&](int count, int skipOld) {
@@ -188,10 +207,16 @@ bool ListaProdutosModel::setData(const QModelIndex& index, const QVariant& value
             return true;
         item.ValorUnitItem = price;
     }
-    if (isNewRow(index.row()))
-        m_store->insert(item);
-    else
-        m_store->update(item);
+    try {
+        if (isNewRow(index.row()))
+            m_store->insert(item);
+        else
+            m_store->update(item);
+    } catch (const DatabaseError& e) {
+        // The grid's commit must not see the error: the cell keeps its stored value.
+        Q_EMIT storeFailed(e.message());
+        return false;
+    }
     return true;
 }
 

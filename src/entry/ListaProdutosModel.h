@@ -18,7 +18,9 @@ public:
 
     explicit ListaProdutosModel(QObject* parent = nullptr);
 
-    // Opens the list for display; nullptr closes it (the grid is empty).
+    // Opens the list for display; nullptr closes it (the grid is empty). Throws
+    // DatabaseError when the rows cannot be read (a work file of another version): the
+    // list is open and empty all the same, and follows later changes.
     void open(LocalItemStore* store);
     void close() { open(nullptr); }
     bool isOpen() const { return m_store != nullptr; }
@@ -41,6 +43,12 @@ public:
     bool isNewRow(int row) const { return m_newRow && row == int(m_rows.size()); }
 
     void reload();
+
+Q_SIGNALS:
+    // A write of an edited cell, or the reading of the list after a change, failed. The
+    // grid keeps what it showed; the screen shows the message. Emitted from inside the
+    // grid's commit: show it queued, not from the handler.
+    void storeFailed(const QString& message);
 
 private:
     LocalItemStore* m_store = nullptr;

@@ -1,1 +1,2 @@
 orvalinte_add_test(app_menu_principal SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPrincipalTest.cpp GUI)
+orvalinte_add_test(app_broken_environment SOURCES ${CMAKE_CURRENT_LIST_DIR}/BrokenEnvironmentTest.cpp GUI)

@@ -75,6 +75,10 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndStartUpGoesOn)
                     = QStringLiteral("/nada/libfbclient.so");
             },
             { bo }, false },
+        // No preferred file and no setting: no library at all, not whatever the system has.
+        { "client library not set",
+            [](auto& c) { c[QStringLiteral("Miro42")].remove(QStringLiteral("LibraryLocation")); }, { bo },
+            false },
         { "PDV unreachable",
             [](auto& c) {
                 c[QStringLiteral("PDV")][QStringLiteral("Database")] = QStringLiteral("/nao/existe/pdv.fdb");
@@ -152,6 +156,9 @@ TEST_F(StartupTest, UnopenableWorkFileEndsStartUp)
     ASSERT_EQ(ui.errors.size(), 2);
     EXPECT_EQ(ui.errors[0],
         QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
+    // The list cannot be emptied either: that box says so and names the file too.
+    EXPECT_TRUE(ui.errors[1].contains(home.paths().localFile())) << qPrintable(ui.errors[1]);
+    EXPECT_TRUE(ui.errors[1].contains(QStringLiteral("não está aberto"))) << qPrintable(ui.errors[1]);
 }
 
 }

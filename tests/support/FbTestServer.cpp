@@ -54,7 +54,10 @@ FbConnectParams params(const QString& databasePath)
     return p;
 }
 
-std::shared_ptr<FbClient> client() { return FbClient::load(qEnvironmentVariable("ORV_TEST_FB_CLIENT")); }
+std::shared_ptr<FbClient> client()
+{
+    return FbClient::load(qEnvironmentVariable("ORV_TEST_FB_CLIENT", QStringLiteral("libfbclient.so.2")));
+}
 
 QString sourceFile(const QString& relative)
 {
