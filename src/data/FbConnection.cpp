@@ -4,6 +4,7 @@
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Firebird;
@@ -65,7 +66,9 @@ void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
 void FbConnection::attach(const FbConnectParams& params, bool create, int pageSize)
 {
     close();
-    m_lockTimeout = params.lockTimeout;
+    // A wait of one second can run out at once (0.1-0.97 s seen), indistinguishable from a
+    // conflict with a transaction that has just committed: two seconds at the least.
+    m_lockTimeout = params.lockTimeout > 0 ? std::max(params.lockTimeout, 2) : 0;
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     FbApi::Status st(*m_client);
@@ -305,12 +308,11 @@ qint64 FbConnection::steadyMs()
 DatabaseError FbConnection::statementError(DatabaseError error, qint64 startedMs) const
 {
     // The server counts the wait in whole-second ticks from its next tick on: a wait of N
-    // seconds ran out after more than N - 1 of them (measured: 0.77-0.97 s for 1, 1.95-1.98 s
-    // for 2, 2.90-2.97 s for 3).
+    // seconds runs out after more than N - 1 of them (measured: 1.95-1.98 s for 2, 2.90-2.97 s
+    // for 3), so a conflict that took longer than that was the time-out.
     if (m_lockTimeout <= 0 || !error.isUpdateConflict())
         return error;
-    const qint64 least = m_lockTimeout == 1 ? 500 : qint64(m_lockTimeout - 1) * 1000;
-    if (steadyMs() - startedMs >= least)
+    if (steadyMs() - startedMs >= qint64(m_lockTimeout - 1) * 1000)
         error.markLockTimeout();
     return error;
 }

@@ -24,7 +24,7 @@ struct FbConnectParams {
     QString password;
     QString charset = QStringLiteral("WIN1254");
     // Seconds a statement waits for a row another transaction holds before it fails with a
-    // lock time-out; 0 waits for as long as it takes.
+    // lock time-out (at least 2); 0 waits for as long as it takes.
     int lockTimeout = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "printing/AdminPrinting.h"
 
-#include "printing/CupsQueues.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
 #include "printing/PrinterLanguageTable.h"
 #include "station/SessionState.h"
@@ -14,15 +14,15 @@ int adminPrinters(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso: orvalinte-admin printers\n";
         return 2;
     }
-    const QStringList printers = CupsQueues::printerNames();
+    const QStringList printers = PrintQueues::printerNames();
     if (printers.isEmpty()) {
         out << "Nenhuma impressora instalada.\n";
         return 0;
     }
-    const QString defaultPrinter = CupsQueues::defaultPrinter();
+    const QString defaultPrinter = PrintQueues::defaultPrinter();
     const QStringList table = PrinterLanguageTable::defaultLines();
     for (const QString& printer : printers) {
-        const bool raw = CupsQueues::isRaw(printer);
+        const bool raw = PrintQueues::isRaw(printer);
         const PrinterLanguage mapped = PrinterLanguageTable::languageFor(table, printer);
         out << printer << '\t' << printerLanguageName(PrinterLanguageTable::onQueue(mapped, printer)) << '\t'
             << (raw ? "raw" : "driver");

@@ -1,10 +1,10 @@
 #include "printing/ApplicationPrinter.h"
 
 #include "printing/BmpReader.h"
-#include "printing/CupsQueues.h"
 #include "printing/GraphicsPrintBackend.h"
 #include "printing/PrintFailure.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrinterLanguageTable.h"
 #include "printing/RawLogoRenderer.h"
 
@@ -17,7 +17,7 @@ ApplicationPrinter::ApplicationPrinter(GraphicsPrintBackend* graphics, PrintProg
 QString ApplicationPrinter::printerName() const
 {
     // Read at each use: the default can change while the station runs.
-    return m_name.isEmpty() ? CupsQueues::defaultPrinter() : m_name;
+    return m_name.isEmpty() ? PrintQueues::defaultPrinter() : m_name;
 }
 
 void ApplicationPrinter::setPrinterName(const QString& name) { m_name = name; }
@@ -26,10 +26,10 @@ void ApplicationPrinter::printPicture(const QString& imageFile, int left, int to
 {
     const QString printer = printerName();
     if (printer.isEmpty())
-        throw PrintFailure(CupsQueues::noPrinterReason());
+        throw PrintFailure(PrintQueues::noPrinterReason());
     const QString title = QStringLiteral("Orvalinte - logotipo");
 
-    if (CupsQueues::isRaw(printer)) {
+    if (PrintQueues::isRaw(printer)) {
         // A page description sent here would come out as pages of garbage text.
         const QStringList table = m_languageTable ? *m_languageTable : PrinterLanguageTable::defaultLines();
         const PrinterLanguage language
@@ -37,14 +37,14 @@ void ApplicationPrinter::printPicture(const QString& imageFile, int left, int to
         const MonoBitmap page
             = RawLogoRenderer::place(BmpReader::readFile(imageFile), left, top, right, bottom);
         const PrintProgressShown shown(m_progress, printer);
-        CupsQueues::printRaw(
+        PrintQueues::printRaw(
             printer, title, RawLogoRenderer::render(language, page), [&shown] { shown.waiting(); });
         return;
     }
     if (!m_graphics)
         throw PrintFailure(QStringLiteral("Impressão gráfica indisponível neste programa"));
     const PrintProgressShown shown(m_progress, printer);
-    CupsQueues::printThrough(
+    PrintQueues::printThrough(
         printer, [&] { m_graphics->printPicture(printer, imageFile, left, top, right, bottom); },
         [&shown] { shown.waiting(); });
 }

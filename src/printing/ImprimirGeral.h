@@ -28,7 +28,7 @@ QString printFailureMessage(const QString& reason);
 
 // Prints the slip of the last operation to SessionState.PrinterName, then, when `logoPath`
 // is a file, the logo as a second job on the same printer; each job is followed on its queue
-// until it prints (CupsQueues). Never passes a failure on: any failure, the slip printer's
+// until it prints (PrintQueues). Never passes a failure on: any failure, the slip printer's
 // reported errors included, abandons the text job and shows printFailureMessage(); the
 // recorded operation is left as it is.
 void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,

@@ -1,6 +1,6 @@
 #include "printing/PrinterLanguageTable.h"
 
-#include "printing/CupsQueues.h"
+#include "printing/PrintQueues.h"
 
 QStringList PrinterLanguageTable::defaultLines()
 {
@@ -69,7 +69,7 @@ PrinterLanguage PrinterLanguageTable::languageFor(const QStringList& lines, cons
 
 PrinterLanguage PrinterLanguageTable::onQueue(PrinterLanguage mapped, const QString& printer)
 {
-    if (mapped == PrinterLanguage::Grafico && CupsQueues::isRaw(printer))
+    if (mapped == PrinterLanguage::Grafico && PrintQueues::isRaw(printer))
         return PrinterLanguage::Epson;
     return mapped;
 }

@@ -1,10 +1,10 @@
 #include "printing/RDprint.h"
 
 #include "printing/ApplicationPrinter.h"
-#include "printing/CupsQueues.h"
 #include "printing/GraphicsPrintBackend.h"
 #include "printing/PrintFailure.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrinterLanguageTable.h"
 #include "printing/RawSlipRenderer.h"
 #include "printing/SemAcento.h"
@@ -53,7 +53,7 @@ bool RDprint::SetPrinterbyName(const QString& name)
     const QString wanted = name.toUpper();
     if (wanted.isEmpty())
         return false;
-    for (const QString& printer : CupsQueues::printerNames()) {
+    for (const QString& printer : PrintQueues::printerNames()) {
         if (!printer.toUpper().contains(wanted))
             continue;
         m_printer.setPrinterName(printer);
@@ -119,7 +119,7 @@ void RDprint::send()
     m_page.marginRight = Margens.Direita;
 
     if (m_target.isEmpty())
-        throw PrintFailure(CupsQueues::noPrinterReason());
+        throw PrintFailure(PrintQueues::noPrinterReason());
     m_page.language = PrinterLanguageTable::onQueue(m_page.language, m_target);
     if (m_page.language == PrinterLanguage::Grafico && !m_graphics)
         throw PrintFailure(QStringLiteral("Impressão gráfica indisponível neste programa"));
@@ -127,10 +127,10 @@ void RDprint::send()
     const PrintProgressShown shown(MostrarProgresso ? m_progress : nullptr, m_target);
     const auto waiting = [&shown] { shown.waiting(); };
     if (m_page.language == PrinterLanguage::Grafico)
-        CupsQueues::printThrough(
+        PrintQueues::printThrough(
             m_target, [this] { m_graphics->printTextPage(m_target, m_page); }, waiting);
     else
-        CupsQueues::printRaw(m_target, m_page.title, RawSlipRenderer::render(m_page), waiting);
+        PrintQueues::printRaw(m_target, m_page.title, RawSlipRenderer::render(m_page), waiting);
 }
 
 void RDprint::report(const QString& message)

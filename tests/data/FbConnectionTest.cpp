@@ -326,7 +326,7 @@ TEST_F(FbConnectionTest, WaitForAHeldRowRunsOutAfterTheLockTimeout)
     holder->startTransaction();
     holder->execute(QStringLiteral("UPDATE T_STOCK SET QTY = 4 WHERE ID = 3"));
 
-    auto station = connectWaiting(*db, 1);
+    auto station = connectWaiting(*db, 2);
     const QString update = QStringLiteral("UPDATE T_STOCK SET QTY = QTY - 1 WHERE ID = 3");
     // In an explicit transaction and in the statement that commits by itself.
     for (bool explicitTransaction : { true, false }) {

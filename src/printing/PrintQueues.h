@@ -5,8 +5,9 @@
 #include <QStringList>
 #include <functional>
 
-// The operating system's print queues, through libcups. The server is the one libcups
-// finds (CUPS_SERVER, then the client configuration, then the local scheduler).
+// The operating system's print queues: through libcups elsewhere (the server libcups finds:
+// CUPS_SERVER, then the client configuration, then the local scheduler), through the spooler
+// on Windows.
 //
 // Every job is followed after it is handed over, for a few seconds at most: a queue that
 // takes a job does not mean a printed slip. The job counts as printed once it completes, or
@@ -15,11 +16,12 @@
 // stopped, or the job ends aborted, cancelled or held. A job that can no longer print as
 // handed over (stopped queue, held) is cancelled, so that it does not come out later, when
 // the slip has already been printed again. `waiting` runs between the looks at the job (the
-// caller lets its screen repaint there); it may be empty.
-class CupsQueues {
+// caller lets its screen repaint there); it may be empty. On Windows the spooler's refusals
+// are reported, and jobs are not followed yet.
+class PrintQueues {
 public:
-    // Installed printers in the system's order (the order of cupsGetDests, which is also
-    // the order Qt's printer list uses); instances are left out.
+    // Installed printers in the system's order (the order Qt's printer list uses); CUPS
+    // instances are left out.
     static QStringList printerNames();
     // The default destination; the first printer when none is marked default; empty when
     // there is no printer at all.
@@ -29,7 +31,8 @@ public:
 
     // A queue without a driver: what it is given goes to the device as it is, so it must be
     // given the printer's own language, never a page description (PDF, PostScript). True when
-    // the queue has no PPD or its make and model says raw ("Local Raw Printer").
+    // the queue has no PPD or its make and model says raw ("Local Raw Printer"); never on
+    // Windows, where every printer has a driver (raw jobs bypass it).
     static bool isRaw(const QString& printer);
 
     // Hands `data` to queue `printer` as one raw job, byte for byte, and follows it.

@@ -1,4 +1,4 @@
-#include "printing/CupsQueues.h"
+#include "printing/PrintQueues.h"
 
 #include "printing/PrintFailure.h"
 
@@ -205,7 +205,7 @@ void follow(const QString& printer, int job, const std::function<void()>& waitin
 
 } // namespace
 
-QStringList CupsQueues::printerNames()
+QStringList PrintQueues::printerNames()
 {
     QStringList names;
     for (const cups_dest_t& dest : Dests())
@@ -214,7 +214,7 @@ QStringList CupsQueues::printerNames()
     return names;
 }
 
-QString CupsQueues::defaultPrinter()
+QString PrintQueues::defaultPrinter()
 {
     QString first;
     for (const cups_dest_t& dest : Dests()) {
@@ -228,7 +228,7 @@ QString CupsQueues::defaultPrinter()
     return first;
 }
 
-QString CupsQueues::noPrinterReason()
+QString PrintQueues::noPrinterReason()
 {
     const Dests dests;
     if (dests.begin() == dests.end() && unreachable())
@@ -236,7 +236,7 @@ QString CupsQueues::noPrinterReason()
     return QStringLiteral("Nenhuma impressora instalada");
 }
 
-bool CupsQueues::isRaw(const QString& printer)
+bool PrintQueues::isRaw(const QString& printer)
 {
     const QByteArray name = printer.toUtf8();
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
@@ -254,7 +254,7 @@ bool CupsQueues::isRaw(const QString& printer)
     return cupsGetFile(CUPS_HTTP_DEFAULT, ppd.constData(), "/dev/null") == HTTP_STATUS_NOT_FOUND;
 }
 
-void CupsQueues::printRaw(const QString& printer, const QString& title, const QByteArray& data,
+void PrintQueues::printRaw(const QString& printer, const QString& title, const QByteArray& data,
     const std::function<void()>& waiting)
 {
     const QByteArray name = printer.toUtf8();
@@ -279,7 +279,7 @@ void CupsQueues::printRaw(const QString& printer, const QString& title, const QB
     follow(printer, job, waiting);
 }
 
-void CupsQueues::printThrough(
+void PrintQueues::printThrough(
     const QString& printer, const std::function<void()>& submit, const std::function<void()>& waiting)
 {
     const int before = lastJob(printer);
