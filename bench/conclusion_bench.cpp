@@ -6,6 +6,7 @@
 //   build/bench/bench_conclusion [items ...]
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
+#include "Figures.h"
 #include "LoopbackProxy.h"
 
 #include "data/FbConnection.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
     };
     const Mode modes[]
         = { { "loopback", false, 0 }, { "relay 0 ms", true, 0 }, { "relay +5 ms each way", true, 5 } };
-    std::printf("%-22s %6s %10s %9s %10s %9s %8s %8s %11s\n", "link", "items", "total ms", "ms/item",
+    Figures::print("%-22s %6s %10s %9s %10s %9s %8s %8s %11s\n", "link", "items", "total ms", "ms/item",
         "stmts/item", "exec/item", "fetch/it", "prep", "trips/item");
     for (const Mode& m : modes) {
         for (int n : sizes) {
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
             const double stmts = double(f.conclusao().lastStatementCount()) / n;
             // The time is the whole "Concluir", the client search's one query included; the
             // statements are those of the transaction (stock pass and records).
-            std::printf("%-22s %6d %10.1f %9.3f %10.2f %9.2f %8.2f %8lld %11s\n", m.name, n, ms, ms / n,
+            Figures::print("%-22s %6d %10.1f %9.3f %10.2f %9.2f %8.2f %8lld %11s\n", m.name, n, ms, ms / n,
                 stmts, double(c.executions - e0) / n, double(c.fetches - f0) / n,
                 (long long)(c.prepares - p0),
                 proxy ? qPrintable(QString::number(double(proxy->turns()) / n, 'f', 2)) : "-");

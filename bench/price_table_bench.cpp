@@ -1,16 +1,21 @@
 // Search-as-you-type and item entry in the price table on a back office of 100 000
 // products: time from keystroke (or double-click) until the grid (or the total) shows the
 // result, beside the bare time of the same statements through the data layer, and the
-// longest wait of a keystroke to be echoed in its field while searches run.
+// longest wait of a keystroke to be echoed in its field while searches run. The code
+// search is shown apart for codes the station's code map knows (the statement reaches the
+// rows by key) and for texts it does not know (the plain statement, a whole-table read),
+// with the map's reading time and memory.
 //
 //   build/bench/bench_price_table [products]      (QT_QPA_PLATFORM=offscreen by default)
 
 #include "FbTestServer.h"
+#include "Figures.h"
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
 
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
+#include "data/ProductCodeIndex.h"
 #include "data/SqlText.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -94,22 +100,21 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 
 double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The statement as item entry's datasets send it, all rows fetched (what the data layer does).
-double bare(FbConnection& db, ProductSearch::Field field, const QString& text)
+// The statement the search sends, all rows fetched (what the data layer does).
+double bare(FbConnection& db, const ProductSearch::Request& sent)
 {
     QElapsedTimer t;
     t.start();
-    db.query(SqlText::join(ProductSearch::statement(field)), ProductSearch::parameters(field, text));
+    db.query(SqlText::join(sent.lines), sent.params);
     return elapsedMs(t);
 }
 
 // The same statement through the data layer, only its first page fetched.
-double bareFirstPage(FbConnection& db, ProductSearch::Field field, const QString& text)
+double bareFirstPage(FbConnection& db, const ProductSearch::Request& sent)
 {
     QElapsedTimer t;
     t.start();
-    auto cursor = db.prepare(SqlText::join(ProductSearch::statement(field)))
-                      ->openCursor(ProductSearch::parameters(field, text));
+    auto cursor = db.prepare(SqlText::join(sent.lines))->openCursor(sent.params);
     std::vector<QVariantList> rows;
     cursor->fetch(rows, ProductSearch::kFirstPage);
     return elapsedMs(t);
@@ -125,14 +130,14 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const int products = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    std::printf("Filling a stand-in back office with %d products...\n", products);
+    Figures::print("Filling a stand-in back office with %d products...\n", products);
     std::fflush(stdout);
     TestDatabase backOffice(QStringLiteral("bench-bo"), backOfficeSchema());
     TestDatabase pdv(QStringLiteral("bench-pdv"), pdvDemo());
     QElapsedTimer fillTime;
     fillTime.start();
     fill(backOffice.admin(), products);
-    std::printf("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
+    Figures::print("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
 
     TestHome home;
     home.writeConfig(TestHome::stationConfig(backOffice.params(), pdv.params()));
@@ -141,7 +146,7 @@ int main(int argc, char** argv)
     station.startLocalStore();
     station.startBackOffice();
     if (!ui.errors.isEmpty()) {
-        std::printf("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
+        Figures::print("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
         return 1;
     }
     auto bareDb = backOffice.connect();
@@ -152,6 +157,20 @@ int main(int argc, char** argv)
     auto* grid = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     ProdutosModel* model = form.products();
     QTest::qWait(300); // the search connection opens
+    station.MD->productCodes->wait(); // the code map the window started reading
+    const auto map = station.MD->productCodes->snapshot();
+    if (!map) {
+        Figures::print("code map not read: %s\n", qPrintable(station.MD->productCodes->lastError()));
+        return 1;
+    }
+    // Its memory: the heap in use before and after reading it once more.
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto again = ProductCodeIndex::read(*bareDb);
+    const size_t heapAfter = mallinfo2().uordblks;
+    Figures::print("\ncode map: %d rows, %lld codes, read in %.1f ms (again: %.1f ms), %.1f MB of heap\n",
+        map->rows, (long long)map->single.size(), map->loadMs, again->loadMs,
+        double(heapAfter - heapBefore) / (1024.0 * 1024.0));
+    again.reset();
 
     // Keystroke until the grid has painted the result of the field's text.
     auto searchTime = [&](ProductSearch::Field field, const QString& text, double* shownMs) {
@@ -178,34 +197,48 @@ int main(int argc, char** argv)
         ProductSearch::Field field;
         QStringList words;
     };
+    QStringList codes;
+    for (int i = 0; i < 8; ++i)
+        codes << QString::number(100000 + (i * 12347 + 4321) % products);
     const Scenario scenarios[] = {
         { "Edit1 (group)", ProductSearch::ByGroup,
             { QStringLiteral("FERRAGENS"), QStringLiteral("TINTAS") } },
-        { "Edit2 (code)", ProductSearch::ByCode, { QStringLiteral("154321"), QStringLiteral("100007") } },
+        { "Edit2 (code)", ProductSearch::ByCode, codes },
         { "Edit3 (description)", ProductSearch::ByDescription,
             { QStringLiteral("PARAFUSO"), QStringLiteral("MODELO 4242"), QStringLiteral("XQZ") } },
     };
-    std::printf("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
+    Figures::print("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
         "bare p95", "bare 1st page");
     for (const Scenario& sc : scenarios) {
-        Stats shown, bareAll, bareFirst;
+        // For the code field, [1] holds the keystrokes whose text the code map knows.
+        Stats shown[2], bareAll[2], bareFirst[2];
         for (int rep = 0; rep < 3; ++rep)
             for (const QString& word : sc.words)
                 for (int n = 1; n <= word.size(); ++n) {
                     const QString text = word.left(n);
                     double ms = 0;
                     if (!searchTime(sc.field, text, &ms)) {
-                        std::printf("  no result for %s\n", qPrintable(text));
+                        Figures::print("  no result for %s\n", qPrintable(text));
                         continue;
                     }
-                    shown.add(ms);
-                    bareAll.add(bare(*bareDb, sc.field, text));
-                    bareFirst.add(bareFirstPage(*bareDb, sc.field, text));
+                    const ProductSearch::Request sent
+                        = ProductSearch::request(sc.field, text, station.MD->productCodes.get());
+                    const int k = sent.keyed ? 1 : 0;
+                    shown[k].add(ms);
+                    bareAll[k].add(bare(*bareDb, sent));
+                    bareFirst[k].add(bareFirstPage(*bareDb, sent));
                 }
         std::fflush(stdout);
-        std::printf("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n", sc.name,
-            shown.median(), shown.p95(), bareAll.median(), bareAll.p95(), bareFirst.median(),
-            shown.ms.size());
+        for (int k = 0; k < 2; ++k) {
+            if (shown[k].ms.empty())
+                continue;
+            const QString name = sc.field != ProductSearch::ByCode ? QString::fromLatin1(sc.name)
+                : k == 1                                           ? QStringLiteral("Edit2 (code in map)")
+                         : QStringLiteral("Edit2 (code not in map)");
+            Figures::print("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n",
+                qPrintable(name), shown[k].median(), shown[k].p95(), bareAll[k].median(), bareAll[k].p95(),
+                bareFirst[k].median(), shown[k].ms.size());
+        }
     }
 
     // Typing at 25 ms a key while searches run: how long each key waits to be echoed.
@@ -239,7 +272,7 @@ int main(int argc, char** argv)
                 QTest::qWait(700); // the last search ends before the next word
             }
     }
-    std::printf(
+    Figures::print(
         "\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
         echo.median(), echo.p95(), echo.max(), echo.ms.size());
 
@@ -270,7 +303,7 @@ int main(int argc, char** argv)
         t.start();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         if (!waitFor([&] { return at >= 0; }, 3000)) {
-            std::printf("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
+            Figures::print("  no entry: %s\n", qPrintable(ui.messages.join(QLatin1Char('|'))));
             continue;
         }
         entry.add(at);
@@ -298,7 +331,7 @@ int main(int argc, char** argv)
         list.sumTotal();
         entryBare.add(elapsedMs(tb));
     }
-    std::printf(
+    Figures::print(
         "item entry (double-click to total): median %.1f ms, p95 %.1f ms | bare statements median %.1f ms, "
         "p95 %.1f ms\n",
         entry.median(), entry.p95(), entryBare.median(), entryBare.p95());

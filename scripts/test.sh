@@ -18,4 +18,6 @@ if ! FUZZ_BUILD_DIR="$BUILD/fuzz" bash fuzz/run.sh "${FUZZ_SECONDS:-60}" >"$BUIL
 fi
 tail -1 "$BUILD/fuzz.log"
 
+# The stores' regional settings (ctest sets them for each test as well).
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 (cd "$BUILD" && ctest --output-on-failure -j"$(( $(nproc) > 8 ? 8 : $(nproc) ))")

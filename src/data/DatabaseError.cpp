@@ -14,6 +14,7 @@ constexpr long kConnectionLost = 335545098;
 constexpr long kShutdown = 335544528;
 constexpr long kCancelled = 335544794;
 constexpr long kCursorOpen = 335544576;
+constexpr long kLockTimeout = 335544510;
 }
 
 bool DatabaseError::hasCode(long code) const
@@ -23,6 +24,10 @@ bool DatabaseError::hasCode(long code) const
 
 bool DatabaseError::isUpdateConflict() const
 {
+    // A wait that ran out is not a conflict to try again at once: the other transaction
+    // still holds the row.
+    if (isLockTimeout())
+        return false;
     return hasCode(kUpdateConflict) || hasCode(kConcurrentTransaction)
         || (hasCode(kDeadlock) && m_codes.size() == 1);
 }
@@ -39,3 +44,10 @@ bool DatabaseError::isConnectionLost() const
 bool DatabaseError::isCancelled() const { return hasCode(kCancelled); }
 
 bool DatabaseError::isCursorLeftOpen() const { return hasCode(kCursorOpen); }
+bool DatabaseError::isLockTimeout() const { return hasCode(kLockTimeout); }
+
+void DatabaseError::markLockTimeout()
+{
+    if (!isLockTimeout())
+        m_codes.push_back(kLockTimeout);
+}

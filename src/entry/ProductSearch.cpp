@@ -3,6 +3,7 @@
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
 #include "data/FbStatement.h"
+#include "data/ProductCodeIndex.h"
 #include "data/SqlText.h"
 
 #include <QMetaObject>
@@ -25,10 +26,12 @@ bool isCancellation(const DatabaseError& e)
 
 }
 
-ProductSearch::ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent)
+ProductSearch::ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent,
+    std::shared_ptr<ProductCodeIndex> codes)
     : QObject(parent)
     , m_client(std::move(client))
     , m_params(std::move(params))
+    , m_codes(std::move(codes))
     , m_connection(std::make_unique<FbConnection>(QStringLiteral("ZConnection1_Pesquisa")))
 {
     m_thread = std::thread([this] { run(); });
@@ -68,8 +71,41 @@ SqlParams ProductSearch::parameters(Field field, const QString& text)
     return { text };
 }
 
+ProductSearch::Request ProductSearch::request(Field field, const QString& text, const ProductCodeIndex* codes)
+{
+    Request plain { statement(field), parameters(field, text), false };
+    if (field != ByCode || !codes)
+        return plain;
+    const std::shared_ptr<const ProductCodeIndex::Snapshot> map = codes->snapshot();
+    if (!map)
+        return plain;
+    std::vector<int> keys = map->keys(text);
+    if (keys.empty() || int(keys.size()) > kMaxKeys)
+        return plain;
+    // Padded to a power of two with the last key, so that few statement texts are prepared.
+    size_t slots = 1;
+    while (slots < keys.size())
+        slots *= 2;
+    keys.resize(slots, keys.back());
+    SqlParams params { text };
+    QStringList markers;
+    for (const int key : keys) {
+        markers << QStringLiteral(":Par") + QString::number(params.size());
+        params << key;
+    }
+    const QString newer = QStringLiteral(":Par") + QString::number(params.size());
+    params << map->highestKey;
+    QStringList lines = statement(field);
+    lines.insert(5,
+        QStringLiteral("(P.IDPK IN (") + markers.join(QStringLiteral(", ")) + QStringLiteral(") OR P.IDPK > ")
+            + newer + QStringLiteral(") AND"));
+    return { lines, params, true };
+}
+
 quint64 ProductSearch::search(Field field, const QString& text)
 {
+    if (field == ByCode && m_codes)
+        m_codes->refreshIfStale(m_client, m_params);
     const quint64 generation = ++m_latest;
     {
         std::lock_guard lock(m_mutex);
@@ -107,7 +143,7 @@ void ProductSearch::run()
         m_openError = e.message();
     }
     for (;;) {
-        Request request;
+        Pending request;
         quint64 more = 0;
         {
             std::unique_lock lock(m_mutex);
@@ -137,7 +173,7 @@ void ProductSearch::run()
     m_connection->close();
 }
 
-void ProductSearch::runSearch(const Request& request)
+void ProductSearch::runSearch(const Pending& request)
 {
     m_cursor.reset();
     m_cursorGeneration = 0;
@@ -150,8 +186,9 @@ void ProductSearch::runSearch(const Request& request)
     }
     for (int attempt = 0;; ++attempt) {
         try {
-            m_statement = m_connection->prepare(SqlText::join(statement(request.field)));
-            m_cursor = m_statement->openCursor(parameters(request.field, request.text));
+            const Request sent = ProductSearch::request(request.field, request.text, m_codes.get());
+            m_statement = m_connection->prepare(SqlText::join(sent.lines));
+            m_cursor = m_statement->openCursor(sent.params);
             std::vector<QVariantList> rows;
             const bool more = m_cursor->fetch(rows, kFirstPage);
             if (!more)

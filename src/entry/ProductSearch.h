@@ -15,6 +15,7 @@
 #include <vector>
 
 class FbClient;
+class ProductCodeIndex;
 
 // The price table's product searches, run off the user-interface thread on a connection
 // of their own (the back office's parameters), so that a keystroke never waits for the
@@ -22,18 +23,35 @@ class FbClient;
 // on the server; only the latest search reports. Rows come in pages: the first page as
 // the result, later ones when asked for.
 //
+// A search by code goes through the station's product code index when it knows the code:
+// the same statement with the rows' keys added to its condition, so the back office reads
+// those rows by their primary key instead of the whole table (see ProductCodeIndex).
+//
 // Signals are emitted on the thread that owns this object.
 class ProductSearch : public QObject {
     Q_OBJECT
 public:
     enum Field { ByGroup, ByCode, ByDescription };
 
-    ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent = nullptr);
+    ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent = nullptr,
+        std::shared_ptr<ProductCodeIndex> codes = {});
     ~ProductSearch() override;
 
     // The statement of a field and its Par0 for a typed text.
     static QStringList statement(Field field);
     static SqlParams parameters(Field field, const QString& text);
+
+    // What is sent for a typed text: the field's statement, or for a code the index knows,
+    // that statement with the keys of the code's rows, and any row added after the index
+    // was read, added to its condition.
+    struct Request {
+        QStringList lines;
+        SqlParams params;
+        bool keyed = false;
+    };
+    static Request request(Field field, const QString& text, const ProductCodeIndex* codes);
+    // A code with more rows than this runs the plain statement.
+    static constexpr int kMaxKeys = 64;
 
     // Starts a search; gives its number.
     quint64 search(Field field, const QString& text);
@@ -54,23 +72,24 @@ Q_SIGNALS:
     void failed(quint64 generation, const QString& message);
 
 private:
-    struct Request {
+    struct Pending {
         quint64 generation = 0;
         Field field = ByGroup;
         QString text;
     };
     void run();
-    void runSearch(const Request& request);
+    void runSearch(const Pending& request);
     void runFetch(quint64 generation);
 
     std::shared_ptr<FbClient> m_client;
     FbConnectParams m_params;
+    std::shared_ptr<ProductCodeIndex> m_codes;
     std::unique_ptr<FbConnection> m_connection;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_hasRequest = false;
-    Request m_request;
+    Pending m_request;
     quint64 m_moreFor = 0;
     quint64 m_running = 0; // the search whose statement is on the server, 0 for none
     bool m_stop = false;

@@ -16,6 +16,13 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+#endif
+
 namespace {
 
 const QString FailureMessage = QStringLiteral("Não foi possível fazer a atualização!");
@@ -49,7 +56,22 @@ QString Updater::programPath() const { return QDir(m_installFolder).filePath(pro
 
 bool Updater::startDetached(const QString& programPath)
 {
+#ifdef Q_OS_WIN
+    // The shell's "open" action, as a double-click would: an updater whose manifest asks for
+    // administrator rights gets the elevation prompt, where CreateProcess would refuse it.
+    const QString file = QDir::toNativeSeparators(programPath);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(programPath).absolutePath());
+    SHELLEXECUTEINFOW info {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = reinterpret_cast<LPCWSTR>(file.utf16());
+    info.lpDirectory = reinterpret_cast<LPCWSTR>(folder.utf16());
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) != FALSE;
+#else
     return QProcess::startDetached(programPath, {}, QFileInfo(programPath).absolutePath());
+#endif
 }
 
 QByteArray Updater::parseDigest(const QString& text)

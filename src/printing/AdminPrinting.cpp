@@ -1,7 +1,7 @@
 #include "printing/AdminPrinting.h"
 
-#include "printing/CupsQueues.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
 #include "printing/PrinterLanguageTable.h"
 #include "station/SessionState.h"
@@ -14,12 +14,12 @@ int adminPrinters(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso: orvalinte-admin printers\n";
         return 2;
     }
-    const QStringList printers = CupsQueues::printerNames();
+    const QStringList printers = PrintQueues::printerNames();
     if (printers.isEmpty()) {
         out << "Nenhuma impressora instalada.\n";
         return 0;
     }
-    const QString defaultPrinter = CupsQueues::defaultPrinter();
+    const QString defaultPrinter = PrintQueues::defaultPrinter();
     const QStringList table = PrinterLanguageTable::defaultLines();
     for (const QString& printer : printers) {
         out << printer << '\t' << printerLanguageName(PrinterLanguageTable::languageFor(table, printer));

@@ -1,8 +1,8 @@
 #include "printing/ApplicationPrinter.h"
 
-#include "printing/CupsQueues.h"
 #include "printing/GraphicsPrintBackend.h"
 #include "printing/PrintFailure.h"
+#include "printing/PrintQueues.h"
 
 ApplicationPrinter::ApplicationPrinter(GraphicsPrintBackend* graphics)
     : m_graphics(graphics)
@@ -12,7 +12,7 @@ ApplicationPrinter::ApplicationPrinter(GraphicsPrintBackend* graphics)
 QString ApplicationPrinter::printerName() const
 {
     // Read at each use: the default can change while the station runs.
-    return m_name.isEmpty() ? CupsQueues::defaultPrinter() : m_name;
+    return m_name.isEmpty() ? PrintQueues::defaultPrinter() : m_name;
 }
 
 void ApplicationPrinter::setPrinterName(const QString& name) { m_name = name; }

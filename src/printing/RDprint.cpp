@@ -1,10 +1,10 @@
 #include "printing/RDprint.h"
 
 #include "printing/ApplicationPrinter.h"
-#include "printing/CupsQueues.h"
 #include "printing/GraphicsPrintBackend.h"
 #include "printing/PrintFailure.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrinterLanguageTable.h"
 #include "printing/RawSlipRenderer.h"
 #include "printing/SemAcento.h"
@@ -72,7 +72,7 @@ bool RDprint::SetPrinterbyName(const QString& name)
     const QString wanted = name.toUpper();
     if (wanted.isEmpty())
         return false;
-    for (const QString& printer : CupsQueues::printerNames()) {
+    for (const QString& printer : PrintQueues::printerNames()) {
         if (!printer.toUpper().contains(wanted))
             continue;
         m_printer.setPrinterName(printer);
@@ -145,7 +145,7 @@ void RDprint::send()
     if (m_page.language == PrinterLanguage::Grafico)
         m_graphics->printTextPage(m_target, m_page);
     else
-        CupsQueues::sendRaw(m_target, m_page.title, RawSlipRenderer::render(m_page));
+        PrintQueues::sendRaw(m_target, m_page.title, RawSlipRenderer::render(m_page));
 }
 
 void RDprint::report(const QString& message)

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
+#include "data/ProductCodeIndex.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
 
@@ -23,6 +24,10 @@ public:
     QString clientLibraryPath() const;
     FbConnectParams backOfficeParams() const;
     FbConnectParams pdvParams() const;
+    // Miro42/LockTimeout: seconds a back-office statement waits for a row that another
+    // station or the back office holds; missing, zero or not a number gives the default.
+    int lockTimeout() const;
+    static constexpr int kDefaultLockTimeout = 10;
 
     const Configuration& config() const { return m_config; }
     const InstallPaths& paths() const { return m_paths; }
@@ -53,6 +58,9 @@ public:
     Dataset ZQyGen;
     Dataset ZQyGeral;
     Dataset TbCadSitTrib; // on the PDV connection
+
+    // Product codes to CadProdutos keys, read when the price table first opens.
+    std::shared_ptr<ProductCodeIndex> productCodes = std::make_shared<ProductCodeIndex>();
 
     static QString backOfficeErrorText();
     static QString pdvErrorText();

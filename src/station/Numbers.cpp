@@ -1,9 +1,8 @@
 #include "station/Numbers.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,8 +17,10 @@ struct Decimal {
 Decimal decompose(double value)
 {
     Decimal d;
+    // Not printf: under the regional settings the C library writes a decimal comma.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+    *end = '\0';
     const char* p = buf;
     if (*p == '-') {
         d.negative = true;
@@ -105,19 +106,20 @@ std::string roundDecimal(double value, int decimals, bool halfEven)
     return s;
 }
 
+double toDouble(const std::string& s)
+{
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
 }
 
 namespace Numbers {
 
-double round(double value, int decimals)
-{
-    return std::strtod(roundDecimal(value, decimals, false).c_str(), nullptr);
-}
+double round(double value, int decimals) { return toDouble(roundDecimal(value, decimals, false)); }
 
-double roundHalfEven(double value, int decimals)
-{
-    return std::strtod(roundDecimal(value, decimals, true).c_str(), nullptr);
-}
+double roundHalfEven(double value, int decimals) { return toDouble(roundDecimal(value, decimals, true)); }
 
 QString format(double value, int decimals)
 {
@@ -133,6 +135,17 @@ QString general(double value)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
+}
+
+double asShown(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double shown = value;
+    std::from_chars(buf, written.ptr, shown);
+    return shown;
 }
 
 double parse(const QString& text, bool* ok)

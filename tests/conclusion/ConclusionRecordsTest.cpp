@@ -7,6 +7,7 @@
 #include "station/Station.h"
 
 #include <QLocale>
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +107,37 @@ TEST_F(ConclusionRecordsTest, TotalGeralIsTheLabelsTotalAfterTheRecomputation)
                     { f->session().NextSaleNumber })
                     .toDouble(),
         1234.5, 1e-3);
+}
+
+TEST_F(ConclusionRecordsTest, CentsSurviveBrazilianRegionalSettings)
+{
+    // Under pt_BR the C library reads and writes decimal commas; an order of one unit at
+    // 36,90 was once stored with a TotalGeral of 0.
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    struct Case {
+        double quantity;
+        double price;
+        double total;
+    };
+    for (const Case& c : { Case { 1, 36.9, 36.9 }, Case { 2.5, 1.99, 4.98 }, Case { 0.125, 8.8, 1.1 } }) {
+        LocalItem item = f->product("TINTAS", "40001", c.quantity);
+        item.ValorUnitItem = c.price;
+        f->add(item);
+        f->conclude(PD);
+        ASSERT_EQ(f->ui.errors, QStringList()) << c.total;
+        EXPECT_NEAR(one(QStringLiteral("SELECT TotalGeral FROM PreVendas WHERE NumeroVenda = :Par0"),
+                        { f->session().NextPreSaleNumber })
+                        .toDouble(),
+            c.total, 1e-4);
+        EXPECT_NEAR(one(QStringLiteral("SELECT TotalGeral FROM Vendas WHERE NumeroVenda = :Par0"),
+                        { f->session().NextSaleNumber })
+                        .toDouble(),
+            c.total, 1e-4);
+        EXPECT_NEAR(one(QStringLiteral("SELECT Quantidade FROM PreVendasItens WHERE NumeroVenda = :Par0"),
+                        { f->session().NextPreSaleNumber })
+                        .toDouble(),
+            c.quantity, 1e-4);
+    }
 }
 
 TEST_F(ConclusionRecordsTest, ExistingClientLinkIsUpdatedNotDoubled)

@@ -1,9 +1,13 @@
 #include "EntryStation.h"
 
 #include "data/FbClient.h"
+#include "data/ProductCodeIndex.h"
+#include "data/SqlText.h"
 #include "entry/ProdutosModel.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <algorithm>
 
 namespace {
 
@@ -131,6 +135,131 @@ TEST_F(ProductSearchTest, ConnectionFailureIsReportedForTheSearch)
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_FALSE(failed.first().at(0).toString().isEmpty());
     EXPECT_FALSE(failingModel.isOpen());
+}
+
+// A search by code through the code map shows exactly the rows of the plain statement, for
+// codes the map knows and does not know, rows added, removed and moved after it was read,
+// out-of-line and group-less products, blank descriptions and codes stored with trailing blanks.
+TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
+{
+    FbConnection& bo = EntryDatabases::get().backOffice.admin();
+    for (const char* g : { "MAPA1", "MAPA2", "MAPA3", "FORA-MAPA" })
+        bo.execute(
+            QStringLiteral("UPDATE OR INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES (:Par0, :Par0)"),
+            { QString::fromLatin1(g) });
+    // "SEMGRUPO" has no CadGrupos row.
+    const QStringList groups = { QStringLiteral("MAPA1"), QStringLiteral("MAPA2"),
+        QStringLiteral("FORA-MAPA"), QStringLiteral("SEMGRUPO") };
+    const QString insert
+        = QStringLiteral("INSERT INTO CadProdutos (CodGrupo, CodProduto, Descricao, Unidade, "
+                         "QtdeAtual, PrecoAtacado) VALUES (:Par0, :Par1, :Par2, 'UN', :Par3, 1)");
+    auto code = [](int i) { return QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')); };
+    QRandomGenerator random(18);
+    QStringList known;
+    for (int i = 0; i < 200; ++i) {
+        // Each code in one to three groups; one row in ten with a blank description.
+        const int first = int(random.bounded(4));
+        const int count = 1 + int(random.bounded(3));
+        for (int g = 0; g < count; ++g)
+            bo.execute(insert,
+                { groups[(first + g) % 4], code(i),
+                    random.bounded(10) == 0 ? QStringLiteral("  ") : QStringLiteral("ITEM %1").arg(i),
+                    double(i) });
+        known << code(i);
+    }
+    // Stored with trailing blanks, typed without them (Firebird compares them equal).
+    bo.execute(
+        insert, { QStringLiteral("MAPA1"), QStringLiteral("M0300  "), QStringLiteral("ITEM 300"), 1.0 });
+    known << QStringLiteral("M0300");
+    // To be moved after the map is read: one into a group that exists, one out of line.
+    bo.execute(
+        insert, { QStringLiteral("SEMGRUPO"), QStringLiteral("M0310"), QStringLiteral("ITEM 310"), 1.0 });
+    bo.execute(insert, { QStringLiteral("MAPA2"), QStringLiteral("M0311"), QStringLiteral("ITEM 311"), 1.0 });
+    known << QStringLiteral("M0310") << QStringLiteral("M0311");
+
+    auto index = std::make_shared<ProductCodeIndex>();
+    index->refreshIfStale(FbTestServer::client(), EntryDatabases::get().backOffice.params());
+    index->wait();
+    ASSERT_TRUE(index->snapshot()) << qPrintable(index->lastError());
+
+    // After the map was read: new codes, known codes in a new group, removed rows, a row
+    // moved out of line and one moved into a group that exists.
+    QStringList added;
+    for (int i = 400; i < 420; ++i) {
+        bo.execute(insert, { groups[i % 2], code(i), QStringLiteral("NOVO %1").arg(i), 1.0 });
+        added << code(i);
+    }
+    for (int i = 0; i < 20; ++i)
+        bo.execute(insert, { QStringLiteral("MAPA3"), code(i), QStringLiteral("NOVO GRUPO %1").arg(i), 2.0 });
+    bo.execute(QStringLiteral("DELETE FROM CadProdutos WHERE CodProduto IN ('M0020', 'M0021', 'M0022')"));
+    bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'MAPA1' WHERE CodProduto = 'M0310'"));
+    bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'FORA-MAPA' WHERE CodProduto = 'M0311'"));
+
+    ProductSearch mapped(FbTestServer::client(), EntryDatabases::get().backOffice.params(), nullptr, index);
+    ProdutosModel shown(&mapped);
+    QSignalSpy failures(&shown, &ProdutosModel::searchFailed);
+    auto sorted = [](std::vector<QStringList> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    auto expected = [&](const QString& text) {
+        const FbResult r = bo.query(SqlText::join(ProductSearch::statement(ProductSearch::ByCode)),
+            ProductSearch::parameters(ProductSearch::ByCode, text));
+        std::vector<QStringList> rows;
+        for (size_t i = 0; i < r.rows.size(); ++i)
+            rows.push_back({ r.value(i, QStringLiteral("CODGRUPO")).toString(),
+                r.value(i, QStringLiteral("CODPRODUTO")).toString(),
+                r.value(i, QStringLiteral("DESCRICAO")).toString(),
+                QString::number(r.value(i, QStringLiteral("QTDEATUAL")).toDouble()) });
+        return sorted(rows);
+    };
+
+    int keyed = 0;
+    int nonEmpty = 0;
+    for (int n = 0; n < 300; ++n) {
+        QString text;
+        switch (random.bounded(4)) {
+        case 0:
+        case 1:
+            text = known[int(random.bounded(known.size()))];
+            break;
+        case 2:
+            text = added[int(random.bounded(added.size()))];
+            break;
+        default:
+            text = QStringLiteral("X%1").arg(random.bounded(1000)); // in no product
+        }
+        if (ProductSearch::request(ProductSearch::ByCode, text, index.get()).keyed)
+            ++keyed;
+        shown.search(ProductSearch::ByCode, text);
+        ASSERT_TRUE(waitUntil([&] { return shown.shownGeneration() == mapped.latest(); }))
+            << qPrintable(text) << (failures.isEmpty() ? "" : qPrintable(failures.last().at(0).toString()));
+        std::vector<QStringList> rows;
+        for (int r = 0; r < shown.rowCount(); ++r) {
+            const ProductRow p = shown.product(r);
+            rows.push_back({ p.CODGRUPO, p.CODPRODUTO, p.DESCRICAO, QString::number(p.QTDEATUAL) });
+        }
+        const std::vector<QStringList> want = expected(text);
+        nonEmpty += want.empty() ? 0 : 1;
+        ASSERT_EQ(sorted(rows), want) << qPrintable(text);
+    }
+    // Both ways were taken, and most searches found something.
+    EXPECT_GT(keyed, 100);
+    EXPECT_LT(keyed, 300);
+    EXPECT_GT(nonEmpty, 100);
+
+    // The keyed statement is the plain one with one line added to its condition.
+    const ProductSearch::Request r
+        = ProductSearch::request(ProductSearch::ByCode, QStringLiteral("M0001"), index.get());
+    ASSERT_TRUE(r.keyed);
+    QStringList plain = r.lines;
+    plain.removeAt(5);
+    EXPECT_EQ(plain, ProductSearch::statement(ProductSearch::ByCode));
+    EXPECT_TRUE(r.lines[5].startsWith(QStringLiteral("(P.IDPK IN (:Par1"))) << qPrintable(r.lines[5]);
+    EXPECT_EQ(r.params.front(), QVariant(QStringLiteral("M0001")));
+    EXPECT_EQ(r.params.back(), QVariant(index->snapshot()->highestKey));
+    EXPECT_FALSE(ProductSearch::request(ProductSearch::ByCode, QStringLiteral("X1"), index.get()).keyed);
+    EXPECT_FALSE(ProductSearch::request(ProductSearch::ByGroup, QStringLiteral("MAPA1"), index.get()).keyed);
 }
 
 }

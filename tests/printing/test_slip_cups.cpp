@@ -4,7 +4,7 @@
 #include "ScriptedInteraction.h"
 
 #include "printing/AdminPrinting.h"
-#include "printing/CupsQueues.h"
+#include "printing/PrintQueues.h"
 #include "printing/ImprimirGeral.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrintServices.h"

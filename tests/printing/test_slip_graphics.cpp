@@ -2,7 +2,7 @@
 #include "CupsTestServer.h"
 #include "ScriptedInteraction.h"
 
-#include "printing/CupsQueues.h"
+#include "printing/PrintQueues.h"
 #include "printing/ImprimirGeral.h"
 #include "printing/PrintServices.h"
 #include "printing/ui/PrintProgressWindow.h"
@@ -124,8 +124,8 @@ protected:
 
 TEST_F(SlipGraphics, QtAndCupsListTheQueuesInTheSameOrder)
 {
-    EXPECT_EQ(CupsQueues::printerNames(), QPrinterInfo::availablePrinterNames());
-    EXPECT_EQ(CupsQueues::defaultPrinter(), QPrinterInfo::defaultPrinterName());
+    EXPECT_EQ(PrintQueues::printerNames(), QPrinterInfo::availablePrinterNames());
+    EXPECT_EQ(PrintQueues::defaultPrinter(), QPrinterInfo::defaultPrinterName());
 }
 
 TEST_F(SlipGraphics, UsbAndHpQueuesAreDrawnEvenWithEpsonInTheName)

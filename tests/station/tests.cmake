@@ -1,2 +1,3 @@
 orvalinte_add_test(app_startup SOURCES station/StartupTest.cpp)
 orvalinte_add_test(app_modulo_dados SOURCES station/ModuloDadosTest.cpp)
+orvalinte_add_test(station_regional_settings SOURCES station/RegionalSettingsTest.cpp)

@@ -8,6 +8,7 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/UpperCaseValidator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -59,25 +59,6 @@ public:
     }
 };
 
-// Typed letters become upper case by the regional settings (ç becomes Ç).
-class UpperCaseEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const QString upper = QLocale().toUpper(event->text());
-        if (!event->text().isEmpty() && upper != event->text()) {
-            QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), upper,
-                event->isAutoRepeat(), ushort(event->count()));
-            QLineEdit::keyPressEvent(&replaced);
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-};
-
 }
 
 TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
@@ -96,7 +77,12 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
             } catch (const DatabaseError&) {
             }
         }
-        m_search = std::make_unique<ProductSearch>(client, m_station.MD->backOfficeParams());
+        const FbConnectParams params = m_station.MD->backOfficeParams();
+        m_search = std::make_unique<ProductSearch>(client, params, nullptr, m_station.MD->productCodes);
+        // The code map is read while the salesperson looks at the window; with the back
+        // office out of reach there is nothing to read.
+        if (m_station.MD->ZConnection1.isOpen())
+            m_station.MD->productCodes->refreshIfStale(client, params);
     }
     m_model = new ProdutosModel(m_search.get(), this);
     connect(m_model, &ProdutosModel::searchFailed, this, &TTabPrecosForm1::showSearchError);
@@ -125,7 +111,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         auto* label = new QLabel(QString::fromUtf8(specs[i].label), strip);
         label->setObjectName(QStringLiteral("Label") + QString::number(i + 1));
         label->setFont(tahoma(14, true));
-        auto* edit = new UpperCaseEdit(strip);
+        auto* edit = new QLineEdit(strip);
+        UpperCaseValidator::install(edit);
         edit->setObjectName(QString::fromLatin1(specs[i].name));
         edit->setFixedWidth(specs[i].width);
         edit->setFont(tahoma(16));

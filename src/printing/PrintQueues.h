@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The operating system's print queues, through libcups. The server is the one libcups
-// finds (CUPS_SERVER, then the client configuration, then the local scheduler).
-class CupsQueues {
+// The operating system's print queues: through libcups elsewhere (the server libcups finds:
+// CUPS_SERVER, then the client configuration, then the local scheduler), through the spooler
+// on Windows.
+class PrintQueues {
 public:
     // Installed printers in the system's order (the order of cupsGetDests, which is also
     // the order Qt's printer list uses); instances are left out.

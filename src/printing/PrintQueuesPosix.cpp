@@ -1,4 +1,4 @@
-#include "printing/CupsQueues.h"
+#include "printing/PrintQueues.h"
 
 #include "printing/PrintFailure.h"
 
@@ -28,7 +28,7 @@ QString lastError(const QString& step)
 
 } // namespace
 
-QStringList CupsQueues::printerNames()
+QStringList PrintQueues::printerNames()
 {
     QStringList names;
     for (const cups_dest_t& dest : Dests())
@@ -37,7 +37,7 @@ QStringList CupsQueues::printerNames()
     return names;
 }
 
-QString CupsQueues::defaultPrinter()
+QString PrintQueues::defaultPrinter()
 {
     QString first;
     for (const cups_dest_t& dest : Dests()) {
@@ -51,7 +51,7 @@ QString CupsQueues::defaultPrinter()
     return first;
 }
 
-void CupsQueues::sendRaw(const QString& printer, const QString& title, const QByteArray& data)
+void PrintQueues::sendRaw(const QString& printer, const QString& title, const QByteArray& data)
 {
     const QByteArray name = printer.toUtf8();
     const QByteArray jobTitle = title.toUtf8();

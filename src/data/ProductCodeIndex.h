@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/FbConnection.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class FbClient;
+
+// The station's map from a product code to the keys (IDPK) of the CadProdutos rows that
+// carry it, so that a search by code can reach its rows through the table's primary key
+// instead of reading the whole table: the back office indexes products by (group, code),
+// never by code alone.
+//
+// The map is only a guide; the search still runs on the server with the code in its
+// condition, so a row the map names wrongly (removed, or its code changed) is simply not
+// selected. What the map cannot know are rows written after it was read. Rows added since
+// carry keys above the highest key the map has seen (the back office numbers them from a
+// generator), so a search asks for those too; a code the map does not know at all runs
+// the statement without a key. A product whose code was changed to one the map already
+// knows is found once the map is read again: it goes stale after kMaxAge, and the next
+// use starts a new reading in the background while the old map keeps serving.
+//
+// Thread-safe: the reading runs on a thread and a connection of its own.
+class ProductCodeIndex {
+public:
+    static constexpr std::chrono::seconds kMaxAge { 300 };
+
+    ProductCodeIndex() = default;
+    ~ProductCodeIndex();
+    ProductCodeIndex(const ProductCodeIndex&) = delete;
+    ProductCodeIndex& operator=(const ProductCodeIndex&) = delete;
+
+    // One reading of the table.
+    struct Snapshot {
+        QHash<QString, int> single; // code -> its one key, or -(n+1): the n-th list of `several`
+        std::vector<std::vector<int>> several;
+        int highestKey = 0;
+        int rows = 0;
+        double loadMs = 0;
+        QElapsedTimer age;
+
+        // The keys of a code; empty when the map does not know it.
+        std::vector<int> keys(const QString& code) const;
+    };
+
+    // Starts a reading in the background unless a fresh map is there or one is being read.
+    void refreshIfStale(std::shared_ptr<FbClient> client, const FbConnectParams& params);
+    // The map in use (null before the first reading ends, or when it failed).
+    std::shared_ptr<const Snapshot> snapshot() const;
+    // Waits for a reading in progress to end (tests and benchmarks).
+    void wait();
+    // The message of the last reading that failed (empty when it worked).
+    QString lastError() const;
+
+    // Reads the map through a connection (on the caller's thread).
+    static std::shared_ptr<Snapshot> read(FbConnection& connection);
+    // How codes are compared: Firebird ignores trailing blanks when it compares texts.
+    static QString normalized(const QString& code);
+
+private:
+    void join();
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const Snapshot> m_snapshot;
+    std::unique_ptr<FbConnection> m_connection;
+    std::thread m_thread;
+    bool m_loading = false;
+    bool m_stop = false;
+    QString m_error;
+};
