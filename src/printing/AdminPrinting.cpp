@@ -22,7 +22,10 @@ int adminPrinters(const QStringList& args, QTextStream& out, QTextStream& err)
     const QString defaultPrinter = PrintQueues::defaultPrinter();
     const QStringList table = PrinterLanguageTable::defaultLines();
     for (const QString& printer : printers) {
-        out << printer << '\t' << printerLanguageName(PrinterLanguageTable::languageFor(table, printer));
+        const bool raw = PrintQueues::isRaw(printer);
+        const PrinterLanguage mapped = PrinterLanguageTable::languageFor(table, printer);
+        out << printer << '\t' << printerLanguageName(PrinterLanguageTable::onQueue(mapped, printer)) << '\t'
+            << (raw ? "raw" : "driver");
         if (printer == defaultPrinter)
             out << "\t(padrão)";
         out << '\n';
@@ -54,8 +57,7 @@ int adminPrintTest(
     const QString language = printerLanguageName(RDprint1.jobLanguage());
     if (RDprint1.jobLanguage() == PrinterLanguage::Grafico && !graphics) {
         RDprint1.Abortar();
-        err << printer << " é impressa como gráfico (" << language
-            << "); o teste gráfico só é feito pela estação (orvalinte).\n";
+        err << printer << " é impressa como gráfico (" << language << "), e este programa não desenha.\n";
         return 1;
     }
 

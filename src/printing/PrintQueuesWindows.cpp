@@ -86,7 +86,18 @@ QString PrintQueues::defaultPrinter()
     return all.isEmpty() ? QString() : all.first();
 }
 
-void PrintQueues::sendRaw(const QString& printer, const QString& title, const QByteArray& data)
+QString PrintQueues::noPrinterReason() { return QStringLiteral("Nenhuma impressora instalada"); }
+
+bool PrintQueues::isRaw(const QString&) { return false; }
+
+void PrintQueues::printThrough(
+    const QString&, const std::function<void()>& submit, const std::function<void()>&)
+{
+    submit();
+}
+
+void PrintQueues::printRaw(
+    const QString& printer, const QString& title, const QByteArray& data, const std::function<void()>&)
 {
     PrinterHandle handle(printer);
     if (!handle.get())
