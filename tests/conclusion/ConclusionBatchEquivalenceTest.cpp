@@ -92,8 +92,9 @@ TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
         for (const QString& table : ConclusionFixture::recordTables())
             EXPECT_EQ(rowsA[table], rowsB[table]) << r.name << " " << qPrintable(table);
         // Both paths did write what each code records (the comparison is not of two empties).
-        if (r.position != FO && r.firstQuantity < 100)
+        if (r.position != FO && r.firstQuantity < 100) {
             EXPECT_FALSE(rowsA[QStringLiteral("PreVendasItens")].isEmpty()) << r.name;
+        }
     }
     // The lacking conclusion named the first item, and only once.
     EXPECT_EQ(batched.fixture->ui.messages.size(), 1);
