@@ -94,7 +94,9 @@ QString ConclusionStatements::blockText(const RowBlock& block, int rows)
             inputs << name + QLatin1Char(' ') + type + QStringLiteral(" = :Par") + QString::number(next++);
             args << name;
         }
-        body << block.perRow(args.join(QStringLiteral(", ")), slot);
+        // A block is filled up with rows of NULLs, which are skipped.
+        body << QStringLiteral("IF (R%1_0 IS NOT NULL) THEN").arg(slot) << QStringLiteral("BEGIN")
+             << block.perRow(args.join(QStringLiteral(", ")), slot) << QStringLiteral("END");
     }
     QStringList lines;
     lines << QStringLiteral("EXECUTE BLOCK (") + inputs.join(QStringLiteral(",\n")) + QLatin1Char(')');
@@ -135,17 +137,22 @@ std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, c
     const int n = int(rows.size());
     int base = 0;
     while (base < n) {
-        // Blocks of a power of two rows: few texts to prepare, each prepared once.
-        int k = kMaxBlockRows;
-        while (k > n - base)
-            k /= 2;
-        for (int r = base; r < base + k; ++r)
+        // Blocks of a power of two rows, the last one filled up: one block for a short list,
+        // and few texts to prepare, each prepared once on the connection.
+        const int real = std::min(kMaxBlockRows, n - base);
+        int k = 1;
+        while (k < real)
+            k *= 2;
+        for (int r = base; r < base + real; ++r)
             for (const QStringList& lines : block.stands)
                 gate(lines);
         SqlParams params { base };
         params += fixed;
-        for (int r = base; r < base + k; ++r)
+        for (int r = base; r < base + real; ++r)
             params += rows[size_t(r)];
+        for (int r = real; r < k; ++r)
+            for (int i = 0; i < block.row.size(); ++i)
+                params += QVariant();
         const std::shared_ptr<FbStatement> statement = m_connection.prepare(blockText(block, k));
         for (int attempt = 1;; ++attempt) {
             try {
@@ -173,7 +180,7 @@ std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, c
         }
         if (stop && stop(outputs.back()))
             break;
-        base += k;
+        base += real;
     }
     return outputs;
 }

@@ -44,8 +44,9 @@ public:
     // One procedure run over many rows inside EXECUTE BLOCKs. The block's inputs are
     // BASE (the list index of its first row), then `fixed`, then per row R<slot>_<i>; a block
     // of k rows runs `perRow(args, slot)` for slot 0 .. k-1, where args names the row's
-    // inputs ("R3_0, R3_1, ..."). Inside PSQL a variable is written ": NAME" (a space after
-    // the colon: ":NAME" would be taken for a statement parameter).
+    // inputs ("R3_0, R3_1, ..."); a row whose first input is NULL fills a block up and is
+    // skipped, so a real row never has NULL there. Inside PSQL a variable is written ": NAME"
+    // (a space after the colon: ":NAME" would be taken for a statement parameter).
     struct RowBlock {
         QStringList fixed; // "N INTEGER"
         QStringList row; // "G TYPE OF COLUMN VendasItens.CodGrupo"
