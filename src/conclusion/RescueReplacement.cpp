@@ -45,11 +45,11 @@ QString deletesBlock(const QStringList& tables, bool onlyOthers, bool total)
         lines << QStringLiteral("RETURNS (TOTAL DOUBLE PRECISION)");
     lines << QStringLiteral("AS") << QStringLiteral("BEGIN");
     for (const QString& table : tables)
-        lines << ConclusionStatements::inPsql(deleteLines(table, onlyOthers), { QStringLiteral("N") })
+        lines << RowBlock::inPsql(deleteLines(table, onlyOthers), { QStringLiteral("N") })
               << QStringLiteral(";");
     if (total)
-        lines << ConclusionStatements::inPsql(kItemsTotal, { QStringLiteral("N") })
-              << QStringLiteral("INTO : TOTAL;") << QStringLiteral("SUSPEND;");
+        lines << RowBlock::inPsql(kItemsTotal, { QStringLiteral("N") }) << QStringLiteral("INTO : TOTAL;")
+              << QStringLiteral("SUSPEND;");
     lines << QStringLiteral("END");
     return SqlText::join(lines);
 }
