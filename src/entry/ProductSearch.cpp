@@ -20,7 +20,8 @@ QStringList searchLines(const QString& condition, const QString& order)
 
 bool isCancellation(const DatabaseError& e)
 {
-    return e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
+    return e.isCancelled()
+        || e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
 }
 
 std::atomic<int> g_abandonedWorkers { 0 };
@@ -241,10 +242,12 @@ void ProductSearch::runSearch(const Pending& request)
             m_cursor.reset();
             if (request.generation != m_latest.load())
                 return;
-            // A cancel meant for the search before this one may still land on it: run again.
-            if (isCancellation(e) && attempt < 3)
+            // A cancel meant for the search before this one may still land on it, or on the
+            // close of that search's cursor, which the client sends along with this search:
+            // the statement has been freed then, and runs again prepared anew.
+            if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
                 continue;
-            const QString message = e.message();
+            const QString& message = e.message();
             QMetaObject::invokeMethod(
                 this, [this, g = request.generation, message] { Q_EMIT failed(g, message); },
                 Qt::QueuedConnection);
@@ -272,7 +275,7 @@ void ProductSearch::runFetch(quint64 generation)
         m_cursor.reset();
         if (generation != m_latest.load() || isCancellation(e))
             return;
-        const QString message = e.message();
+        const QString& message = e.message();
         QMetaObject::invokeMethod(
             this, [this, generation, message] { Q_EMIT failed(generation, message); }, Qt::QueuedConnection);
     }
