@@ -247,7 +247,7 @@ void ProductSearch::runSearch(const Pending& request)
             // the statement has been freed then, and runs again prepared anew.
             if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
                 continue;
-            const QString message = e.message();
+            const QString& message = e.message();
             QMetaObject::invokeMethod(
                 this, [this, g = request.generation, message] { Q_EMIT failed(g, message); },
                 Qt::QueuedConnection);
@@ -275,7 +275,7 @@ void ProductSearch::runFetch(quint64 generation)
         m_cursor.reset();
         if (generation != m_latest.load() || isCancellation(e))
             return;
-        const QString message = e.message();
+        const QString& message = e.message();
         QMetaObject::invokeMethod(
             this, [this, generation, message] { Q_EMIT failed(generation, message); }, Qt::QueuedConnection);
     }
