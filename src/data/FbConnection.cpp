@@ -101,9 +101,8 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     reachServer(params);
     FbApi::Status st(*m_client);
-    IXpbBuilder* dpb = nullptr;
     try {
-        dpb = m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        FbDisposable<IXpbBuilder> dpb(m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
         if (params.connectTimeoutSeconds > 0)
             dpb->insertInt(&st, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
         dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
@@ -118,24 +117,21 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         }
         const QByteArray target = connectString(params).toLocal8Bit();
         IProvider* provider = m_client->provider();
-        m_attachment = create ? provider->createDatabase(
-                           &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
-                              : provider->attachDatabase(
-                                  &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
-        dpb = nullptr;
+        m_attachment.reset(create ? provider->createDatabase(
+                               &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                                  : provider->attachDatabase(&st, target.constData(),
+                                      dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        dpb.reset();
 
         // The character set the attachment really speaks, for binding text parameters.
         ITransaction* tra = currentTransaction();
-        IStatement* probe = m_attachment->prepare(&st, tra, 0,
-            "SELECT CAST('' AS VARCHAR(1)) FROM RDB$DATABASE", 3, IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* meta = probe->getOutputMetadata(&st);
+        FbRef<IStatement> probe(m_attachment->prepare(&st, tra, 0,
+            "SELECT CAST('' AS VARCHAR(1)) FROM RDB$DATABASE", 3, IStatement::PREPARE_PREFETCH_METADATA));
+        FbRef<IMessageMetadata> meta(probe->getOutputMetadata(&st));
         m_charsetId = meta->getCharSet(&st, 0);
-        meta->release();
         probe->free(&st);
+        ended(probe);
     } catch (const FbException& e) {
-        if (dpb)
-            dpb->dispose();
         DatabaseError err = FbApi::toError(*m_client, e);
         close();
         throw err;
@@ -148,7 +144,7 @@ void FbConnection::close()
     if (!m_client)
         return;
     FbApi::Status st(*m_client);
-    auto end = [&](ITransaction*& t, bool commit) {
+    auto end = [&](FbRef<ITransaction>& t, bool commit) {
         if (!t)
             return;
         try {
@@ -156,20 +152,20 @@ void FbConnection::close()
                 t->commit(&st);
             else
                 t->rollback(&st);
+            ended(t);
         } catch (const FbException&) {
-            t->release();
+            t.reset();
         }
-        t = nullptr;
     };
     end(m_explicit, false);
     end(m_auto, true);
     if (m_attachment) {
         try {
             m_attachment->detach(&st);
+            ended(m_attachment);
         } catch (const FbException&) {
-            m_attachment->release();
+            m_attachment.reset();
         }
-        m_attachment = nullptr;
     }
 }
 
@@ -182,7 +178,7 @@ void FbConnection::dropDatabase()
     try {
         endAutoTransaction();
         m_attachment->dropDatabase(&st);
-        m_attachment = nullptr;
+        ended(m_attachment);
     } catch (const FbException& e) {
         throw FbApi::toError(*m_client, e);
     }
@@ -195,22 +191,22 @@ void FbConnection::endAutoTransaction()
     FbApi::Status st(*m_client);
     try {
         m_auto->commit(&st);
+        ended(m_auto);
     } catch (const FbException&) {
-        m_auto->release();
+        m_auto.reset();
     }
-    m_auto = nullptr;
 }
 
 namespace {
 
-ITransaction* startReadCommitted(
+FbRef<ITransaction> startReadCommitted(
     FbClient& client, IAttachment* att, bool autocommit, int lockTimeout, bool waitForPending = false)
 {
     FbApi::Status st(client);
     // The TPB builder writes the version byte itself: adding isc_tpb_version3 here
     // would turn into isc_tpb_shared.
-    IXpbBuilder* tpb = client.util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     try {
+        FbDisposable<IXpbBuilder> tpb(client.util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&st, isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, waitForPending ? isc_tpb_no_rec_version : isc_tpb_rec_version);
@@ -220,11 +216,9 @@ ITransaction* startReadCommitted(
             tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
         if (autocommit)
             tpb->insertTag(&st, isc_tpb_autocommit);
-        ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        tpb->dispose();
-        return t;
+        return FbRef<ITransaction>(
+            att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     } catch (const FbException& e) {
-        tpb->dispose();
         throw FbApi::toError(client, e);
     }
 }
@@ -236,10 +230,10 @@ ITransaction* FbConnection::currentTransaction()
     if (!m_attachment)
         throw DatabaseError(notOpenText());
     if (m_explicit)
-        return m_explicit;
+        return m_explicit.get();
     if (!m_auto)
-        m_auto = startReadCommitted(*m_client, m_attachment, true, m_lockTimeout);
-    return m_auto;
+        m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout);
+    return m_auto.get();
 }
 
 void FbConnection::startTransaction(Reads reads)
@@ -248,8 +242,8 @@ void FbConnection::startTransaction(Reads reads)
         throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
-    m_explicit
-        = startReadCommitted(*m_client, m_attachment, false, m_lockTimeout, reads == Reads::WaitForPending);
+    m_explicit = startReadCommitted(
+        *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
 }
 
 void FbConnection::commit()
@@ -259,7 +253,7 @@ void FbConnection::commit()
     FbApi::Status st(*m_client);
     try {
         m_explicit->commit(&st);
-        m_explicit = nullptr;
+        ended(m_explicit);
     } catch (const FbException& e) {
         // A failed commit leaves the transaction open on the server; undo it so that
         // nothing of it stays half done.
@@ -276,10 +270,10 @@ void FbConnection::rollback()
     FbApi::Status st(*m_client);
     try {
         m_explicit->rollback(&st);
+        ended(m_explicit);
     } catch (const FbException&) {
-        m_explicit->release();
+        m_explicit.reset();
     }
-    m_explicit = nullptr;
 }
 
 std::shared_ptr<FbStatement> FbConnection::prepare(const QString& sql)
@@ -318,7 +312,7 @@ int FbConnection::executeOnce(const QString& sql, const SqlParams& params)
 
 void FbConnection::cancelOperation()
 {
-    IAttachment* att = m_attachment;
+    IAttachment* att = m_attachment.get();
     if (!att || !m_client)
         return;
     FbApi::Status st(*m_client);

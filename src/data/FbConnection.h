@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DatabaseError.h"
+#include "data/FbRef.h"
 #include "data/FbResult.h"
 #include "data/SqlParams.h"
 
@@ -93,7 +94,7 @@ public:
     Counters& counters() { return m_counters; }
 
     // Internal, for FbStatement.
-    Firebird::IAttachment* attachment() const { return m_attachment; }
+    Firebird::IAttachment* attachment() const { return m_attachment.get(); }
     Firebird::ITransaction* currentTransaction();
     unsigned charsetId() const { return m_charsetId; }
     // The error of a statement that started at `startedMs` (a steady clock in milliseconds):
@@ -110,9 +111,9 @@ private:
 
     QString m_name;
     std::shared_ptr<FbClient> m_client;
-    Firebird::IAttachment* m_attachment = nullptr;
-    Firebird::ITransaction* m_auto = nullptr;
-    Firebird::ITransaction* m_explicit = nullptr;
+    FbRef<Firebird::IAttachment> m_attachment;
+    FbRef<Firebird::ITransaction> m_auto;
+    FbRef<Firebird::ITransaction> m_explicit;
     unsigned m_charsetId = 0;
     int m_lockTimeout = 0;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;

@@ -117,13 +117,8 @@ int bindKind(const QVariant& v)
 }
 
 struct FbStatement::Input {
-    IMessageMetadata* meta = nullptr;
+    FbRef<IMessageMetadata> meta;
     std::vector<unsigned char> buffer;
-    ~Input()
-    {
-        if (meta)
-            meta->release();
-    }
     unsigned char* data() { return buffer.empty() ? nullptr : buffer.data(); }
 };
 
@@ -150,11 +145,11 @@ void FbStatement::prepareHandle()
     FbApi::Status st(client);
     try {
         ITransaction* tra = m_connection.currentTransaction();
-        m_statement = m_connection.attachment()->prepare(
-            &st, tra, 0, m_serverText.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        m_statement.reset(m_connection.attachment()->prepare(
+            &st, tra, 0, m_serverText.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         const unsigned type = m_statement->getType(&st);
         m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-        m_outMeta = m_statement->getOutputMetadata(&st);
+        m_outMeta.reset(m_statement->getOutputMetadata(&st));
         const unsigned n = m_outMeta->getCount(&st);
         m_hasOutput = n > 0;
         m_outLength = m_outMeta->getMessageLength(&st);
@@ -165,7 +160,7 @@ void FbStatement::prepareHandle()
                 alias = m_outMeta->getField(&st, i);
             m_columns << Codepage::fromWin1254(QByteArray(alias));
         }
-        m_layout = std::make_unique<Layout>(Layout { describe(st, m_outMeta) });
+        m_layout = std::make_unique<Layout>(Layout { describe(st, m_outMeta.get()) });
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(client, e);
         discard();
@@ -187,22 +182,18 @@ FbStatement::~FbStatement() { discard(); }
 
 void FbStatement::discard()
 {
-    if (m_outMeta)
-        m_outMeta->release();
-    m_outMeta = nullptr;
+    m_outMeta.reset();
     if (!m_statement)
         return;
     if (m_connection.isOpen()) {
         FbApi::Status st(*m_connection.client());
         try {
             m_statement->free(&st);
-            m_statement = nullptr;
+            ended(m_statement);
         } catch (const FbException&) {
         }
     }
-    if (m_statement)
-        m_statement->release();
-    m_statement = nullptr;
+    m_statement.reset();
 }
 
 FbStatement::Input FbStatement::bind(const SqlParams& params)
@@ -213,11 +204,9 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
         return in;
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
-    IMetadataBuilder* builder = nullptr;
-    IMessageMetadata* serverMeta = nullptr;
     try {
-        serverMeta = m_statement->getInputMetadata(&st);
-        builder = client.master()->getMetadataBuilder(&st, n);
+        FbRef<IMessageMetadata> serverMeta(m_statement->getInputMetadata(&st));
+        FbRef<IMetadataBuilder> builder(client.master()->getMetadataBuilder(&st, n));
         std::vector<QByteArray> texts(n);
         for (unsigned i = 0; i < n; ++i) {
             const int index = m_paramIndex[i];
@@ -273,11 +262,9 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
                 break;
             }
         }
-        in.meta = builder->getMetadata(&st);
-        builder->release();
-        builder = nullptr;
-        serverMeta->release();
-        serverMeta = nullptr;
+        in.meta.reset(builder->getMetadata(&st));
+        builder.reset();
+        serverMeta.reset();
         in.buffer.assign(in.meta->getMessageLength(&st), 0);
         IUtil* util = client.util();
         for (unsigned i = 0; i < n; ++i) {
@@ -335,10 +322,6 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
         }
         return in;
     } catch (const FbException& e) {
-        if (builder)
-            builder->release();
-        if (serverMeta)
-            serverMeta->release();
         throw FbApi::toError(client, e);
     }
 }
@@ -465,9 +448,9 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
     FbApi::Status st(client);
     try {
         ++m_connection.counters().executions;
-        IResultSet* rs = m_statement->openCursor(
-            &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, 0);
-        return std::make_unique<FbCursor>(*this, rs);
+        FbRef<IResultSet> rs(m_statement->openCursor(
+            &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), 0));
+        return std::make_unique<FbCursor>(*this, std::move(rs));
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(client, e);
         discard();
@@ -495,8 +478,8 @@ int FbStatement::execute(const SqlParams& params)
     try {
         ++m_connection.counters().executions;
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
-        m_statement->execute(&st, m_connection.currentTransaction(), in.meta, in.data(),
-            m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
+        m_statement->execute(&st, m_connection.currentTransaction(), in.meta.get(), in.data(),
+            m_hasOutput ? m_outMeta.get() : nullptr, m_hasOutput ? out.data() : nullptr);
         return int(m_statement->getAffectedRecords(&st));
     } catch (const FbException& e) {
         throw m_connection.statementError(FbApi::toError(client, e), started);
@@ -514,21 +497,21 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
         ++m_connection.counters().executions;
         if (!m_hasOutput) {
             m_statement->execute(
-                &st, m_connection.currentTransaction(), in.meta, in.data(), nullptr, nullptr);
+                &st, m_connection.currentTransaction(), in.meta.get(), in.data(), nullptr, nullptr);
             return {};
         }
         std::vector<unsigned char> out(m_outLength);
         m_statement->execute(
-            &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
+            &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), out.data());
         return decodeRow(out.data());
     } catch (const FbException& e) {
         throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 
-FbCursor::FbCursor(FbStatement& statement, IResultSet* resultSet)
+FbCursor::FbCursor(FbStatement& statement, FbRef<IResultSet> resultSet)
     : m_statement(statement)
-    , m_resultSet(resultSet)
+    , m_resultSet(std::move(resultSet))
     , m_buffer(statement.outputLength())
 {
 }
@@ -542,11 +525,11 @@ void FbCursor::close()
     FbApi::Status st(*m_statement.connection().client());
     try {
         m_resultSet->close(&st);
+        ended(m_resultSet);
     } catch (const FbException&) {
-        m_resultSet->release();
+        m_resultSet.reset();
         m_statement.discard();
     }
-    m_resultSet = nullptr;
 }
 
 bool FbCursor::fetch(std::vector<QVariantList>& rows, int max)

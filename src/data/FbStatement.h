@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FbRef.h"
 #include "data/FbResult.h"
 #include "data/SqlParams.h"
 
@@ -44,7 +45,7 @@ public:
     // Internal, for FbCursor.
     QVariantList decodeRow(const unsigned char* buffer);
     FbConnection& connection() { return m_connection; }
-    Firebird::IMessageMetadata* outputMetadata() const { return m_outMeta; }
+    Firebird::IMessageMetadata* outputMetadata() const { return m_outMeta.get(); }
     unsigned outputLength() const { return m_outLength; }
 
 private:
@@ -58,8 +59,8 @@ private:
     QString m_text;
     QByteArray m_serverText;
     std::vector<int> m_paramIndex;
-    Firebird::IStatement* m_statement = nullptr;
-    Firebird::IMessageMetadata* m_outMeta = nullptr;
+    FbRef<Firebird::IStatement> m_statement;
+    FbRef<Firebird::IMessageMetadata> m_outMeta;
     unsigned m_outLength = 0;
     QStringList m_columns;
     bool m_isSelect = false;
@@ -69,7 +70,7 @@ private:
 
 class FbCursor {
 public:
-    FbCursor(FbStatement& statement, Firebird::IResultSet* resultSet);
+    FbCursor(FbStatement& statement, FbRef<Firebird::IResultSet> resultSet);
     ~FbCursor();
     // Appends up to `max` rows to `rows`; false once the result is exhausted.
     bool fetch(std::vector<QVariantList>& rows, int max);
@@ -78,7 +79,7 @@ public:
 
 private:
     FbStatement& m_statement;
-    Firebird::IResultSet* m_resultSet;
+    FbRef<Firebird::IResultSet> m_resultSet;
     std::vector<unsigned char> m_buffer;
     bool m_done = false;
 };
