@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   firebird-dev firebird3.0-server firebird3.0-utils
   cups cups-client cups-bsd libcups2-dev poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth x11-utils imagemagick fonts-dejavu-core openssl
   locales qt6-translations-l10n
 )
