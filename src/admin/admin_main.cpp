@@ -1,6 +1,7 @@
 #include "admin/AdminSetup.h"
 #include "clients/AdminDocuments.h"
 #include "clients/cepwsAdmin.h"
+#include "data/Log.h"
 #include "printing/AdminPrinting.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
 #include "station/Configuration.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
                                                             : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvalinte-admin"));
+    Log::install(Log::defaultFile(InstallPaths::fromEnvironment().root()));
     QTextStream out(stdout);
     QTextStream err(stderr);
 

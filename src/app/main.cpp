@@ -9,6 +9,7 @@
 #include "conclusion/ui/ConclusionInputBlocker.h"
 #include "conclusion/ui/ConclusionProgressWindow.h"
 #include "conclusion/ui/TipoOP.h"
+#include "data/Log.h"
 #include "options/OptionsServices.h"
 #include "options/ui/MenuOpcoes.h"
 #include "options/ui/Usuario.h"
@@ -26,7 +27,10 @@ int main(int argc, char** argv)
 
     WidgetInteraction ui;
     app.showError = [&ui](const QString& text) { ui.error(text); };
-    Station station(InstallPaths::fromEnvironment(), ui);
+    const InstallPaths paths = InstallPaths::fromEnvironment();
+    Log::install(Log::defaultFile(paths.root()));
+    qCInfo(lcStartup) << "station starting; install folder" << paths.root();
+    Station station(paths, ui);
     // A second station on this install would empty the first one's list at its start.
     if (!station.claimInstall())
         return 1;

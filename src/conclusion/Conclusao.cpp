@@ -10,12 +10,15 @@
 #include "conclusion/SaleDocumentRecorder.h"
 #include "conclusion/StockPass.h"
 #include "data/DatabaseError.h"
+#include "data/Log.h"
 #include "entry/RunningTotal.h"
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
 #include "station/Interaction.h"
 #include "station/Numbers.h"
 #include "station/Station.h"
+
+#include <QElapsedTimer>
 
 Conclusao::Conclusao(Station& station, const Clock& clock, PrintServices& printing)
     : Conclusao(
@@ -60,6 +63,7 @@ void Conclusao::run()
     try {
         conclude();
     } catch (const DatabaseError& e) {
+        qCWarning(lcConclusion) << "conclusion stopped by the database:" << e.message();
         // A lost link is opened again at the next conclusion, before its login asks the server.
         if (e.isConnectionLost())
             m_linkLost = true;
@@ -219,6 +223,8 @@ bool Conclusao::record(const QString& code)
     const std::vector<LocalItem> items = m_station.MD_SQLite->QyListaProdutos().all();
     const double total = Numbers::parse(m_station.labels.total());
     const QDateTime now = m_clock.now();
+    QElapsedTimer took;
+    took.start();
 
     ConclusionStatements statements(md.ZConnection1);
     statements.beforeStatement = beforeStatement;
@@ -266,6 +272,15 @@ bool Conclusao::record(const QString& code)
         throw;
     }
     m_lastStatements = statements.count();
+
+    qCInfo(lcConclusion).noquote()
+        << QStringLiteral("concluded %1: pre-sale %2, document %3, items %4, %5 ms%6")
+               .arg(code)
+               .arg(recorded.preSaleNumber)
+               .arg(recorded.hasDocument ? QString::number(recorded.saleNumber) : QStringLiteral("none"))
+               .arg(items.size())
+               .arg(took.elapsed())
+               .arg(S.RescueActive ? QStringLiteral(", replaces a rescued one") : QString());
 
     // Only numbers of committed rows reach the session (and the slip, and a later reprint).
     m_last = recorded;

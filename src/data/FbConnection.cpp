@@ -3,6 +3,7 @@
 #include "data/Codepage.h"
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
+#include "data/Log.h"
 
 #include <QTcpSocket>
 #include <algorithm>
@@ -153,7 +154,9 @@ void FbConnection::close()
             else
                 t->rollback(&st);
             ended(t);
-        } catch (const FbException&) {
+        } catch (const FbException& e) {
+            qCWarning(lcDb) << "closing" << m_name
+                            << ": transaction end failed:" << FbApi::toError(*m_client, e).message();
             t.reset();
         }
     };
@@ -163,7 +166,9 @@ void FbConnection::close()
         try {
             m_attachment->detach(&st);
             ended(m_attachment);
-        } catch (const FbException&) {
+        } catch (const FbException& e) {
+            qCWarning(lcDb) << "closing" << m_name
+                            << ": detach failed:" << FbApi::toError(*m_client, e).message();
             m_attachment.reset();
         }
     }
@@ -192,7 +197,9 @@ void FbConnection::endAutoTransaction()
     try {
         m_auto->commit(&st);
         ended(m_auto);
-    } catch (const FbException&) {
+    } catch (const FbException& e) {
+        qCWarning(lcDb) << m_name << ": commit of the automatic transaction failed:"
+                        << FbApi::toError(*m_client, e).message();
         m_auto.reset();
     }
 }
@@ -271,7 +278,8 @@ void FbConnection::rollback()
     try {
         m_explicit->rollback(&st);
         ended(m_explicit);
-    } catch (const FbException&) {
+    } catch (const FbException& e) {
+        qCWarning(lcDb) << m_name << ": rollback failed:" << FbApi::toError(*m_client, e).message();
         m_explicit.reset();
     }
 }

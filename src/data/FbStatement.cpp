@@ -3,6 +3,7 @@
 #include "data/Codepage.h"
 #include "data/FbApi.h"
 #include "data/FbConnection.h"
+#include "data/Log.h"
 #include "data/SqlText.h"
 
 #include <QDate>
@@ -190,7 +191,9 @@ void FbStatement::discard()
         try {
             m_statement->free(&st);
             ended(m_statement);
-        } catch (const FbException&) {
+        } catch (const FbException& e) {
+            qCWarning(lcDb) << "freeing a statement failed:"
+                            << FbApi::toError(*m_connection.client(), e).message();
         }
     }
     m_statement.reset();
@@ -526,7 +529,9 @@ void FbCursor::close()
     try {
         m_resultSet->close(&st);
         ended(m_resultSet);
-    } catch (const FbException&) {
+    } catch (const FbException& e) {
+        qCWarning(lcDb) << "closing a cursor failed:"
+                        << FbApi::toError(*m_statement.connection().client(), e).message();
         m_resultSet.reset();
         m_statement.discard();
     }

@@ -1,5 +1,6 @@
 #include "options/Updater.h"
 
+#include "data/Log.h"
 #include "station/Interaction.h"
 #include "station/ReplyReadLimit.h"
 
@@ -93,8 +94,11 @@ QByteArray Updater::parseDigest(const QString& text)
 Updater::Result Updater::run()
 {
     const QString program = programPath();
-    if (QFileInfo(program).isFile())
-        return m_launch(program) ? Result::LaunchedExisting : fail();
+    if (QFileInfo(program).isFile()) {
+        const bool launched = m_launch(program);
+        qCInfo(lcUpdater) << (launched ? "started" : "could not start") << program;
+        return launched ? Result::LaunchedExisting : fail();
+    }
 
     if (m_busy)
         m_busy(true);
@@ -106,8 +110,11 @@ Updater::Result Updater::run()
         QFile::remove(program);
     if (m_busy)
         m_busy(false);
-    if (!launched)
+    if (!launched) {
+        qCWarning(lcUpdater) << (ready ? "downloaded program would not start" : "download refused or failed");
         return fail();
+    }
+    qCInfo(lcUpdater) << "downloaded, verified and started" << program;
     return Result::LaunchedDownloaded;
 }
 
@@ -201,6 +208,9 @@ bool Updater::download()
 
     if (refused || reply->error() != QNetworkReply::NoError
         || !IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+        qCWarning(lcUpdater) << "download from" << url.host() << "failed: HTTP"
+                             << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+                             << reply->errorString() << (refused ? "(refused)" : "");
         file.cancelWriting();
         return false;
     }
@@ -211,6 +221,7 @@ bool Updater::download()
     }
     hash.addData(rest);
     if (hash.result() != expected) {
+        qCWarning(lcUpdater) << "downloaded program does not match its SHA-256; discarded";
         file.cancelWriting();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "printing/ImprimirGeral.h"
 
+#include "data/Log.h"
 #include "printing/PrintFailure.h"
 #include "printing/PrintServices.h"
 #include "printing/RDprint.h"
@@ -127,12 +128,19 @@ void ImprimirOperacao(const SessionState& session, const SlipRecords& records, P
             throw PrintFailure(RDprint1.lastError());
         if (QFileInfo(logoPath).isFile())
             services.Printer.printPicture(logoPath, 1, 40, 15, 3);
+        qCInfo(lcPrint) << "slip sent to" << session.PrinterName << "for pre-sale"
+                        << session.NextPreSaleNumber;
         return;
     } catch (const PrintFailure& failure) {
         reason = failure.message();
+    } catch (const std::exception& e) {
+        // A dataset that cannot give its column: nothing the printer can help with, so the
+        // user sees the plain failure; the log keeps what happened.
+        qCWarning(lcPrint) << "slip not printed:" << e.what();
     } catch (...) {
-        // A dataset that cannot give its column: nothing the printer can help with.
     }
+    qCWarning(lcPrint) << "slip not printed on" << session.PrinterName << "for pre-sale"
+                       << session.NextPreSaleNumber << ":" << reason;
     // The operation is already recorded; the slip can be printed again from the pre-sale
     // search, so the failure stops here.
     if (RDprint1.isOpen())

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
+#include "data/Log.h"
 #include "station/DeclaredColumns.h"
 
 #include <QFileInfo>
@@ -130,7 +131,9 @@ void ModuloDados::DataModuleCreate()
         ZConnection1.close();
         ZConnection1.setClient(FbClient::load(clientLibraryPath()));
         ZConnection1.open(backOfficeParams());
-    } catch (const DatabaseError&) {
+        qCInfo(lcDb) << "back office open:" << backOfficeParams().host << backOfficeParams().database;
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb) << "back office connection failed:" << e.message();
         throw DatabaseError(backOfficeErrorText());
     }
     // P1..P4: the library path is taken again by the same rule.
@@ -138,7 +141,9 @@ void ModuloDados::DataModuleCreate()
         FDConnection_PDV.close();
         FDConnection_PDV.setClient(FbClient::load(clientLibraryPath()));
         FDConnection_PDV.open(pdvParams());
-    } catch (const DatabaseError&) {
+        qCInfo(lcDb) << "PDV open:" << pdvParams().host << pdvParams().database;
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb) << "PDV connection failed:" << e.message();
         throw DatabaseError(pdvErrorText());
     }
 }

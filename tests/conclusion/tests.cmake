@@ -9,3 +9,4 @@ orvalinte_add_test(conclusion_login_dialogs GUI SOURCES conclusion/LoginTest.cpp
 orvalinte_add_test(conclusion_rescue SOURCES conclusion/RescueConclusionTest.cpp)
 orvalinte_add_test(conclusion_batch_equivalence SOURCES conclusion/ConclusionBatchEquivalenceTest.cpp)
 orvalinte_add_test(conclusion_real_use SOURCES conclusion/ConclusionRealUseTest.cpp)
+orvalinte_add_test(conclusion_log SOURCES conclusion/ConclusionLogTest.cpp)
