@@ -53,7 +53,7 @@ QStringList RowBlock::inPsql(const QStringList& lines, const QStringList& names)
 {
     static const QRegularExpression par(QStringLiteral(":Par(\\d+)\\b"));
     QStringList out;
-    for (QString line : lines) {
+    for (const QString& line : lines) {
         QString replaced;
         qsizetype at = 0;
         for (auto it = par.globalMatch(line); it.hasNext();) {

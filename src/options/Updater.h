@@ -47,7 +47,7 @@ public:
     static constexpr qint64 MaxDownloadBytes = 256LL * 1024 * 1024;
     // What the network layer may hold of the answer before we take it: without a bound
     // it reads ahead of the disk as fast as the server sends.
-    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
+    static constexpr qint64 ReadBufferBytes = qint64(1024) * 1024;
 
     Updater(QNetworkAccessManager& network, Interaction& interaction, QString installFolder,
         UpdaterSettings settings);

@@ -220,13 +220,13 @@ INSTANTIATE_TEST_SUITE_P(Replies, CepServiceReplyTest, ::testing::ValuesIn(Reply
 // (without a bound on the network layer's read-ahead it reached hundreds of MB).
 TEST_F(CepServiceTest, EndlessAnswerIsRefusedWithTheMemoryNearTheCap)
 {
-    const QByteArray piece(16 * 1024, 'x');
+    const QByteArray piece(qsizetype(16) * 1024, 'x');
     qint64 sent = 0;
     answer({ .body = Result("Rua A").left(200),
         .more =
             [&] {
                 sent += piece.size();
-                return piece;
+                return QByteArray(piece);
             },
         .chunked = true });
     ASSERT_TRUE(PeakMemory::reset());

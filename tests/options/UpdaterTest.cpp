@@ -269,11 +269,11 @@ TEST_F(UpdaterTest, TricklingServerEndsInTheFailureWithinItsLimits)
 // process towards 2 GB before the size cap refused it.
 TEST_F(UpdaterTest, EndlessDownloadStaysSmallInMemoryAndIsRefusedAtTheCap)
 {
-    const QByteArray piece(64 * 1024, 'x');
+    const QByteArray piece(qsizetype(64) * 1024, 'x');
     qint64 sent = 0;
     serve({ .contentType = "application/octet-stream", .body = piece, .more = [&] {
                sent += piece.size();
-               return piece;
+               return QByteArray(piece);
            } });
     ASSERT_TRUE(PeakMemory::reset());
     const qint64 before = PeakMemory::currentBytes();
@@ -281,9 +281,9 @@ TEST_F(UpdaterTest, EndlessDownloadStaysSmallInMemoryAndIsRefusedAtTheCap)
     EXPECT_EQ(run(), Updater::Result::Failed);
 
     const qint64 growth = PeakMemory::peakBytes() - before;
-    std::cout << "endless download: " << sent / (1024 * 1024) << " MiB sent, peak memory +"
-              << growth / (1024 * 1024) << " MiB (cap " << Updater::MaxDownloadBytes / (1024 * 1024)
-              << " MiB)" << std::endl;
+    std::cout << "endless download: " << sent / (qint64(1024) * 1024) << " MiB sent, peak memory +"
+              << growth / (qint64(1024) * 1024) << " MiB (cap "
+              << Updater::MaxDownloadBytes / (qint64(1024) * 1024) << " MiB)" << std::endl;
     EXPECT_GE(sent, Updater::MaxDownloadBytes);
     EXPECT_LT(growth, 48LL * 1024 * 1024);
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();

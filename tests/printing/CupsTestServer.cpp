@@ -83,7 +83,7 @@ void CupsTestServer::purge() { runOrFail({ QStringLiteral("purge") }); }
 
 QString CupsTestServer::stop()
 {
-    const QString error = run({ QStringLiteral("stop") });
+    QString error = run({ QStringLiteral("stop") });
     m_started = false;
     return error;
 }

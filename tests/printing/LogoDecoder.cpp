@@ -111,7 +111,7 @@ MonoBitmap LogoDecoder::escPos(const QByteArray& job)
     paper.reach(rowBytes * 8, rows);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < rowBytes * 8; ++x)
-            if (byteAt(job, data + y * rowBytes + x / 8) & (0x80 >> (x % 8)))
+            if (byteAt(job, data + qsizetype(y) * rowBytes + x / 8) & (0x80 >> (x % 8)))
                 paper.set(x, y);
     return paper.bitmap();
 }

@@ -145,11 +145,11 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
 }
 
 void LoopbackHttpServer::streamMore(
-    QTcpSocket* socket, std::function<QByteArray()> more, int everyMs, bool chunked)
+    QTcpSocket* socket, const std::function<QByteArray()>& more, int everyMs, bool chunked)
 {
     // Writes only while little is queued, so the server's own memory stays small
     // however long the answer goes on.
-    constexpr qint64 Queued = 256 * 1024;
+    constexpr qint64 Queued = qint64(256) * 1024;
     auto pump = [socket, more, everyMs, chunked] {
         auto* tls = qobject_cast<QSslSocket*>(socket);
         while (socket->state() == QAbstractSocket::ConnectedState

@@ -64,7 +64,8 @@ protected:
 
 private:
     void serve(QTcpSocket* socket);
-    static void streamMore(QTcpSocket* socket, std::function<QByteArray()> more, int everyMs, bool chunked);
+    static void streamMore(
+        QTcpSocket* socket, const std::function<QByteArray()>& more, int everyMs, bool chunked);
 
     Handler m_handler;
     QList<LoopbackHttpRequest> m_requests;
