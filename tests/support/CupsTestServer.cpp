@@ -20,10 +20,10 @@ QString CupsTestServer::cupsd()
 CupsTestServer::CupsTestServer()
     : m_dir(QDir::tempPath() + QStringLiteral("/orvalinte-cups-XXXXXX"))
 {
-    // ctest names the source folder; run by hand, the script is found beside this file.
+    // ctest names the source folder; run by hand, the one this was built from.
     QString source = qEnvironmentVariable("ORVALINTE_SOURCE_DIR");
     if (source.isEmpty())
-        source = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../.."));
+        source = QStringLiteral(ORVALINTE_SOURCE_DIR_DEFAULT);
     m_script = QDir(source).filePath(QStringLiteral("scripts/cups-test-env.sh"));
 }
 
