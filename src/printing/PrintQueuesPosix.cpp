@@ -42,7 +42,8 @@ bool unreachable()
 
 QString schedulerDown()
 {
-    return QStringLiteral("O serviço de impressão (CUPS) não responde: ") + cupsError();
+    return QStringLiteral("O serviço de impressão (CUPS) não responde em ") + QString::fromUtf8(cupsServer())
+        + QStringLiteral(": ") + cupsError();
 }
 
 ipp_t* request(ipp_op_t operation, const char* uriName, const QString& path)
