@@ -21,11 +21,8 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         pdv = ConclusionDatabase::pdv(QStringLiteral("printfail-pdv")).release();
-        if (CupsTestServer::cupsd().isEmpty())
-            return;
-        server = new CupsTestServer;
-        startError = server->start();
-        if (!startError.isEmpty())
+        server = CupsTestServer::startForSuite(startError);
+        if (!server || !startError.isEmpty())
             return;
         for (const char* raw : { "EPSON_BALCAO", "EPSON_PARADA", "EPSON_REJEITA" })
             server->addRawQueue(QString::fromLatin1(raw));

@@ -68,11 +68,8 @@ class SlipGraphics : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (CupsTestServer::cupsd().isEmpty())
-            return;
-        server = new CupsTestServer;
-        startError = server->start();
-        if (!startError.isEmpty())
+        server = CupsTestServer::startForSuite(startError);
+        if (!server || !startError.isEmpty())
             return;
         for (const char* raw : { "DR700_CAIXA", "EPSON_LX300_TEST" })
             server->addRawQueue(QString::fromLatin1(raw));

@@ -17,6 +17,15 @@ QString CupsTestServer::cupsd()
     return found;
 }
 
+CupsTestServer* CupsTestServer::startForSuite(QString& error)
+{
+    if (cupsd().isEmpty())
+        return nullptr;
+    auto* server = new CupsTestServer;
+    error = server->start();
+    return server;
+}
+
 CupsTestServer::CupsTestServer()
     : m_dir(QDir::tempPath() + QStringLiteral("/orvalinte-cups-XXXXXX"))
 {
