@@ -85,8 +85,9 @@ TEST_F(ConclusionPrintFailureTest, FailedSlipIsSaidAndTheSaleStaysRecorded)
         { "scheduler down", "EPSON_BALCAO", true, "O serviço de impressão (CUPS) não responde" },
     };
     for (const auto& c : cases) {
-        if (c.schedulerDown)
+        if (c.schedulerDown) {
             ASSERT_TRUE(server->stop().isEmpty());
+        }
         f->ui.messages.clear();
         f->session().PrinterName = QString::fromLatin1(c.printer);
         f->add("TINTAS", "40001", 1);
@@ -105,8 +106,9 @@ TEST_F(ConclusionPrintFailureTest, FailedSlipIsSaidAndTheSaleStaysRecorded)
             << c.name;
         EXPECT_EQ(f->listCount(), 0) << c.name;
         EXPECT_TRUE(f->session().SellerName.isEmpty()) << c.name;
-        if (!c.schedulerDown)
+        if (!c.schedulerDown) {
             EXPECT_TRUE(server->activeJobs(QString::fromLatin1(c.printer)).isEmpty()) << c.name;
+        }
     }
     startError = server->start();
     ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
