@@ -67,11 +67,7 @@ int main(int argc, char** argv)
     // The options menu.
     menu.onOpcoes = [&] {
         OptionsServices services;
-        services.showLogin = [&] {
-            auto* form = new TUsuarioForm1(station, ui, &menu);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-        };
+        services.showLogin = [&] { TUsuarioForm1::openWithoutWaiting(station, ui, &menu); };
         services.choosePrinter = [&]() -> std::optional<QString> {
             const QString name = comum->choosePrinter(&menu);
             return name.isEmpty() ? std::nullopt : std::optional<QString>(name);

@@ -51,15 +51,22 @@ QString LocalizarClientesSearch::invalidCodeMessage(const QString& text)
         .arg(text);
 }
 
+QString LocalizarClientesSearch::likePattern(
+    const QString& before, const QString& text, const QString& after, int columnLength)
+{
+    return before + text.left(qMax(0, columnLength - int(before.size() + after.size()))) + after;
+}
+
 void LocalizarClientesSearch::searchByName(const QString& text)
 {
     if (text.isEmpty())
         return;
     if (!HasNoLetter(text)) {
-        run(QStringLiteral("SELECT * FROM CadClientes WHERE Nome Like :Par0"), QString(text + u'%'));
+        run(QStringLiteral("SELECT * FROM CadClientes WHERE Nome Like :Par0"),
+            likePattern({}, text, QStringLiteral("%"), kNomeLength));
         if (clients().isOpen() && clients().isEmpty())
             run(QStringLiteral("SELECT * FROM CadClientes WHERE Fantasia Like :Par0"),
-                QString(u'%' + text + u'%'));
+                likePattern(QStringLiteral("%"), text, QStringLiteral("%"), kFantasiaLength));
         return;
     }
     // The list empties before the text is read as a number, so a text that is not one

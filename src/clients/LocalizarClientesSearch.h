@@ -32,6 +32,15 @@ public:
     // "Cadastrar": the answer is "N".
     void chooseRegister();
 
+    // The LIKE pattern of a typed text for a column of `columnLength` characters. The server
+    // takes the parameter at the column's length and fails with "string right truncation"
+    // on a longer one; a stored value holds no more than the column does, so the text is
+    // cut to what fits beside the wildcards.
+    static QString likePattern(
+        const QString& before, const QString& text, const QString& after, int columnLength);
+    static constexpr int kNomeLength = 54; // CadClientes.Nome VARCHAR(54)
+    static constexpr int kFantasiaLength = 40; // CadClientes.Fantasia VARCHAR(40)
+
     // A client code as typed: optional sign and decimal digits within 32 bits.
     static std::optional<int> clientCode(const QString& text);
     static QString invalidCodeMessage(const QString& text);

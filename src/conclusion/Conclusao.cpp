@@ -226,6 +226,8 @@ bool Conclusao::record(const QString& code)
     try {
         FbTransaction transaction(md.ZConnection1);
         try {
+            if (S.RescueActive)
+                checkRescuedDocument(statements, S.RescuedNumber);
             if (code != OperationCodes::Orcamento && !S.RescueActive) {
                 StockPass stock(statements, ui);
                 if (const auto lacking = stock.run(items)) {

@@ -18,20 +18,49 @@ QString ConclusionStatements::gate(const QStringList& lines)
     return sql;
 }
 
+namespace {
+
+// A row held past the lock time-out, where the caller does not name it: the general message.
+template <typename F> auto namingHeldRows(F run)
+{
+    try {
+        return run();
+    } catch (const DatabaseError& e) {
+        if (!e.isLockTimeout())
+            throw;
+        throw DatabaseError(ConclusionStatements::recordInUseText(), e.codes());
+    }
+}
+
+}
+
 FbResult ConclusionStatements::query(const QStringList& lines, const SqlParams& params)
 {
     const QString sql = gate(lines);
-    return m_connection.prepare(sql)->query(params);
+    return namingHeldRows([&] { return m_connection.prepare(sql)->query(params); });
 }
 
 int ConclusionStatements::execute(const QStringList& lines, const SqlParams& params)
 {
     const QString sql = gate(lines);
-    return m_connection.prepare(sql)->execute(params);
+    return namingHeldRows([&] { return m_connection.prepare(sql)->execute(params); });
 }
 
 QVariantList ConclusionStatements::executeReturning(const QStringList& lines, const SqlParams& params)
 {
     const QString sql = gate(lines);
-    return m_connection.prepare(sql)->executeReturning(params);
+    return namingHeldRows([&] { return m_connection.prepare(sql)->executeReturning(params); });
+}
+
+DatabaseError ConclusionStatements::inUse(const DatabaseError& timedOut, const QString& what)
+{
+    return DatabaseError(
+        what + QStringLiteral(" está em uso por outra estação. Nada foi gravado; tente concluir novamente."),
+        timedOut.codes());
+}
+
+QString ConclusionStatements::recordInUseText()
+{
+    return QStringLiteral("Um registro da retaguarda está em uso por outra estação. Nada foi gravado; tente "
+                          "concluir novamente.");
 }

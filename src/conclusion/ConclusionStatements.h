@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseError.h"
 #include "data/FbResult.h"
 #include "data/SqlParams.h"
 
@@ -10,7 +11,9 @@ class FbConnection;
 
 // The way every statement of a conclusion reaches the back office: the lines joined by line
 // breaks, prepared once on the connection (and reused for every item), run in whatever
-// transaction the connection holds. Counts the statements it runs.
+// transaction the connection holds. Counts the statements it runs. A row another station
+// holds past the lock time-out fails with recordInUseText(); a caller that knows the row
+// names it with inUse().
 class ConclusionStatements {
 public:
     explicit ConclusionStatements(FbConnection& connection);
@@ -24,6 +27,13 @@ public:
 
     // A text parameter: NULL for a null text (the item list keeps NULL codes so), else the text.
     static QVariant text(const QString& value) { return value.isNull() ? QVariant() : QVariant(value); }
+
+    // The error for a row that another transaction held past the lock time-out: `what`
+    // ("O produto 60001 do grupo CONSTRUCAO", "O documento nº 500") is in use by another
+    // station and nothing was recorded. Keeps the database's codes.
+    static DatabaseError inUse(const DatabaseError& timedOut, const QString& what);
+    // The same when the statement does not tell which row it was.
+    static QString recordInUseText();
 
     // Statements run so far.
     int count() const { return m_count; }

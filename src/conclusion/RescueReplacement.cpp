@@ -1,5 +1,7 @@
 #include "conclusion/RescueReplacement.h"
 
+#include "conclusion/ConclusionStatements.h"
+#include "conclusion/SaleDocumentRecorder.h"
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/SqlText.h"
@@ -63,4 +65,36 @@ void replaceRescuedDocument(FbConnection& connection, int rescuedNumber, int sal
         replaceItemsOnly(connection, rescuedNumber);
     else
         replaceWholeDocument(connection, rescuedNumber);
+}
+
+QString documentGoneText(int rescuedNumber)
+{
+    return QStringLiteral("O documento nº %1 resgatado foi alterado, faturado ou substituído na retaguarda "
+                          "depois do resgate. Nada foi gravado; cancele o resgate e resgate o documento "
+                          "novamente.")
+        .arg(rescuedNumber);
+}
+
+void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber)
+{
+    const QStringList check
+        = { QStringLiteral("SELECT NumeroVenda"), QStringLiteral("FROM Vendas"), QStringLiteral("WHERE"),
+              QStringLiteral("NumeroVenda = :Par0 and"), QStringLiteral("(Situacao   = :Par1 or"),
+              QStringLiteral("Situacao    = :Par2 or"), QStringLiteral("Situacao    = :Par3 or"),
+              QStringLiteral("Situacao    = :Par4)"), QStringLiteral("WITH LOCK") };
+    const SqlParams params = { rescuedNumber, QStringLiteral("PD"), QStringLiteral("OS"),
+        QStringLiteral("VL"), QStringLiteral("PNF") };
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (statements.query(check, params).isEmpty())
+                throw DatabaseError(documentGoneText(rescuedNumber));
+            return;
+        } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, SaleDocumentRecorder::documentInUse(rescuedNumber));
+            // Changed by a transaction that has just ended: the next try reads what it left.
+            if (!e.isUpdateConflict() || attempt >= 50)
+                throw;
+        }
+    }
 }

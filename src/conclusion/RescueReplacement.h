@@ -2,7 +2,16 @@
 
 #include <QStringList>
 
+class ConclusionStatements;
 class FbConnection;
+
+// Before the conclusion writes anything for a rescue, inside its transaction: the rescued
+// document must still be in the back office with one of the kinds a rescue takes, and it is
+// locked from then on, so the back office cannot invoice or change it, nor another station
+// replace it, while this conclusion replaces it. Throws DatabaseError with the message to
+// show when it is gone or changed (documentGoneText) or held by another station.
+void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber);
+QString documentGoneText(int rescuedNumber);
 
 // Replacing a rescued order, voucher or invoice pre-sale: once the conclusion has written
 // the new records, the rows of the rescued document go from the back-office sale tables.

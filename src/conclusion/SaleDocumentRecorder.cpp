@@ -72,29 +72,40 @@ SaleDocumentRecorder::Header SaleDocumentRecorder::voucher(
 
     // The total grows on the server, from the value stored when the row is written: another
     // station adding to the same voucher at the same time cannot make either addition vanish.
+    // Only a voucher still open is added to: one the back office closed meanwhile stays
+    // closed, and the client gets a new voucher.
     const QStringList update = {
         QStringLiteral("UPDATE Vendas"),
         QStringLiteral("SET DataEmissao = :Par0, AliquotaISS = :Par1, TotalServ = :Par2,"),
         QStringLiteral("TotalGeral = COALESCE(TotalGeral, 0) + CAST(:Par3 AS DOUBLE PRECISION),"),
         QStringLiteral(
             "ValorFrete = :Par4, ValorSeguro = :Par5, Situacao = :Par6, TipoNF = :Par7, Status = :Par8"),
-        QStringLiteral("WHERE NumeroVenda = :Par9"),
+        QStringLiteral("WHERE NumeroVenda = :Par9 and"),
+        QStringLiteral("Situacao = :Par10"),
         QStringLiteral("RETURNING NumeroVenda, NumeroCli, DataEmissao"),
     };
+    const int number = open.value(0, QStringLiteral("NumeroVenda")).toInt();
     const SqlParams params = { today, 0.0, 0.0, totalGeral, 0.0, 0.0, QStringLiteral("VL"),
-        QStringLiteral("S"), 0, open.value(0, QStringLiteral("NumeroVenda")).toInt() };
+        QStringLiteral("S"), 0, number, QStringLiteral("VL") };
     for (int attempt = 1;; ++attempt) {
         try {
             const QVariantList row = m_statements.executeReturning(update, params);
-            // No row written (the voucher is gone): the returned columns come back empty.
+            // No row written (closed or gone meanwhile): the returned columns come back empty.
             if (row.size() < 3 || row[0].isNull() || row[0].toInt() == 0)
-                throw DatabaseError(QStringLiteral("Vendas: o vale do cliente não foi encontrado."));
+                return newDocument(OperationCodes::Vale, client, totalGeral, today);
             return { row[0].toInt(), row[1], row[2] };
         } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, documentInUse(number));
             if (!e.isUpdateConflict() || attempt >= 50)
                 throw;
         }
     }
+}
+
+QString SaleDocumentRecorder::documentInUse(int numeroVenda)
+{
+    return QStringLiteral("O documento nº %1").arg(numeroVenda);
 }
 
 bool SaleDocumentRecorder::deductedOnSale(const LocalItem& item)
@@ -116,10 +127,16 @@ void SaleDocumentRecorder::voucherItemComp(
             QStringLiteral("CodProduto  = :Par2") },
         { numeroVenda, T(item.CodGrupo), T(item.CodProduto) });
     if (!existing.isEmpty()) {
-        m_statements.execute(
-            { QStringLiteral("UPDATE VendasItensComp"), QStringLiteral("SET BaixarEstoque = :Par0"),
-                QStringLiteral("WHERE IDPK = :Par1") },
-            { baixar, existing.value(0, QStringLiteral("IDPK")) });
+        try {
+            m_statements.execute(
+                { QStringLiteral("UPDATE VendasItensComp"), QStringLiteral("SET BaixarEstoque = :Par0"),
+                    QStringLiteral("WHERE IDPK = :Par1") },
+                { baixar, existing.value(0, QStringLiteral("IDPK")) });
+        } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, documentInUse(numeroVenda));
+            throw;
+        }
         return;
     }
     m_statements.execute(

@@ -29,6 +29,9 @@ public:
     Result record(const QString& code, const ClientRow& client, double totalGeral, const QDateTime& now,
         int preSaleNumber, const std::vector<LocalItem>& items);
 
+    // "O documento nº 500": what a lock time-out on a document's rows names.
+    static QString documentInUse(int numeroVenda);
+
 private:
     struct Header {
         int NumeroVenda = 0;

@@ -2,6 +2,7 @@
 
 #include "conclusion/ConclusionStatements.h"
 #include "data/DatabaseError.h"
+#include "entry/ItemEntry.h"
 #include "station/Interaction.h"
 
 namespace {
@@ -23,6 +24,12 @@ QString StockPass::lackingText(const LocalItem& item)
         + QStringLiteral("\r\rCadastro de Produtos do MIRO");
 }
 
+QString StockPass::productInUse(const LocalItem& item)
+{
+    return QStringLiteral("O produto ") + item.CodProduto.trimmed() + QStringLiteral(" do grupo ")
+        + item.CodGrupo.trimmed();
+}
+
 bool StockPass::marked(const LocalItem& item)
 {
     const FbResult comp = m_statements.query(
@@ -34,15 +41,22 @@ bool StockPass::marked(const LocalItem& item)
 
 bool StockPass::deduct(const LocalItem& item)
 {
+    // The stock is judged and lowered as item entry judges it, rounded to six decimals, so
+    // the last 0.7 m of cable (a float 0.69999999 on hand) goes and leaves exactly 0.
+    static_assert(ItemEntry::kStockDecimals == 6, "the statement rounds to six decimals");
     const QStringList update = { QStringLiteral("UPDATE CadProdutos"),
-        QStringLiteral("SET QtdeAtual = QtdeAtual - CAST(:Par0 AS DOUBLE PRECISION)"),
+        QStringLiteral("SET QtdeAtual = ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) - "
+                       "CAST(:Par0 AS DOUBLE PRECISION)"),
         QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par1 and"),
         QStringLiteral("CodProduto = :Par2 and"),
-        QStringLiteral("QtdeAtual >= CAST(:Par0 AS DOUBLE PRECISION)") };
+        QStringLiteral("ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) >= CAST(:Par0 AS DOUBLE PRECISION)") };
+    const SqlParams params = { ItemEntry::stockValue(item.Quantidade), item.CodGrupo, item.CodProduto };
     for (int attempt = 1;; ++attempt) {
         try {
-            return m_statements.execute(update, { item.Quantidade, item.CodGrupo, item.CodProduto }) > 0;
+            return m_statements.execute(update, params) > 0;
         } catch (const DatabaseError& e) {
+            if (e.isLockTimeout())
+                throw ConclusionStatements::inUse(e, productInUse(item));
             if (!e.isUpdateConflict() || attempt >= kConflictTries)
                 throw;
         }

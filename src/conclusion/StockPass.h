@@ -13,7 +13,8 @@ class Interaction;
 // does so while enough remains, so two stations selling the last units at once cannot both
 // get them; an update conflict with the other station is answered by running the statement
 // again, which then sees the stock the other station left. A product marked for deduction
-// without a CadProdutos row lacks stock whatever the quantity.
+// without a CadProdutos row lacks stock whatever the quantity. A row another station or the
+// back office holds past the lock time-out ends the pass with the message naming the product.
 class StockPass {
 public:
     StockPass(ConclusionStatements& statements, Interaction& ui);
@@ -24,6 +25,8 @@ public:
 
     // "Não existe quantidade suficiente em estoque para o produto " ...
     static QString lackingText(const LocalItem& item);
+    // "O produto 60001 do grupo CONSTRUCAO": what a lock time-out on its stock names.
+    static QString productInUse(const LocalItem& item);
 
 private:
     bool marked(const LocalItem& item);

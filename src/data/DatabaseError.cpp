@@ -12,6 +12,7 @@ constexpr long kNetReadError = 335544726;
 constexpr long kNetWriteError = 335544727;
 constexpr long kConnectionLost = 335545098;
 constexpr long kShutdown = 335544528;
+constexpr long kLockTimeout = 335544510;
 }
 
 bool DatabaseError::hasCode(long code) const
@@ -21,6 +22,10 @@ bool DatabaseError::hasCode(long code) const
 
 bool DatabaseError::isUpdateConflict() const
 {
+    // A wait that ran out is not a conflict to try again at once: the other transaction
+    // still holds the row.
+    if (isLockTimeout())
+        return false;
     return hasCode(kUpdateConflict) || hasCode(kConcurrentTransaction)
         || (hasCode(kDeadlock) && m_codes.size() == 1);
 }
@@ -32,4 +37,12 @@ bool DatabaseError::isConnectionLost() const
         if (hasCode(c))
             return true;
     return false;
+}
+
+bool DatabaseError::isLockTimeout() const { return hasCode(kLockTimeout); }
+
+void DatabaseError::markLockTimeout()
+{
+    if (!isLockTimeout())
+        m_codes.push_back(kLockTimeout);
 }

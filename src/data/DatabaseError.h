@@ -21,8 +21,12 @@ public:
     bool hasCode(long code) const;
     // An update conflict with a concurrent transaction (the other station got there first).
     bool isUpdateConflict() const;
+    // A wait for a row another transaction holds ran out (the transaction's lock time-out).
+    bool isLockTimeout() const;
     // The link to the server is gone (network error, server shut down).
     bool isConnectionLost() const;
+    // The code of a lock wait that ran out, which the server reports like an update conflict.
+    void markLockTimeout();
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:

@@ -4,6 +4,9 @@
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
 
+#include <algorithm>
+#include <chrono>
+
 using namespace Firebird;
 
 namespace FbApi {
@@ -63,6 +66,9 @@ void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
 void FbConnection::attach(const FbConnectParams& params, bool create, int pageSize)
 {
     close();
+    // A wait of one second can run out at once (0.1-0.97 s seen), indistinguishable from a
+    // conflict with a transaction that has just committed: two seconds at the least.
+    m_lockTimeout = params.lockTimeout > 0 ? std::max(params.lockTimeout, 2) : 0;
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     FbApi::Status st(*m_client);
@@ -166,7 +172,8 @@ void FbConnection::endAutoTransaction()
 
 namespace {
 
-ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autocommit)
+ITransaction* startReadCommitted(
+    FbClient& client, IAttachment* att, bool autocommit, int lockTimeout, bool waitForPending = false)
 {
     FbApi::Status st(client);
     // The TPB builder writes the version byte itself: adding isc_tpb_version3 here
@@ -175,8 +182,11 @@ ITransaction* startReadCommitted(FbClient& client, IAttachment* att, bool autoco
     try {
         tpb->insertTag(&st, isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
-        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, waitForPending ? isc_tpb_no_rec_version : isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_wait);
+        // A row held by the back office or another station must not freeze the station.
+        if (lockTimeout > 0)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
         if (autocommit)
             tpb->insertTag(&st, isc_tpb_autocommit);
         ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
@@ -197,17 +207,18 @@ ITransaction* FbConnection::currentTransaction()
     if (m_explicit)
         return m_explicit;
     if (!m_auto)
-        m_auto = startReadCommitted(*m_client, m_attachment, true);
+        m_auto = startReadCommitted(*m_client, m_attachment, true, m_lockTimeout);
     return m_auto;
 }
 
-void FbConnection::startTransaction()
+void FbConnection::startTransaction(Reads reads)
 {
     if (!m_attachment)
         throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
-    m_explicit = startReadCommitted(*m_client, m_attachment, false);
+    m_explicit
+        = startReadCommitted(*m_client, m_attachment, false, m_lockTimeout, reads == Reads::WaitForPending);
 }
 
 void FbConnection::commit()
@@ -285,4 +296,23 @@ void FbConnection::cancelOperation()
     } catch (const FbException&) {
         // "nothing to cancel"
     }
+}
+
+qint64 FbConnection::steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+DatabaseError FbConnection::statementError(DatabaseError error, qint64 startedMs) const
+{
+    // The server counts the wait in whole-second ticks from its next tick on: a wait of N
+    // seconds runs out after more than N - 1 of them (measured: 1.95-1.98 s for 2, 2.90-2.97 s
+    // for 3), so a conflict that took longer than that was the time-out.
+    if (m_lockTimeout <= 0 || !error.isUpdateConflict())
+        return error;
+    if (steadyMs() - startedMs >= qint64(m_lockTimeout - 1) * 1000)
+        error.markLockTimeout();
+    return error;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseError.h"
 #include "data/FbResult.h"
 #include "data/SqlParams.h"
 
@@ -22,12 +23,16 @@ struct FbConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString charset = QStringLiteral("WIN1254");
+    // Seconds a statement waits for a row another transaction holds before it fails with a
+    // lock time-out (at least 2); 0 waits for as long as it takes.
+    int lockTimeout = 0;
 };
 
 // One attachment to a Firebird database. Text goes to and from the program as Unicode
 // and travels as the connection's character set. Every statement commits by itself
 // unless an explicit transaction is open; both kinds are read committed, record
-// version, wait. Used by one thread at a time; cancelOperation() may come from any.
+// version, wait (up to the lock time-out of the connect parameters). Used by one thread
+// at a time; cancelOperation() may come from any.
 class FbConnection {
 public:
     explicit FbConnection(QString name = {});
@@ -52,7 +57,11 @@ public:
     // Drops the attached database.
     void dropDatabase();
 
-    void startTransaction();
+    // How an explicit transaction reads a row whose newest version another transaction has
+    // not yet ended: the last committed version, or (WaitForPending) it waits until that
+    // transaction commits or rolls back, within the lock time-out, and reads the outcome.
+    enum class Reads { LastCommitted, WaitForPending };
+    void startTransaction(Reads reads = Reads::LastCommitted);
     void commit();
     // Never throws: a rollback that fails (the link is gone) still ends the transaction here.
     void rollback();
@@ -84,6 +93,12 @@ public:
     Firebird::IAttachment* attachment() const { return m_attachment; }
     Firebird::ITransaction* currentTransaction();
     unsigned charsetId() const { return m_charsetId; }
+    // The error of a statement that started at `startedMs` (a steady clock in milliseconds):
+    // the server words a wait that ran out like an update conflict with the transaction that
+    // still holds the row, so a conflict that comes after the whole lock time-out is marked
+    // as the time-out it is.
+    DatabaseError statementError(DatabaseError error, qint64 startedMs) const;
+    static qint64 steadyMs();
 
 private:
     void attach(const FbConnectParams& params, bool create, int pageSize);
@@ -96,6 +111,7 @@ private:
     Firebird::ITransaction* m_auto = nullptr;
     Firebird::ITransaction* m_explicit = nullptr;
     unsigned m_charsetId = 0;
+    int m_lockTimeout = 0;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
     Counters m_counters;
 };
@@ -103,10 +119,11 @@ private:
 // An explicit transaction that rolls back when it goes out of scope uncommitted.
 class FbTransaction {
 public:
-    explicit FbTransaction(FbConnection& connection)
+    explicit FbTransaction(
+        FbConnection& connection, FbConnection::Reads reads = FbConnection::Reads::LastCommitted)
         : m_connection(connection)
     {
-        m_connection.startTransaction();
+        m_connection.startTransaction(reads);
     }
     ~FbTransaction()
     {

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 using namespace Firebird;
@@ -60,6 +62,19 @@ double scaled(qint64 v, int scale)
     double d = double(v);
     for (int i = 0; i < -scale; ++i)
         d /= 10.0;
+    return d;
+}
+
+// A FLOAT column carries seven significant digits: its value is taken at that precision,
+// so a 36,90 price is 36.9 for every sum and every grid, not 36.900001525878906.
+double fromFloatColumn(float f)
+{
+    if (!std::isfinite(f))
+        return double(f);
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
+    double d = double(f);
+    std::from_chars(buf, written.ptr, d);
     return d;
 }
 
@@ -352,7 +367,7 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
                             : QVariant(qlonglong(read<ISC_INT64>(p))));
             break;
         case SQL_FLOAT:
-            row << double(read<float>(p));
+            row << fromFloatColumn(read<float>(p));
             break;
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
@@ -415,8 +430,14 @@ FbResult FbStatement::query(const SqlParams& params)
             result.rows.push_back(std::move(row));
         return result;
     }
-    auto cursor = openCursor(params);
-    while (cursor->fetch(result.rows, 256)) { }
+    // A SELECT ... WITH LOCK waits for a held row while its rows are fetched.
+    const qint64 started = FbConnection::steadyMs();
+    try {
+        auto cursor = openCursor(params);
+        while (cursor->fetch(result.rows, 256)) { }
+    } catch (const DatabaseError& e) {
+        throw m_connection.statementError(e, started);
+    }
     return result;
 }
 
@@ -450,6 +471,7 @@ int FbStatement::execute(const SqlParams& params)
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
+    const qint64 started = FbConnection::steadyMs();
     try {
         ++m_connection.counters().executions;
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
@@ -457,7 +479,7 @@ int FbStatement::execute(const SqlParams& params)
             m_hasOutput ? m_outMeta : nullptr, m_hasOutput ? out.data() : nullptr);
         return int(m_statement->getAffectedRecords(&st));
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 
@@ -466,6 +488,7 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
+    const qint64 started = FbConnection::steadyMs();
     try {
         ++m_connection.counters().executions;
         if (!m_hasOutput) {
@@ -478,7 +501,7 @@ QVariantList FbStatement::executeReturning(const SqlParams& params)
             &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, out.data());
         return decodeRow(out.data());
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        throw m_connection.statementError(FbApi::toError(client, e), started);
     }
 }
 

@@ -25,6 +25,8 @@ ItemEntry::ItemEntry(Station& station)
 {
 }
 
+double ItemEntry::stockValue(double value) { return Numbers::roundHalfEven(value, kStockDecimals); }
+
 QString ItemEntry::lackOfStockText()
 {
     return QStringLiteral("Não existe quantidade suficiente em estoque para negociar este produto!");
@@ -55,8 +57,7 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
         { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
             QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
         { product.CODGRUPO, product.CODPRODUTO });
-    if (stockCheckApplies()
-        && Numbers::roundHalfEven(product.QTDEATUAL, 6) < Numbers::roundHalfEven(quantity, 6)) {
+    if (stockCheckApplies() && stockValue(product.QTDEATUAL) < stockValue(quantity)) {
         md.ZQyCadProdutosComp.close();
         m_station.ui().message(lackOfStockText());
         return Outcome::LacksStock;
@@ -89,9 +90,12 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
         item.SitTrib = withoutPadding(sitTrib);
         item.NCM = withoutPadding(fiscal.asString(QStringLiteral("NCM")));
         if (!fiscal.isEmpty()) {
+            // The two databases declare the code each in its own way (char(16) here, any
+            // char or varchar in the PDV): the codes are compared without their padding.
+            const QString code = sitTrib.trimmed();
             Dataset& sit = md.TbCadSitTrib;
             for (sit.first(); !sit.eof(); sit.next()) {
-                if (sit.asString(QStringLiteral("CODSITTRIB")) == sitTrib) {
+                if (sit.asString(QStringLiteral("CODSITTRIB")).trimmed() == code) {
                     item.CFOP = withoutPadding(sit.asString(QStringLiteral("CFOP")));
                     break;
                 }

@@ -21,6 +21,12 @@ public:
 
     static QString lackOfStockText();
 
+    // Stock on hand (CadProdutos.QtdeAtual, single precision) and quantities (double) are
+    // compared rounded to this many decimals, here and by the conclusion's deduction on the
+    // server, so 0.7 m on hand covers 0.7 m wanted although the stored float is 0.69999999.
+    static constexpr int kStockDecimals = 6;
+    static double stockValue(double value);
+
 private:
     bool stockCheckApplies();
 

@@ -26,7 +26,10 @@ void removeItem(Station& station, Interaction& ui, qint64 currentRowId)
     std::optional<LocalItem> row = list.row(currentRowId);
     if (!row)
         return;
-    if (row->Quantidade > 1) {
+    // The quantity as the list shows it: sums of fractions carry binary residue
+    // (0,7 + 0,6 is held as 1.2999999999999998 and shown as "1,3").
+    const double listed = Numbers::asShown(row->Quantidade);
+    if (listed > 1) {
         bool ok = false;
         double returned
             = Numbers::parse(ui.prompt(QStringLiteral("Qtde a Devolver"), QStringLiteral("Qtde: ")), &ok);
@@ -34,7 +37,7 @@ void removeItem(Station& station, Interaction& ui, qint64 currentRowId)
             returned = 1;
         // Returning more than is listed would turn the quantity around (5 of 3 leaving 2),
         // and zero or less would keep or raise it: both are refused, nothing changes.
-        if (returned > row->Quantidade) {
+        if (returned > listed) {
             ui.message(moreThanListedText());
             return;
         }
@@ -42,7 +45,7 @@ void removeItem(Station& station, Interaction& ui, qint64 currentRowId)
             ui.message(notPositiveText());
             return;
         }
-        row->Quantidade -= returned;
+        row->Quantidade = Numbers::asShown(listed - returned);
         row->ValorTotalItem = row->ValorUnitItem * row->Quantidade;
         list.update(*row);
         if (row->Quantidade == 0)

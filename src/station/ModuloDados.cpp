@@ -84,7 +84,16 @@ FbConnectParams ModuloDados::backOfficeParams() const
     p.host = m_config.value(QStringLiteral("Miro42"), QStringLiteral("HostName"));
     p.database = m_config.value(QStringLiteral("Miro42"), QStringLiteral("Database"));
     p.password = m_config.value(QStringLiteral("Miro42"), QStringLiteral("Password"));
+    p.lockTimeout = lockTimeout();
     return p;
+}
+
+int ModuloDados::lockTimeout() const
+{
+    bool ok = false;
+    const int seconds
+        = m_config.value(QStringLiteral("Miro42"), QStringLiteral("LockTimeout")).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : kDefaultLockTimeout;
 }
 
 FbConnectParams ModuloDados::pdvParams() const

@@ -24,6 +24,10 @@ public:
     QString clientLibraryPath() const;
     FbConnectParams backOfficeParams() const;
     FbConnectParams pdvParams() const;
+    // Miro42/LockTimeout: seconds a back-office statement waits for a row that another
+    // station or the back office holds; missing, zero or not a number gives the default.
+    int lockTimeout() const;
+    static constexpr int kDefaultLockTimeout = 10;
 
     const Configuration& config() const { return m_config; }
     const InstallPaths& paths() const { return m_paths; }

@@ -137,6 +137,17 @@ QString general(double value)
     return locale.toString(value, 'g', 15);
 }
 
+double asShown(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double shown = value;
+    std::from_chars(buf, written.ptr, shown);
+    return shown;
+}
+
 double parse(const QString& text, bool* ok)
 {
     QLocale locale;

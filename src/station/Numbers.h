@@ -20,6 +20,10 @@ inline QString format4(double value) { return format(value, 4); }
 
 // The general format of the regional settings (no fixed count of decimals).
 QString general(double value);
+// The value at the precision the general format shows (15 significant digits), so that
+// what the salesperson reads is what is compared: 0,7 + 0,6 is held as
+// 1.2999999999999998 and shown, and taken, as 1,3.
+double asShown(double value);
 
 // Reads a number written with the locale's decimal separator. Group separators are
 // not accepted. Empty text or text that is not a number gives ok = false.

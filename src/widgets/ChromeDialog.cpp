@@ -19,7 +19,8 @@ ChromeDialog::ChromeDialog(
     , m_drag(drag)
 {
     setWindowTitle(title);
-    setModal(true);
+    // Modal only where the opener waits for it (exec()); a dialog shown without waiting,
+    // as the options menu's login, leaves the main screen usable.
     fillBackground(this, Qt::black);
     setFixedSize(clientSize);
 

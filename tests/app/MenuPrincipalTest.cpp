@@ -7,6 +7,9 @@
 #include "entry/ListaProdutosModel.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
+#include "options/OptionsServices.h"
+#include "options/ui/MenuOpcoes.h"
+#include "options/ui/Usuario.h"
 #include "station/Numbers.h"
 #include "widgets/Colors.h"
 #include "widgets/HoverPanel.h"
@@ -16,6 +19,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QTableView>
@@ -252,6 +258,10 @@ TEST_F(MenuPrincipalTest, ExcluirItem)
         { "more than listed", 3, { true }, { QStringLiteral("5") }, 1, 1, 3, more },
         { "zero", 3, { true }, { QStringLiteral("0") }, 1, 1, 3, notPositive },
         { "negative", 3, { true }, { QStringLiteral("-1") }, 1, 1, 3, notPositive },
+        // 0,7 + 0,6 is held a hair below the "1,3" the list shows.
+        { "all of a sum of fractions", 0.7 + 0.6, { true }, { QStringLiteral("1,3") }, 1, 1, -1, {} },
+        { "part of a sum of fractions", 0.7 + 0.6, { true }, { QStringLiteral("0,3") }, 1, 1, 1, {} },
+        { "a hair more than shown", 0.7 + 0.6, { true }, { QStringLiteral("1,31") }, 1, 1, 0.7 + 0.6, more },
     };
     for (const Case& c : cases) {
         s.list().deleteAll();
@@ -354,6 +364,17 @@ TEST_F(MenuPrincipalTest, DescriptionTypedIntoTheGridIsStoredInUpperCase)
     QTest::qWait(20);
     EXPECT_TRUE(s.list().all().front().Descricao.endsWith(QStringLiteral("ÇÃO")))
         << qPrintable(s.list().all().front().Descricao);
+    // An accent composed with a dead key arrives as an input-method commit.
+    grid->setCurrentIndex(grid->model()->index(0, ListaProdutosModel::Descricao));
+    grid->edit(grid->currentIndex());
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->clear();
+    composeText(editor, QStringLiteral("~"), QStringLiteral("ã"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Ã"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(s.list().all().front().Descricao, QStringLiteral("Ã"));
     // Other columns are not editable.
     for (int c : { 0, 2, 3, 5 })
         EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, c)) & Qt::ItemIsEditable) << c;
@@ -489,6 +510,47 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
     EXPECT_EQ(seenName, QStringLiteral("PrintDialog1"));
     EXPECT_TRUE(child<QLabel>("Label4")->text().isEmpty());
     EXPECT_TRUE(s.station->session.PrinterName.isEmpty());
+}
+
+// "Login de Usuário" opens the login without waiting for it: the main screen stays usable
+// while it is open, and the login still cannot be left without a valid user.
+TEST_F(MenuPrincipalTest, LoginFromTheOptionsMenuLeavesTheMainScreenUsable)
+{
+    OptionsServices services;
+    services.showLogin = [this] { TUsuarioForm1::openWithoutWaiting(*s.station, s.ui, menu.get()); };
+    {
+        TMenuOpcoesForm1 options(*s.station, services, menu.get());
+        options.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+        options.RadioButton(1)->setChecked(true);
+        QTest::mouseClick(options.BitBtn1(), Qt::LeftButton);
+        EXPECT_FALSE(options.isVisible());
+    }
+    QPointer<TUsuarioForm1> login = TUsuarioForm1::instance();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
+    EXPECT_FALSE(login->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(s.station->session.SellerName.isEmpty());
+
+    // The main screen takes input: "Excluir Item" asks its question.
+    s.list().insert(item(QStringLiteral("90001"), 1, 2));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    s.ui.confirmAnswers = { false };
+    click("Panel14");
+    EXPECT_EQ(s.ui.confirmations.size(), 1);
+    // A second "Login de Usuário" brings the open login forward instead of a second one.
+    EXPECT_EQ(TUsuarioForm1::openWithoutWaiting(*s.station, s.ui, menu.get()), login.data());
+
+    // "X" without a login is refused; a valid login closes it and sets the seller.
+    QTest::mouseClick(login->closePanel(), Qt::LeftButton);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(s.ui.messages.contains(QStringLiteral("Não foi definido um usuário válido!")));
+    login->Edit1->setText(QStringLiteral("JOAO"));
+    login->Edit2->setText(QStringLiteral("1234"));
+    QTest::mouseClick(login->BitBtn1, Qt::LeftButton);
+    QTRY_VERIFY(login.isNull());
+    EXPECT_EQ(s.station->session.SellerName, QStringLiteral("JOAO"));
 }
 
 }

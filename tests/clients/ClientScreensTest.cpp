@@ -124,6 +124,26 @@ TEST_F(ClientScreensTest, TypingANameListsClientsAndOkChoosesTheSelectedRow)
     EXPECT_EQ(q.asInteger(QStringLiteral("CODCLIENTE")), chosenCode);
 }
 
+// Every key of a 60-character name runs a search, past the 40 characters of the trade
+// name and the 54 of the name: none shows an error box.
+TEST_F(ClientScreensTest, ASixtyCharacterNameSearchShowsNoError)
+{
+    TLocalizarClientesForm1 form(*station, ui);
+    execDriven(form, [&] {
+        auto* edit = child<QLineEdit>(form, "Edit1");
+        auto* grid = child<QTableView>(form, "DBGrid1");
+        const QString name = QStringLiteral("silvana de souza e mello comercio de tintas e vernizes ltda");
+        ASSERT_EQ(name.size(), 59);
+        typeInto(edit, name + QStringLiteral("x"));
+        EXPECT_EQ(edit->text().size(), 60);
+        EXPECT_TRUE(waitFor([&] { return grid->model()->rowCount() == 0; }));
+        QTest::qWait(200);
+        EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+        clickPanel(child<HoverPanel>(form, "PanelClose"));
+    });
+    EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+}
+
 TEST_F(ClientScreensTest, NameAndCnpjFieldsClearEachOtherAndCodesThatAreNoNumbersAreExplained)
 {
     backOffice->admin().execute(

@@ -68,6 +68,44 @@ TEST_F(LocalizarClientesSearchTest, NameFieldSearchesByNameThenTradeNameOrByCode
     }
 }
 
+// The server takes a LIKE parameter at its column's length: Nome holds 54 characters,
+// Fantasia 40. Long names are cut to what the column can match, never an error box.
+TEST_F(LocalizarClientesSearchTest, LongNamesAreCutToWhatTheColumnCanMatch)
+{
+    const QString full = QStringLiteral("DISTRIBUIDORA DE MATERIAIS DE CONSTRUCAO NOME LONGO LT");
+    ASSERT_EQ(full.size(), 54);
+    backOffice->admin().execute(
+        QStringLiteral("INSERT INTO CadClientes (Nome, Fantasia, Tipo) VALUES (:Par0, :Par1, 'J')"),
+        { full, QStringLiteral("FANTASIA COM QUARENTA LETRAS EXATAMENTE!") });
+    commitAdmin();
+    const int code
+        = scalar(QStringLiteral("SELECT CodCliente FROM CadClientes WHERE Nome = :Par0"), { full }).toInt();
+    struct Case {
+        QString text;
+        QList<int> found;
+    };
+    const std::vector<Case> cases = {
+        { QString(39, u'Q'), {} }, // the trade-name fallback's pattern would be 41 long
+        { QString(54, u'Q'), {} },
+        { QString(60, u'Q'), {} },
+        { full, { code } },
+        { full + QStringLiteral(" LTDA"), { code } }, // registered cut to the column
+        { QStringLiteral("FANTASIA COM QUARENTA LETRAS EXATAMENTE!"), { code } },
+        { QStringLiteral("COM QUARENTA LETRAS EXATAMENTE! E MAIS ALGUMAS"), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ui.errors.clear();
+        LocalizarClientesSearch search(*station, ui);
+        search.searchByName(c.text);
+        EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+        EXPECT_EQ(codes(), c.found);
+    }
+    EXPECT_EQ(
+        LocalizarClientesSearch::likePattern(QStringLiteral("%"), QString(60, u'A'), QStringLiteral("%"), 40),
+        QStringLiteral("%") + QString(38, u'A') + QStringLiteral("%"));
+}
+
 TEST_F(LocalizarClientesSearchTest, AnEmptyNameSearchesNothing)
 {
     LocalizarClientesSearch search(*station, ui);
@@ -137,8 +175,8 @@ TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
 TEST_F(LocalizarClientesSearchTest, ADatabaseErrorIsShownAndTheListStaysEmpty)
 {
     LocalizarClientesSearch search(*station, ui);
-    // Longer than the NOME column: the database refuses the parameter.
-    search.searchByName(QString(60, QLatin1Char('A')));
+    // Longer than the CPF_CNPJ column: the database refuses the parameter.
+    search.searchByCnpj(QString(30, QLatin1Char('1')));
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_FALSE(ui.errors.first().isEmpty());
     EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());

@@ -231,6 +231,7 @@ TEST_F(ConclusionFlowTest, QuoteAndRescueSkipTheStockPass)
 
     f->add("FERRAMENTAS", "50011", 4);
     f->session().RescueActive = true;
+    f->session().RescuedNumber = 500; // a rescued order of the demo, still in the back office
     f->conclude(PD);
     EXPECT_EQ(f->slips.size(), 2u);
     EXPECT_EQ(stock("FERRAMENTAS", "50011"), 0);

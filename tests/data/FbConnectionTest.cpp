@@ -124,6 +124,26 @@ TEST_F(FbConnectionTest, EveryTypeRoundTrips)
     EXPECT_EQ(swapped.rows[0][0].toString(), QStringLiteral("b-a"));
 }
 
+// A FLOAT holds seven significant digits; read as a double it would carry the binary
+// noise of single precision (36,9 as 36.900001525878906) into sums and grids.
+TEST_F(FbConnectionTest, FloatColumnsReadAtTheSevenDigitsTheyCarry)
+{
+    auto c = db->connect();
+    const double values[] = { 36.9, 0.1, 1.005, 1234567, 1234.567, -2.5, 0.0000123, 3.4e38, 0 };
+    for (const double v : values) {
+        c->execute(QStringLiteral("DELETE FROM T_TYPES"));
+        c->execute(QStringLiteral("INSERT INTO T_TYPES (F) VALUES (:Par0)"), { v });
+        const QVariant read = c->query(QStringLiteral("SELECT F FROM T_TYPES")).rows.at(0).at(0);
+        EXPECT_EQ(read.metaType().id(), QMetaType::Double) << v;
+        EXPECT_EQ(read.toDouble(), v) << v; // exactly the double of the decimal written
+        EXPECT_EQ(float(read.toDouble()), float(v)) << v; // written back, the same float
+    }
+    // Beyond seven digits single precision keeps only what it can.
+    c->execute(QStringLiteral("DELETE FROM T_TYPES"));
+    c->execute(QStringLiteral("INSERT INTO T_TYPES (F) VALUES (:Par0)"), { 123456789.0 });
+    EXPECT_EQ(c->query(QStringLiteral("SELECT F FROM T_TYPES")).rows.at(0).at(0).toDouble(), 123456800.0);
+}
+
 TEST_F(FbConnectionTest, ReadCommittedSeesOtherCommitsAndRollbackLeavesNoTrace)
 {
     auto station = db->connect();
@@ -286,6 +306,74 @@ TEST_F(FbConnectionTest, CancelEndsARunningStatement)
     t.join();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(c->query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.size(), 1u); // still usable
+}
+
+// A connection whose waits for rows held by others run out after `seconds`.
+std::unique_ptr<FbConnection> connectWaiting(const TestDatabase& db, int seconds)
+{
+    auto c = std::make_unique<FbConnection>();
+    c->setClient(FbTestServer::client());
+    FbConnectParams p = db.params();
+    p.lockTimeout = seconds;
+    c->open(p);
+    return c;
+}
+
+TEST_F(FbConnectionTest, WaitForAHeldRowRunsOutAfterTheLockTimeout)
+{
+    auto holder = db->connect();
+    holder->execute(QStringLiteral("UPDATE OR INSERT INTO T_STOCK (ID, QTY) VALUES (3, 5) MATCHING (ID)"));
+    holder->startTransaction();
+    holder->execute(QStringLiteral("UPDATE T_STOCK SET QTY = 4 WHERE ID = 3"));
+
+    auto station = connectWaiting(*db, 2);
+    const QString update = QStringLiteral("UPDATE T_STOCK SET QTY = QTY - 1 WHERE ID = 3");
+    // In an explicit transaction and in the statement that commits by itself.
+    for (bool explicitTransaction : { true, false }) {
+        if (explicitTransaction)
+            station->startTransaction();
+        try {
+            station->execute(update);
+            ADD_FAILURE() << "the held row was written";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.isLockTimeout()) << e.what();
+            EXPECT_FALSE(e.isUpdateConflict()) << e.what();
+        }
+        station->rollback();
+    }
+    holder->rollback();
+    EXPECT_EQ(station->execute(update), 1);
+    EXPECT_DOUBLE_EQ(
+        station->query(QStringLiteral("SELECT QTY FROM T_STOCK WHERE ID = 3")).rows[0][0].toDouble(), 4.0);
+}
+
+TEST_F(FbConnectionTest, WaitForPendingReadsTheOutcomeOfAnUnfinishedTransaction)
+{
+    // Another attachment inserts a row and commits or rolls back a moment later; a reader
+    // that waits for pending versions sees exactly what that transaction ended with.
+    for (bool commits : { true, false }) {
+        auto writer = db->connect();
+        writer->startTransaction();
+        const int number = writer
+                               ->executeReturning(QStringLiteral(
+                                   "INSERT INTO T_NUM (NOME) VALUES ('PENDENTE') RETURNING NUMERO"))[0]
+                               .toInt();
+        auto reader = connectWaiting(*db, 10);
+        std::thread ender([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (commits)
+                writer->commit();
+            else
+                writer->rollback();
+        });
+        reader->startTransaction(FbConnection::Reads::WaitForPending);
+        const size_t seen
+            = reader->query(QStringLiteral("SELECT NUMERO FROM T_NUM WHERE NUMERO = :Par0"), { number })
+                  .rows.size();
+        reader->commit();
+        ender.join();
+        EXPECT_EQ(seen, commits ? 1u : 0u) << (commits ? "commit" : "rollback");
+    }
 }
 
 }

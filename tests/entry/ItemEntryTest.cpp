@@ -184,4 +184,33 @@ TEST_F(ItemEntryTest, RecomputationStoresFourDecimalsClearsIcmsAndLetsEventsRunP
     EXPECT_EQ(s.station->labels.total(), QStringLiteral("12,00"));
 }
 
+// The PDV belongs to another system and may declare the tax situation code in its own way:
+// the product's char(16) code still finds the CFOP when the PDV's column is a VARCHAR, a
+// shorter CHAR or a longer one.
+TEST(ItemEntryCfop, FoundWhateverThePdvDeclaresTheCodeAs)
+{
+    for (const char* declared : { "VARCHAR(10)", "CHAR(3)", "CHAR(20)" }) {
+        TestDatabase pdv(QStringLiteral("entry-pdv-codes"));
+        pdv.admin().execute(
+            QStringLiteral("CREATE TABLE CadSitTrib (CodSitTrib %1 NOT NULL, CFOP VARCHAR(8), "
+                           "Descricao VARCHAR(80))")
+                .arg(QLatin1String(declared)));
+        pdv.admin().execute(
+            QStringLiteral("INSERT INTO CadSitTrib (CodSitTrib, CFOP) VALUES ('020', '5.405')"));
+        EntryStation s;
+        s.home.writeConfig(TestHome::stationConfig(EntryDatabases::get().backOffice.params(), pdv.params()));
+        s.station = std::make_unique<Station>(s.home.paths(), s.ui);
+        s.start();
+        ASSERT_TRUE(s.ui.errors.isEmpty()) << declared << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+        s.station->MD->ZTbCustomizacao.open();
+        const ProductRow cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"),
+            QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"), QStringLiteral("UN"), 3.0, 36.9 };
+        ItemEntry(*s.station).enter(cement);
+        const auto rows = s.list().all();
+        ASSERT_EQ(rows.size(), 1u) << declared;
+        EXPECT_EQ(rows.front().SitTrib, QStringLiteral("020")) << declared;
+        EXPECT_EQ(rows.front().CFOP, QStringLiteral("5.405")) << declared;
+    }
+}
+
 }

@@ -6,6 +6,8 @@
 #include "entry/ui/TabPrecos.h"
 #include "station/Numbers.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,42 @@ TEST_F(TabPrecosTest, SearchFillsTheGridEmptiesTheOtherFieldsAndUpperCasesTyping
     typeText(edits[2], QStringLiteral("terço"));
     EXPECT_EQ(edits[2]->text(), QStringLiteral("TERÇO"));
     ASSERT_TRUE(gridShows(*form, [](const ProductRow& p) { return p.CODPRODUTO == QLatin1String("90001"); }));
+}
+
+// Staff type accents with dead keys: the composed letter reaches the field as an
+// input-method commit, not as a key press. Every way in ends in upper case.
+TEST_F(TabPrecosTest, EveryWayTextEntersTheFieldsIsUpperCased)
+{
+    struct Case {
+        const char* way;
+        std::function<void(QLineEdit*)> enter;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "commit", [](QLineEdit* e) { composeText(e, QStringLiteral("~"), QStringLiteral("ã")); },
+            QStringLiteral("Ã") },
+        { "keys and commit",
+            [](QLineEdit* e) {
+                QTest::keyClicks(e, QStringLiteral("p"));
+                composeText(e, QStringLiteral("~"), QStringLiteral("ã"));
+                QTest::keyClicks(e, QStringLiteral("o"));
+            },
+            QStringLiteral("PÃO") },
+        { "paste",
+            [](QLineEdit* e) {
+                QGuiApplication::clipboard()->setText(QStringLiteral("ação é"));
+                e->paste();
+            },
+            QStringLiteral("AÇÃO É") },
+    };
+    for (const Case& c : cases) {
+        for (QLineEdit* edit : edits) {
+            edit->clear();
+            edit->setFocus();
+            c.enter(edit);
+            EXPECT_EQ(edit->text(), c.expected) << c.way << " " << qPrintable(edit->objectName());
+        }
+    }
 }
 
 TEST_F(TabPrecosTest, DoubleClickAndF9EnterTheCurrentProduct)

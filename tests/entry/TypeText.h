@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -14,4 +16,15 @@ inline void typeText(QWidget* widget, const QString& text)
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
+}
+
+// Composes a text as a dead key or an input method does: the accent shows as pre-edit
+// text, then the composed letter arrives as a commit, with no key press for it.
+inline void composeText(QWidget* widget, const QString& accent, const QString& composed)
+{
+    QInputMethodEvent preedit(accent, {});
+    QApplication::sendEvent(widget, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(composed);
+    QApplication::sendEvent(widget, &commit);
 }

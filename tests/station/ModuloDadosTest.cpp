@@ -82,4 +82,25 @@ TEST_F(ModuloDadosTest, DemoTextComesBackAsTheBackOfficeWroteIt)
     EXPECT_TRUE(md.ZQyCadProdutos.asString(QStringLiteral("DESCRICAO")).contains(QChar(0x00C7)));
 }
 
+TEST(ModuloDadosSettings, LockTimeoutComesFromTheBackOfficeSection)
+{
+    struct Case {
+        const char* ini;
+        int seconds;
+    };
+    const Case cases[] = {
+        { "[Miro42]\r\nDatabase=x\r\n", 10 },
+        { "[Miro42]\r\nLockTimeout=3\r\n", 3 },
+        { "[miro42]\r\nlocktimeout= 25 \r\n", 25 },
+        { "[Miro42]\r\nLockTimeout=0\r\n", 10 },
+        { "[Miro42]\r\nLockTimeout=dez\r\n", 10 },
+        { "[PDV]\r\nLockTimeout=3\r\n", 10 },
+    };
+    for (const Case& c : cases) {
+        ModuloDados md(InstallPaths(QStringLiteral("/nenhum")), Configuration::parse(c.ini));
+        EXPECT_EQ(md.lockTimeout(), c.seconds) << c.ini;
+        EXPECT_EQ(md.backOfficeParams().lockTimeout, c.seconds) << c.ini;
+    }
+}
+
 }

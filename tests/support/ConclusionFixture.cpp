@@ -7,13 +7,17 @@
 
 #include <QStringList>
 
-ConclusionFixture::ConclusionFixture(const FbConnectParams& b, const FbConnectParams& p, int backOfficePort)
+ConclusionFixture::ConclusionFixture(
+    const FbConnectParams& b, const FbConnectParams& p, int backOfficePort, int lockTimeout)
 {
-    m_home.writeConfig(TestHome::stationConfig(b, p));
+    TestHome::Config config = TestHome::stationConfig(b, p);
+    if (lockTimeout > 0)
+        config[QStringLiteral("Miro42")][QStringLiteral("LockTimeout")] = QString::number(lockTimeout);
+    m_home.writeConfig(config);
     m_station = std::make_unique<Station>(m_home.paths(), ui);
     m_station->startLocalStore();
     m_station->startBackOffice();
-    FbConnectParams viaPort = b;
+    FbConnectParams viaPort = m_station->MD->backOfficeParams();
     if (backOfficePort > 0) {
         viaPort.host = QStringLiteral("127.0.0.1");
         viaPort.port = backOfficePort;

@@ -21,8 +21,10 @@ class Station;
 // one thread (tests also run fixtures on threads of their own).
 class ConclusionFixture {
 public:
-    // `backOfficePort` > 0 connects the back office through that local port (a proxy).
-    ConclusionFixture(const FbConnectParams& backOffice, const FbConnectParams& pdv, int backOfficePort = 0);
+    // `backOfficePort` > 0 connects the back office through that local port (a proxy);
+    // `lockTimeout` > 0 is written as the station's Miro42/LockTimeout.
+    ConclusionFixture(const FbConnectParams& backOffice, const FbConnectParams& pdv, int backOfficePort = 0,
+        int lockTimeout = 0);
     ~ConclusionFixture();
 
     Station& station() { return *m_station; }

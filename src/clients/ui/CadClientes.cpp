@@ -5,10 +5,10 @@
 #include "clients/ui/MaskEdit.h"
 #include "clients/ui/MensagemEspera.h"
 #include "clients/ui/MensagemEsperaScope.h"
-#include "clients/ui/UpperCaseValidator.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/UpperCaseValidator.h"
 #include "widgets/WidgetLook.h"
 
 #include <QComboBox>
@@ -147,7 +147,7 @@ QLineEdit* TCadClientesForm1::textField(const QString& name, int maxLength, QWid
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setValidator(new UpperCaseValidator(e));
+    UpperCaseValidator::install(e);
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     return e;

@@ -2,10 +2,10 @@
 
 #include "clients/LocalizarClientesModel.h"
 #include "clients/ui/MaskEdit.h"
-#include "clients/ui/UpperCaseValidator.h"
 #include "data/Dataset.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/UpperCaseValidator.h"
 #include "widgets/WidgetLook.h"
 
 #include <QFrame>
@@ -34,7 +34,7 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     fields->addWidget(boldCaption(QStringLiteral("CNPJ"), b), 0, 1);
     Edit1 = new QLineEdit(b);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setValidator(new UpperCaseValidator(Edit1));
+    UpperCaseValidator::install(Edit1);
     fields->addWidget(Edit1, 1, 0);
     MaskEdit1 = new MaskEdit(MaskEdit::Layout::Cnpj, b);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));

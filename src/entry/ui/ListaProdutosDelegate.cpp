@@ -1,11 +1,9 @@
 #include "entry/ui/ListaProdutosDelegate.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QLocale>
-#include <QPainter>
+#include "widgets/UpperCaseValidator.h"
 
-QString ListaProdutosDelegate::upperCased(const QString& typed) { return QLocale().toUpper(typed); }
+#include <QLineEdit>
+#include <QPainter>
 
 void ListaProdutosDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -17,17 +15,11 @@ void ListaProdutosDelegate::paint(
     painter->restore();
 }
 
-bool ListaProdutosDelegate::eventFilter(QObject* editor, QEvent* event)
+QWidget* ListaProdutosDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString upper = upperCased(key->text());
-        if (!key->text().isEmpty() && upper != key->text()) {
-            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(),
-                ushort(key->count()));
-            QCoreApplication::sendEvent(editor, &replaced);
-            return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(editor, event);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        UpperCaseValidator::install(edit);
+    return editor;
 }

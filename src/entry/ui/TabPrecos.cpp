@@ -8,6 +8,7 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/UpperCaseValidator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,25 +56,6 @@ public:
                 return tahoma(14, true);
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
-
-// Typed letters become upper case by the regional settings (ç becomes Ç).
-class UpperCaseEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const QString upper = QLocale().toUpper(event->text());
-        if (!event->text().isEmpty() && upper != event->text()) {
-            QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), upper,
-                event->isAutoRepeat(), ushort(event->count()));
-            QLineEdit::keyPressEvent(&replaced);
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
     }
 };
 
@@ -130,7 +111,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         auto* label = new QLabel(QString::fromUtf8(specs[i].label), strip);
         label->setObjectName(QStringLiteral("Label") + QString::number(i + 1));
         label->setFont(tahoma(14, true));
-        auto* edit = new UpperCaseEdit(strip);
+        auto* edit = new QLineEdit(strip);
+        UpperCaseValidator::install(edit);
         edit->setObjectName(QString::fromLatin1(specs[i].name));
         edit->setFixedWidth(specs[i].width);
         edit->setFont(tahoma(16));

@@ -14,6 +14,20 @@
 
 TUsuarioForm1* TUsuarioForm1::s_instance = nullptr;
 
+TUsuarioForm1* TUsuarioForm1::openWithoutWaiting(Station& station, Interaction& ui, QWidget* parent)
+{
+    // One login at a time: a second "Login de Usuário" brings the open one forward.
+    if (s_instance && s_instance->isVisible()) {
+        s_instance->raise();
+        s_instance->activateWindow();
+        return s_instance;
+    }
+    auto* form = new TUsuarioForm1(station, ui, parent);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    return form;
+}
+
 TUsuarioForm1::TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent)
     : ChromeDialog(QStringLiteral("Usuário"), QSize(485, 281), Drag::OnMove, parent)
     , m_station(station)

@@ -18,6 +18,11 @@ public:
     TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent = nullptr);
     ~TUsuarioForm1() override;
 
+    // Opens a fresh login without waiting for it: not modal, so the main screen stays
+    // usable; the dialog destroys itself when it closes. With a login already open, that one
+    // comes forward instead.
+    static TUsuarioForm1* openWithoutWaiting(Station& station, Interaction& ui, QWidget* parent);
+
     // The single open instance, or null.
     static TUsuarioForm1* instance() { return s_instance; }
 
