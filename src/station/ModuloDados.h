@@ -29,6 +29,10 @@ public:
     int lockTimeout() const;
     static constexpr int kDefaultLockTimeout = 10;
 
+    // Closes every dataset, then the PDV and the back-office connections; a transaction
+    // left open (a conclusion stopped half-way) is rolled back. For the end of the run.
+    void closeAll();
+
     const Configuration& config() const { return m_config; }
     const InstallPaths& paths() const { return m_paths; }
 

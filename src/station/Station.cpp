@@ -40,3 +40,9 @@ void Station::startBackOffice()
         m_ui.error(e.message());
     }
 }
+
+void Station::shutDown()
+{
+    if (MD)
+        MD->closeAll();
+}
