@@ -3,15 +3,19 @@
 #include "clients/cepwsAdmin.h"
 #include "data/FbClient.h"
 #include "printing/AdminPrinting.h"
+#include "printing/ui/QtGraphicsPrintBackend.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
 #include "station/OrderlyShutdown.h"
 #include "station/Settings.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -25,7 +29,15 @@ struct Command {
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The graphics test draws through Qt's printer, which needs the GUI application; it runs
+    // on the offscreen platform, so that it works over ssh and on a machine without a display.
+    // Every other command stays a plain console program.
+    const bool drawing = argc >= 2 && std::strcmp(argv[1], "print-test") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvalinte-admin"));
     // The commands run straight through, without an event loop, and hold no transaction
     // of a flow: a signal ends the tool at once, also after the Firebird client has put
@@ -43,7 +55,10 @@ int main(int argc, char** argv)
         { "ie", "ie UF NUMERO", adminIe },
         { "printers", "printers", adminPrinters },
         { "print-test", "print-test IMPRESSORA",
-            [](const QStringList& a, QTextStream& o, QTextStream& e) { return adminPrintTest(a, o, e); } },
+            [](const QStringList& a, QTextStream& o, QTextStream& e) {
+                QtGraphicsPrintBackend graphics;
+                return adminPrintTest(a, o, e, &graphics);
+            } },
         { "cep", "cep CEP",
             [](const QStringList& a, QTextStream& o, QTextStream& e) {
                 const Configuration config

@@ -66,7 +66,7 @@ QString TextOf(QXmlStreamReader& xml)
         xml.skipCurrentElement();
         return {};
     }
-    const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     if (xml.hasError())
         throw CepServiceError(Unreadable());
     return text;

@@ -55,7 +55,7 @@ protected:
         settings.Password = Password;
     }
 
-    void answer(LoopbackHttpResponse response)
+    void answer(const LoopbackHttpResponse& response)
     {
         server.setHandler([response](const LoopbackHttpRequest&) { return response; });
     }
@@ -149,7 +149,7 @@ TEST_P(CepServiceReplyTest, ReadsTheResultOrReportsAFailure)
     EXPECT_FALSE(error.contains(Password)) << error.toStdString();
 }
 
-const QByteArray Huge(200 * 1024, 'x');
+const QByteArray Huge(qsizetype(200) * 1024, 'x');
 
 const ReplyCase ReplyCases[] = {
     { "Normal", { .body = Result("Rua A, Centro, Campinas, SP, 3509502") },

@@ -44,6 +44,7 @@ protected:
     std::vector<double> stocks(const std::vector<Item>& items)
     {
         std::vector<double> out;
+        out.reserve(items.size());
         for (const Item& i : items)
             out.push_back(s->stock(i.codGrupo, i.codProduto));
         return out;
@@ -87,7 +88,7 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
         ASSERT_EQ(int(rows.size()), listBefore + 4) << qPrintable(c.tipoOp);
         EXPECT_EQ(rows.front().Descricao, QStringLiteral("JÁ NA LISTA"));
         for (int k = 0; k < 4; ++k) {
-            const LocalItem& row = rows[size_t(listBefore + k)];
+            const LocalItem& row = rows[size_t(listBefore) + size_t(k)];
             EXPECT_EQ(row.CodGrupo, items[size_t(k)].codGrupo);
             EXPECT_EQ(row.CodProduto, items[size_t(k)].codProduto);
             EXPECT_DOUBLE_EQ(row.Quantidade, items[size_t(k)].quantidade);

@@ -169,7 +169,7 @@ int LoopbackProxy::connectToTarget() const
     return fd;
 }
 
-void LoopbackProxy::relay(std::shared_ptr<Link> link)
+void LoopbackProxy::relay(const std::shared_ptr<Link>& link)
 {
     char buffer[65536];
     bool serverSpokeLast = true;

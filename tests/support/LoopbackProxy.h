@@ -39,7 +39,7 @@ public:
 private:
     struct Link;
     void acceptLoop();
-    void relay(std::shared_ptr<Link> link);
+    void relay(const std::shared_ptr<Link>& link);
     void closeAll();
     int connectToTarget() const;
 
