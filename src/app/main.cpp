@@ -100,7 +100,9 @@ int main(int argc, char** argv)
     station.startBackOffice(waitInBackground(&menu));
     comum.emplace();
     menu.setComum(&*comum);
-    const int code = app.exec();
+    // A signal handled while start-up waited for the server has already asked the loop to
+    // end, but exec() would start afresh.
+    const int code = ui.stopped() ? 0 : app.exec();
     shutdown.close();
     return code;
 }

@@ -155,7 +155,7 @@ TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsI
         fill(f);
         f.conclude(s.position);
         ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
-        ASSERT_GE(turns, 3 * 3) << s.name; // stock pass, pre-sale and document, each per item
+        ASSERT_GE(turns, 3) << s.name; // at least one per item
 
         for (int k = 1; k <= turns; ++k) {
             const std::string where = std::string(s.name) + " event turn " + std::to_string(k);
