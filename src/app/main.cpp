@@ -29,6 +29,9 @@ int main(int argc, char** argv)
     WidgetInteraction ui;
     app.showError = [&ui](const QString& text) { ui.error(text); };
     Station station(InstallPaths::fromEnvironment(), ui);
+    // A second station on this install would empty the first one's list at its start.
+    if (!station.claimInstall())
+        return 1;
     // Logout, shutdown (SIGTERM) and a lost display end the station in order: the flow that
     // runs stops (its transaction rolled back), then the datasets and connections close.
     OrderlyShutdown shutdown([&station] { station.shutDown(); });
