@@ -27,6 +27,9 @@ int main(int argc, char** argv)
     WidgetInteraction ui;
     app.showError = [&ui](const QString& text) { ui.error(text); };
     Station station(InstallPaths::fromEnvironment(), ui);
+    // A second station on this install would empty the first one's list at its start.
+    if (!station.claimInstall())
+        return 1;
     Clock clock;
     // The shared services module (MD_Comum) comes after the back office at start-up and
     // outlives the screens; what the screens do with it is looked up when they run.

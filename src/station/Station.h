@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/Configuration.h"
+#include "station/InstallLock.h"
 #include "station/InstallPaths.h"
 #include "station/MainLabels.h"
 #include "station/ModuloDados.h"
@@ -18,6 +19,10 @@ class Station {
 public:
     Station(InstallPaths paths, Interaction& ui);
     ~Station();
+
+    // Before anything of the install is touched: false, after the message, when another
+    // station of this install is running (this one must not start).
+    bool claimInstall();
 
     // Start-up step 2 (the main screen's show): empties the two status labels, creates
     // the local store module, empties the item list. False when start-up must end
@@ -45,4 +50,5 @@ private:
     InstallPaths m_paths;
     Interaction& m_ui;
     Configuration m_config;
+    InstallLock m_lock;
 };

@@ -73,15 +73,18 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
     struct Case {
         QString tipoOp;
         bool stockReturned;
+        bool batched = true; // false: the stock goes back one statement at a time
     };
     for (const Case& c : { Case { QStringLiteral("PD"), true }, Case { QStringLiteral("CF"), true },
-             Case { QStringLiteral("OR"), false } }) {
+             Case { QStringLiteral("OR"), false }, Case { QStringLiteral("PD"), true, false } }) {
         const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), c.tipoOp,
             items, {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
         const std::vector<double> before = stocks(items);
         const int listBefore = s->list().count();
         s->ui.confirmAnswers.push_back(true);
-        ASSERT_TRUE(PreSaleRedo(*s->station).run(number, c.tipoOp)) << qPrintable(c.tipoOp);
+        PreSaleRedo redo(*s->station);
+        redo.batched = c.batched;
+        ASSERT_TRUE(redo.run(number, c.tipoOp)) << qPrintable(c.tipoOp);
         EXPECT_EQ(s->ui.confirmations.last(), QStringLiteral("Confirma a Operação?"));
 
         const auto rows = s->list().all();
