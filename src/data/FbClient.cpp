@@ -120,3 +120,11 @@ QString FbClient::formatStatus(Firebird::IStatus* status) const
             lines[k].prepend(QLatin1Char('-'));
     return lines.join(QLatin1Char('\n')).trimmed();
 }
+
+void FbClient::attachmentTried()
+{
+    std::call_once(m_firstAttachment, [] {
+        if (afterFirstAttachment)
+            afterFirstAttachment();
+    });
+}
