@@ -1,3 +1,4 @@
+#include "app/BackgroundWait.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
 #include "app/StationApplication.h"
@@ -81,10 +82,12 @@ int main(int argc, char** argv)
 
     // Start-up order: the main screen is shown first (its show opens the local store),
     // then the back-office data module, then the shared services, then the event loop.
+    // The connections open behind the wait window, so a server that keeps them waiting
+    // never leaves an unpainted, dead-looking window.
     menu.show();
     if (!menu.startedOk())
         return 1;
-    station.startBackOffice();
+    station.startBackOffice(waitInBackground(&menu));
     comum.emplace();
     menu.setComum(&*comum);
     return app.exec();

@@ -222,6 +222,7 @@ bool Conclusao::record(const QString& code)
 
     ConclusionStatements statements(md.ZConnection1);
     statements.beforeStatement = beforeStatement;
+    statements.batched = batched;
     RecordedOperation recorded;
     try {
         FbTransaction transaction(md.ZConnection1);

@@ -13,20 +13,50 @@ bool isCancellation(const DatabaseError& e)
     return e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
 }
 
+std::atomic<int> g_abandonedWorkers { 0 };
+
 }
+
+int BackgroundQuery::abandonedWorkers() { return g_abandonedWorkers.load(); }
 
 BackgroundQuery::BackgroundQuery(
     std::shared_ptr<FbClient> client, FbConnectParams params, const QString& connectionName, QObject* parent)
     : QObject(parent)
     , m_client(std::move(client))
     , m_params(std::move(params))
-    , m_connection(std::make_unique<FbConnection>(connectionName))
+    , m_connection(std::make_shared<FbConnection>(connectionName))
+    , m_opening(std::make_shared<Opening>())
 {
-    m_thread = std::thread([this] { run(); });
+    // The worker's first step works only on what it holds itself, so that it may outlive
+    // this object while the server keeps it waiting.
+    m_thread = std::thread(
+        [this, opening = m_opening, connection = m_connection, client = m_client, params = m_params] {
+            const QString error = openConnection(*connection, client, params);
+            {
+                std::lock_guard lock(opening->mutex);
+                opening->opening = false;
+                if (opening->abandoned) {
+                    connection->close();
+                    --g_abandonedWorkers;
+                    return;
+                }
+            }
+            m_openError = error;
+            run();
+        });
 }
 
 BackgroundQuery::~BackgroundQuery()
 {
+    {
+        std::lock_guard lock(m_opening->mutex);
+        if (m_opening->opening) {
+            m_opening->abandoned = true;
+            ++g_abandonedWorkers;
+            m_thread.detach();
+            return;
+        }
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -64,17 +94,23 @@ void BackgroundQuery::fetchMore(quint64 generation)
     m_wake.notify_all();
 }
 
-void BackgroundQuery::run()
+QString BackgroundQuery::openConnection(
+    FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params)
 {
     // The connection opens while the window comes up, not at the first keystroke.
     try {
-        if (!m_client)
+        if (!client)
             throw DatabaseError(QStringLiteral("Biblioteca do Firebird não carregada."));
-        m_connection->setClient(m_client);
-        m_connection->open(m_params);
+        connection.setClient(client);
+        connection.open(params);
     } catch (const DatabaseError& e) {
-        m_openError = e.message();
+        return e.message();
     }
+    return {};
+}
+
+void BackgroundQuery::run()
+{
     for (;;) {
         Pending request;
         quint64 more = 0;

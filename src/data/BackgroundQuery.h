@@ -27,6 +27,11 @@ class FbClient;
 // that can be gone by then). The statements run in order until one gives a row; the last
 // one's result is reported when none does (a search by name falls back to trade names).
 //
+// The connection opens on the worker thread as the window comes up. Destroying the
+// query never waits for that: a worker still attaching (a server that does not answer)
+// is left to finish on its own and then closes its connection, touching nothing of the
+// destroyed object.
+//
 // Signals are emitted on the thread that owns this object.
 class BackgroundQuery : public QObject {
     Q_OBJECT
@@ -50,6 +55,9 @@ public:
     static constexpr int kFirstPage = 64;
     static constexpr int kPage = 256;
 
+    // Workers left attaching by destroyed queries that have not yet given up.
+    static int abandonedWorkers();
+
     const std::shared_ptr<FbClient>& client() const { return m_client; }
     const FbConnectParams& connectParams() const { return m_params; }
     // The search connection's statement counters (for the benchmarks).
@@ -66,6 +74,14 @@ private:
         quint64 generation = 0;
         Plan plan;
     };
+    // What the worker and a destroyed owner share while the connection opens.
+    struct Opening {
+        std::mutex mutex;
+        bool opening = true;
+        bool abandoned = false;
+    };
+    static QString openConnection(
+        FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params);
     void run();
     void runSearch(const Pending& request);
     void runFetch(quint64 generation);
@@ -73,7 +89,8 @@ private:
 
     std::shared_ptr<FbClient> m_client;
     FbConnectParams m_params;
-    std::unique_ptr<FbConnection> m_connection;
+    std::shared_ptr<FbConnection> m_connection;
+    std::shared_ptr<Opening> m_opening;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

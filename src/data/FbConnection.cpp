@@ -4,6 +4,8 @@
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
 
+#include <QTcpSocket>
+#include <algorithm>
 #include <chrono>
 
 using namespace Firebird;
@@ -55,6 +57,33 @@ QString FbConnection::connectString(const FbConnectParams& params) const
     return QStringLiteral("%1/%2:%3").arg(params.host.trimmed()).arg(params.port).arg(params.database);
 }
 
+namespace {
+
+// The client library bounds its wait for the server's first answer by the connect
+// time-out, but not the TCP connect itself: against a switched-off host it waits for
+// the system's SYN retries (over two minutes). Reaching the port first, within the
+// same time-out, bounds that step too.
+void reachServer(const FbConnectParams& params)
+{
+    if (params.host.trimmed().isEmpty() || params.connectTimeoutSeconds <= 0)
+        return;
+    QTcpSocket socket;
+    socket.connectToHost(params.host.trimmed(), quint16(params.port));
+    const bool reached = socket.waitForConnected(params.connectTimeoutSeconds * 1000);
+    // A refusal or an unknown name is left to the client library, whose message says it.
+    const bool timedOut = !reached
+        && (socket.error() == QAbstractSocket::SocketTimeoutError
+            || socket.state() != QAbstractSocket::UnconnectedState);
+    socket.abort();
+    if (timedOut)
+        throw DatabaseError(QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
+                                .arg(params.host.trimmed())
+                                .arg(params.port)
+                                .arg(params.connectTimeoutSeconds));
+}
+
+}
+
 void FbConnection::open(const FbConnectParams& params) { attach(params, false, 0); }
 
 void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
@@ -65,13 +94,18 @@ void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
 void FbConnection::attach(const FbConnectParams& params, bool create, int pageSize)
 {
     close();
-    m_lockTimeout = params.lockTimeout;
+    // A wait of one second can run out at once (0.1-0.97 s seen), indistinguishable from a
+    // conflict with a transaction that has just committed: two seconds at the least.
+    m_lockTimeout = params.lockTimeout > 0 ? std::max(params.lockTimeout, 2) : 0;
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
+    reachServer(params);
     FbApi::Status st(*m_client);
     IXpbBuilder* dpb = nullptr;
     try {
         dpb = m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        if (params.connectTimeoutSeconds > 0)
+            dpb->insertInt(&st, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
         dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
         if (!params.charset.isEmpty())
@@ -305,12 +339,11 @@ qint64 FbConnection::steadyMs()
 DatabaseError FbConnection::statementError(DatabaseError error, qint64 startedMs) const
 {
     // The server counts the wait in whole-second ticks from its next tick on: a wait of N
-    // seconds ran out after more than N - 1 of them (measured: 0.77-0.97 s for 1, 1.95-1.98 s
-    // for 2, 2.90-2.97 s for 3).
+    // seconds runs out after more than N - 1 of them (measured: 1.95-1.98 s for 2, 2.90-2.97 s
+    // for 3), so a conflict that took longer than that was the time-out.
     if (m_lockTimeout <= 0 || !error.isUpdateConflict())
         return error;
-    const qint64 least = m_lockTimeout == 1 ? 500 : qint64(m_lockTimeout - 1) * 1000;
-    if (steadyMs() - startedMs >= least)
+    if (steadyMs() - startedMs >= qint64(m_lockTimeout - 1) * 1000)
         error.markLockTimeout();
     return error;
 }

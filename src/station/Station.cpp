@@ -30,13 +30,22 @@ bool Station::startLocalStore()
     return true;
 }
 
-void Station::startBackOffice()
+void Station::startBackOffice(const Wait& wait)
 {
     m_config = Configuration::load(m_paths.configFile());
     MD = std::make_unique<ModuloDados>(m_paths, m_config);
-    try {
-        MD->DataModuleCreate();
-    } catch (const DatabaseError& e) {
-        m_ui.error(e.message());
-    }
+    QString failure;
+    const auto open = [&] {
+        try {
+            MD->DataModuleCreate();
+        } catch (const DatabaseError& e) {
+            failure = e.message();
+        }
+    };
+    if (wait)
+        wait(open);
+    else
+        open();
+    if (!failure.isEmpty())
+        m_ui.error(failure);
 }

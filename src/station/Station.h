@@ -7,6 +7,7 @@
 #include "station/ModuloDados_SQLite.h"
 #include "station/SessionState.h"
 
+#include <functional>
 #include <memory>
 
 class Interaction;
@@ -22,9 +23,14 @@ public:
     // the local store module, empties the item list. False when start-up must end
     // (the work file could not be opened and emptying the list failed as well).
     bool startLocalStore();
+    // Runs the work it is given and returns when the work is done. The station's own
+    // keeps the screens painted and shows that it is waiting; the work touches nothing
+    // of the screens.
+    using Wait = std::function<void(const std::function<void()>& work)>;
+
     // Start-up step 3: reads the configuration and opens the back-office and PDV
-    // connections; a failure is shown and start-up goes on.
-    void startBackOffice();
+    // connections (inside `wait` when given); a failure is shown and start-up goes on.
+    void startBackOffice(const Wait& wait = {});
 
     const InstallPaths& paths() const { return m_paths; }
     Interaction& ui() { return m_ui; }

@@ -29,7 +29,7 @@ protected:
     {
         db = ConclusionDatabase::backOffice(QStringLiteral("real-bo"));
         // A short wait for held rows keeps the tests quick; the rule is the same as for 10 s.
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 1);
+        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 2);
         f->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
     }
     void TearDown() override
@@ -219,7 +219,7 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
     };
     for (const Case& c : cases) {
         db = ConclusionDatabase::backOffice(QStringLiteral("real-bo"));
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 1);
+        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 2);
         rescue(500);
         const int listed = f->listCount();
         ASSERT_GT(listed, 0);
@@ -240,7 +240,7 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
 
     // Held, not yet changed: the conclusion waits for it as for any row, then gives up.
     db = ConclusionDatabase::backOffice(QStringLiteral("real-bo"));
-    f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 1);
+    f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 2);
     rescue(500);
     const int listed = f->listCount();
     const auto before = ConclusionFixture::snapshot(db->admin());

@@ -1,4 +1,5 @@
 #include "FbTestServer.h"
+#include "SilentServer.h"
 
 #include "data/Codepage.h"
 #include "data/DatabaseError.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -223,6 +225,40 @@ TEST_F(FbConnectionTest, ErrorsCarryTheDatabaseText)
     }
 }
 
+// Without a time-out the client library waits over two minutes for either server.
+TEST_F(FbConnectionTest, ServerThatNeverAnswersFailsWithinTheConnectTimeout)
+{
+    const struct {
+        const char* name;
+        SilentServer::Kind kind;
+    } cases[] = {
+        { "accepts and never answers", SilentServer::Accepting },
+        { "drops the connection attempt (host off)", SilentServer::DroppingConnects },
+    };
+    for (const auto& c : cases) {
+        SilentServer silent(c.kind);
+        ASSERT_TRUE(silent.isListening()) << c.name;
+        FbConnectParams p = db->params();
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = silent.port();
+        p.connectTimeoutSeconds = 2;
+        FbConnection c1;
+        c1.setClient(FbTestServer::client());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(c1.open(p), DatabaseError) << c.name;
+        EXPECT_LT(clock.elapsed(), 6000) << c.name;
+        EXPECT_FALSE(c1.isOpen()) << c.name;
+    }
+    // A server that answers is not held up by the time-out.
+    FbConnectParams good = db->params();
+    good.connectTimeoutSeconds = 2;
+    FbConnection c2;
+    c2.setClient(FbTestServer::client());
+    c2.open(good);
+    EXPECT_TRUE(c2.isOpen());
+}
+
 TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
 {
     auto a = db->connect();
@@ -326,7 +362,7 @@ TEST_F(FbConnectionTest, WaitForAHeldRowRunsOutAfterTheLockTimeout)
     holder->startTransaction();
     holder->execute(QStringLiteral("UPDATE T_STOCK SET QTY = 4 WHERE ID = 3"));
 
-    auto station = connectWaiting(*db, 1);
+    auto station = connectWaiting(*db, 2);
     const QString update = QStringLiteral("UPDATE T_STOCK SET QTY = QTY - 1 WHERE ID = 3");
     // In an explicit transaction and in the statement that commits by itself.
     for (bool explicitTransaction : { true, false }) {

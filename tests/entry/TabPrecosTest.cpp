@@ -1,4 +1,5 @@
 #include "EntryStation.h"
+#include "SilentServer.h"
 #include "TypeText.h"
 
 #include "entry/ItemEntry.h"
@@ -7,6 +8,7 @@
 #include "station/Numbers.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -247,6 +249,44 @@ TEST_F(TabPrecosTest, EscInAnyFieldClosesTheWindow)
         EXPECT_EQ(form->result(), QDialog::Rejected) << i;
         form.reset();
     }
+}
+
+// With the back-office host off at start-up the price table tries no connection of its
+// own: it opens and closes at once, and a search says the back office is not connected.
+TEST(TabPrecosUnreachable, OpensAndClosesAtOnceAndSearchesSayWhy)
+{
+    SilentServer silent(SilentServer::DroppingConnects);
+    ASSERT_TRUE(silent.isListening());
+    EntryStation s;
+    auto config = EntryDatabases::get().config();
+    config[QStringLiteral("Miro42")][QStringLiteral("HostName")] = silent.hostName();
+    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("1");
+    s.home.writeConfig(config);
+    s.start();
+    ASSERT_EQ(s.ui.errors, QStringList { QStringLiteral("Erro de conexão com o banco de dados do MIRO42!") });
+    s.ui.errors.clear();
+
+    for (int opening = 0; opening < 3; ++opening) {
+        QElapsedTimer clock;
+        clock.start();
+        auto form = std::make_unique<TTabPrecosForm1>(*s.station);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        typeText(edit, QStringLiteral("T"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        // Far below the one-second connect time-out a search connection would wait.
+        EXPECT_LT(clock.elapsed(), 900) << opening;
+    }
+    // The settings table's own error at each opening, and the search's answer.
+    const QString notConnected = QStringLiteral("A conexão com o banco de dados do MIRO42 não está aberta.");
+    EXPECT_GE(s.ui.errors.count(notConnected), 3) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+    for (const QString& error : s.ui.errors)
+        EXPECT_TRUE(error == notConnected
+            || error == QStringLiteral("A conexão com o banco de dados não está aberta."))
+            << qPrintable(error);
 }
 
 }

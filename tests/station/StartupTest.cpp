@@ -1,10 +1,12 @@
 #include "FbTestServer.h"
 #include "ScriptedInteraction.h"
+#include "SilentServer.h"
 #include "TestHome.h"
 
 #include "data/FbClient.h"
 #include "station/Station.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,67 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndStartUpGoesOn)
         EXPECT_EQ(station.MD->ZConnection1.isOpen(), c.pdvTried) << c.name;
         // The main screen still comes up with an empty, usable list.
         EXPECT_EQ(station.MD_SQLite->QyListaProdutos().count(), 0) << c.name;
+    }
+}
+
+// A server that never answers ends in the connection's own message within the
+// configured time-out, not the client library's two minutes and more.
+TEST_F(StartupTest, SilentServerEndsInItsMessageWithinTheConnectTimeout)
+{
+    const QString bo = QStringLiteral("Erro de conexão com o banco de dados do MIRO42!");
+    const QString pdvText
+        = QStringLiteral("Erro de conexão com o banco de dados do PDV!\r\rVer arquivo KTR.ini");
+    const struct {
+        const char* name;
+        const char* section;
+        SilentServer::Kind kind;
+        QString error;
+    } cases[] = {
+        { "back office hangs", "Miro42", SilentServer::Accepting, bo },
+        { "back-office host off", "Miro42", SilentServer::DroppingConnects, bo },
+        { "PDV host off", "PDV", SilentServer::DroppingConnects, pdvText },
+    };
+    for (const auto& c : cases) {
+        SilentServer silent(c.kind);
+        ASSERT_TRUE(silent.isListening());
+        TestHome home;
+        auto config = goodConfig();
+        config[QString::fromLatin1(c.section)][QStringLiteral("HostName")] = silent.hostName();
+        config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("1");
+        home.writeConfig(config);
+        ScriptedInteraction ui;
+        Station station(home.paths(), ui);
+        ASSERT_TRUE(station.startLocalStore());
+        QElapsedTimer clock;
+        clock.start();
+        station.startBackOffice();
+        EXPECT_LT(clock.elapsed(), 5000) << c.name;
+        EXPECT_EQ(ui.errors, QStringList { c.error }) << c.name;
+        EXPECT_EQ(station.MD->connectTimeoutSeconds(), 1);
+    }
+}
+
+TEST_F(StartupTest, ConnectTimeoutSettingAndServerPort)
+{
+    const struct {
+        const char* timeout;
+        int seconds;
+    } timeouts[] = { { nullptr, 10 }, { "", 10 }, { "abc", 10 }, { "0", 10 }, { "-4", 10 }, { " 3 ", 3 } };
+    for (const auto& t : timeouts) {
+        TestHome home;
+        auto config = goodConfig();
+        config[QStringLiteral("Miro42")][QStringLiteral("HostName")] = QStringLiteral("servidor/3051");
+        if (t.timeout)
+            config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")]
+                = QString::fromLatin1(t.timeout);
+        home.writeConfig(config);
+        const ModuloDados md(home.paths(), Configuration::load(home.paths().configFile()));
+        EXPECT_EQ(md.connectTimeoutSeconds(), t.seconds) << (t.timeout ? t.timeout : "(none)");
+        EXPECT_EQ(md.backOfficeParams().connectTimeoutSeconds, t.seconds);
+        EXPECT_EQ(md.pdvParams().connectTimeoutSeconds, t.seconds);
+        EXPECT_EQ(md.backOfficeParams().host, QStringLiteral("servidor"));
+        EXPECT_EQ(md.backOfficeParams().port, 3051);
+        EXPECT_EQ(md.pdvParams().port, 3050);
     }
 }
 
