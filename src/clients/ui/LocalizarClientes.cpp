@@ -4,6 +4,7 @@
 #include "clients/ui/MaskEdit.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
 #include "widgets/WidgetLook.h"
 
@@ -44,6 +45,7 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
 
     m_model = &m_search.list();
     DBGrid1 = new QTableView(b);
+    FittingHeaderView::install(DBGrid1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
