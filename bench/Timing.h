@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct Stats {
             return 0;
         std::vector<double> s = ms;
         std::sort(s.begin(), s.end());
-        return s[std::min(s.size() - 1, size_t(p * double(s.size() - 1) + 0.5))];
+        return s[std::min(s.size() - 1, size_t(std::lround(p * double(s.size() - 1))))];
     }
 };
 

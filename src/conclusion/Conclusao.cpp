@@ -33,8 +33,8 @@ Conclusao::Conclusao(Station& station, const Clock& clock, PrintSlip printSlip)
     // The rescued document goes inside the same transaction; a voucher this conclusion
     // has just added to is never the one deleted.
     replaceRescued = [this](FbConnection& connection, const RecordedOperation& recorded) {
-        replaceRescuedDocument(
-            connection, m_station.session.RescuedNumber, recorded.hasDocument ? recorded.saleNumber : 0);
+        replaceRescuedDocument(connection, m_station.session.RescuedNumber,
+            recorded.hasDocument ? recorded.saleNumber : 0, batched);
     };
     reconnect = [this] {
         ModuloDados& md = *m_station.MD;

@@ -72,7 +72,7 @@ QStringList PreSaleRecorder::itemLines()
     };
 }
 
-ConclusionStatements::RowBlock PreSaleRecorder::itemBlock()
+RowBlock PreSaleRecorder::itemBlock()
 {
     // Texts in the connection's character set, numbers as the bound parameters are typed.
     struct Column {
@@ -83,13 +83,13 @@ ConclusionStatements::RowBlock PreSaleRecorder::itemBlock()
         { "CODBARRAS", 40 }, { "DESCRICAO", 120 }, { "UNIDADE", 2 }, { "SITTRIB", 8 }, { "CFOP", 8 },
         { "NCM", 16 }, { "CEST", 9 }, { "QUANTIDADE", 0 }, { "VALORUNITITEM", 0 }, { "VALORTOTALITEM", 0 },
         { "VALORICMS", 0 } };
-    ConclusionStatements::RowBlock block;
+    RowBlock block;
     block.fixed = { QStringLiteral("N INTEGER") };
     QStringList names { QStringLiteral("N") };
     for (const Column& c : columns) {
         const QString name = QString::fromLatin1(c.name);
         block.row << name + QLatin1Char(' ')
-                + (c.length > 0        ? ConclusionStatements::textType(c.length)
+                + (c.length > 0        ? RowBlock::textType(c.length)
                         : c.length < 0 ? QStringLiteral("INTEGER")
                                        : QStringLiteral("DOUBLE PRECISION"));
         names << name;
@@ -97,8 +97,7 @@ ConclusionStatements::RowBlock PreSaleRecorder::itemBlock()
     block.declarations = QStringList { QStringLiteral("DECLARE PROCEDURE ITEM (N INTEGER, ")
             + block.row.join(QStringLiteral(", ")) + QStringLiteral(") AS"),
         QStringLiteral("BEGIN") }
-        + ConclusionStatements::inPsql(itemLines(), names)
-        + QStringList { QStringLiteral(";"), QStringLiteral("END") };
+        + RowBlock::inPsql(itemLines(), names) + QStringList { QStringLiteral(";"), QStringLiteral("END") };
     block.perRow = [](const QString& args, int) {
         return QStringList { QStringLiteral("EXECUTE PROCEDURE ITEM (N, ") + args + QStringLiteral(");") };
     };

@@ -29,7 +29,7 @@ public:
 
     // The item insert, and the block that runs it for many items.
     static QStringList itemLines();
-    static ConclusionStatements::RowBlock itemBlock();
+    static RowBlock itemBlock();
 
 private:
     ConclusionStatements& m_statements;

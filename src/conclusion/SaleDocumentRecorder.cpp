@@ -230,20 +230,20 @@ SaleDocumentRecorder::Result SaleDocumentRecorder::record(const QString& code, c
 // The item's statements as the server runs them inside a block: the document rows, the
 // complement's Baixar read, the voucher's complement read and update or insert, the product
 // read, and the stock movement records with the number the database gave the header.
-ConclusionStatements::RowBlock SaleDocumentRecorder::itemBlock()
+RowBlock SaleDocumentRecorder::itemBlock()
 {
-    using CS = ConclusionStatements;
-    ConclusionStatements::RowBlock block;
+    RowBlock block;
     block.fixed = { QStringLiteral("N INTEGER"), QStringLiteral("EMISSAO TIMESTAMP"),
         QStringLiteral("HOJE DATE"), QStringLiteral("ORC INTEGER"), QStringLiteral("VALE INTEGER"),
-        QStringLiteral("S ") + CS::textType(1), QStringLiteral("OBS ") + CS::textType(35) };
-    block.row = { QStringLiteral("LANC INTEGER"), QStringLiteral("G ") + CS::textType(24),
-        QStringLiteral("P ") + CS::textType(36), QStringLiteral("CODBARRAS ") + CS::textType(40),
-        QStringLiteral("DESCRICAO ") + CS::textType(240), QStringLiteral("UNIDADE ") + CS::textType(2),
-        QStringLiteral("SITTRIB ") + CS::textType(8), QStringLiteral("NCM ") + CS::textType(16),
-        QStringLiteral("CEST ") + CS::textType(16), QStringLiteral("CFOP ") + CS::textType(8),
+        QStringLiteral("S ") + RowBlock::textType(1), QStringLiteral("OBS ") + RowBlock::textType(35) };
+    block.row = { QStringLiteral("LANC INTEGER"), QStringLiteral("G ") + RowBlock::textType(24),
+        QStringLiteral("P ") + RowBlock::textType(36), QStringLiteral("CODBARRAS ") + RowBlock::textType(40),
+        QStringLiteral("DESCRICAO ") + RowBlock::textType(240),
+        QStringLiteral("UNIDADE ") + RowBlock::textType(2),
+        QStringLiteral("SITTRIB ") + RowBlock::textType(8), QStringLiteral("NCM ") + RowBlock::textType(16),
+        QStringLiteral("CEST ") + RowBlock::textType(16), QStringLiteral("CFOP ") + RowBlock::textType(8),
         QStringLiteral("QTD DOUBLE PRECISION"), QStringLiteral("VU DOUBLE PRECISION"),
-        QStringLiteral("VT DOUBLE PRECISION"), QStringLiteral("D54 ") + CS::textType(54) };
+        QStringLiteral("VT DOUBLE PRECISION"), QStringLiteral("D54 ") + RowBlock::textType(54) };
     block.returns = { QStringLiteral("LAST_MOV INTEGER"), QStringLiteral("MOVS INTEGER"),
         QStringLiteral("UNNUMBERED INTEGER") };
 
@@ -258,38 +258,41 @@ ConclusionStatements::RowBlock SaleDocumentRecorder::itemBlock()
     p << QStringLiteral("DECLARE PROCEDURE ITEM (") + declared.join(QStringLiteral(", "))
             + QStringLiteral(") RETURNS (MADE INTEGER, M INTEGER, BAD INTEGER) AS")
       << QStringLiteral("DECLARE VARIABLE DEDUCTED INTEGER;")
-      << QStringLiteral("DECLARE VARIABLE BAIXAR ") + CS::textType(1) + QLatin1Char(';')
+      << QStringLiteral("DECLARE VARIABLE BAIXAR ") + RowBlock::textType(1) + QLatin1Char(';')
       << QStringLiteral("DECLARE VARIABLE ID INTEGER;") << QStringLiteral("DECLARE VARIABLE FOUND INTEGER;")
       << QStringLiteral("DECLARE VARIABLE QA DOUBLE PRECISION;") << QStringLiteral("BEGIN")
       << QStringLiteral("MADE = 0;") << QStringLiteral("BAD = 0;");
-    p << CS::inPsql(kInsertItem,
+    p << RowBlock::inPsql(kInsertItem,
         names({ "N", "LANC", "EMISSAO", "G", "P", "CODBARRAS", "DESCRICAO", "UNIDADE", "SITTRIB", "NCM",
             "CEST", "CFOP", "QTD", "VU", "VT" }))
       << QStringLiteral(";");
     p << QStringLiteral("DEDUCTED = 0;") << QStringLiteral("SELECT FIRST 1 1")
-      << CS::inPsql(kDeductedOnSale.mid(1), names({ "G", "P", "S" })) << QStringLiteral("INTO : DEDUCTED;");
+      << RowBlock::inPsql(kDeductedOnSale.mid(1), names({ "G", "P", "S" }))
+      << QStringLiteral("INTO : DEDUCTED;");
     // "OR" never deducts stock; for the others a product not deducted on sale says so.
     p << QStringLiteral("IF (ORC = 1 OR DEDUCTED = 0) THEN BAIXAR = 'N'; ELSE BAIXAR = 'B';");
     p << QStringLiteral("IF (VALE = 1) THEN") << QStringLiteral("BEGIN") << QStringLiteral("FOUND = 0;")
       << QStringLiteral("SELECT FIRST 1 1, IDPK")
-      << CS::inPsql(kVoucherItemComp.mid(1), names({ "N", "G", "P" }))
+      << RowBlock::inPsql(kVoucherItemComp.mid(1), names({ "N", "G", "P" }))
       << QStringLiteral("INTO : FOUND, : ID;") << QStringLiteral("IF (FOUND = 1) THEN")
-      << QStringLiteral("BEGIN") << CS::markLine(QStringLiteral("N"))
-      << CS::inPsql(kUpdateItemComp, names({ "BAIXAR", "ID" })) << QStringLiteral(";")
-      << CS::markLine(QStringLiteral("NULL")) << QStringLiteral("END") << QStringLiteral("ELSE")
-      << CS::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";")
-      << CS::inPsql(kInsertVoucherMark, names({ "N", "LANC", "EMISSAO", "S" })) << QStringLiteral(";")
+      << QStringLiteral("BEGIN") << RowBlock::markLine(QStringLiteral("N"))
+      << RowBlock::inPsql(kUpdateItemComp, names({ "BAIXAR", "ID" })) << QStringLiteral(";")
+      << RowBlock::markLine(QStringLiteral("NULL")) << QStringLiteral("END") << QStringLiteral("ELSE")
+      << RowBlock::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";")
+      << RowBlock::inPsql(kInsertVoucherMark, names({ "N", "LANC", "EMISSAO", "S" })) << QStringLiteral(";")
       << QStringLiteral("END") << QStringLiteral("ELSE")
-      << CS::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";");
+      << RowBlock::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";");
     p << QStringLiteral("FOUND = 0;") << QStringLiteral("SELECT FIRST 1 1, QtdeAtual")
-      << CS::inPsql(kSelectProduct.mid(1), names({ "G", "P" })) << QStringLiteral("INTO : FOUND, : QA;");
+      << RowBlock::inPsql(kSelectProduct.mid(1), names({ "G", "P" }))
+      << QStringLiteral("INTO : FOUND, : QA;");
     p << QStringLiteral("IF (FOUND = 1) THEN") << QStringLiteral("BEGIN")
-      << CS::inPsql(StockMovementRecorder::headerLines(), names({ "G", "P", "D54", "S", "OBS" }))
+      << RowBlock::inPsql(StockMovementRecorder::headerLines(), names({ "G", "P", "D54", "S", "OBS" }))
       << QStringLiteral("INTO : M;") << QStringLiteral("IF (M IS NULL) THEN BEGIN BAD = 1; EXIT; END")
       << QStringLiteral("FOUND = 0;") << QStringLiteral("SELECT FIRST 1 1")
-      << CS::inPsql(StockMovementRecorder::existingLines().mid(1), names({ "M", "N" }))
+      << RowBlock::inPsql(StockMovementRecorder::existingLines().mid(1), names({ "M", "N" }))
       << QStringLiteral("INTO : FOUND;") << QStringLiteral("IF (FOUND = 0) THEN")
-      << CS::inPsql(StockMovementRecorder::itemLines(), names({ "M", "N", "HOJE", "QTD", "QA", "VU", "VT" }))
+      << RowBlock::inPsql(
+             StockMovementRecorder::itemLines(), names({ "M", "N", "HOJE", "QTD", "QA", "VU", "VT" }))
       << QStringLiteral(";") << QStringLiteral("MADE = 1;") << QStringLiteral("END") << QStringLiteral("END");
 
     block.declarations = QStringList { QStringLiteral("DECLARE VARIABLE MADE INTEGER;"),
@@ -329,7 +332,7 @@ void SaleDocumentRecorder::recordItemsBatched(const QString& code, int numeroVen
         return;
     const SqlParams fixed = { numeroVenda, emissao, today, code == OperationCodes::Orcamento ? 1 : 0,
         code == OperationCodes::Vale ? 1 : 0, QStringLiteral("S"), StockMovementRecorder::observacao() };
-    ConclusionStatements::RowBlock block = itemBlock();
+    RowBlock block = itemBlock();
     // Only the update of a voucher's complement row waits for a row someone else holds.
     block.heldRow = [](const QVariant& number, const DatabaseError& e) {
         if (!number.isNull())

@@ -31,7 +31,7 @@ public:
         int preSaleNumber, const std::vector<LocalItem>& items);
 
     // The block that records many items of a document at once.
-    static ConclusionStatements::RowBlock itemBlock();
+    static RowBlock itemBlock();
 
     // "O documento nº 500": what a lock time-out on a document's rows names.
     static QString documentInUse(int numeroVenda);

@@ -78,25 +78,24 @@ bool StockPass::deduct(const LocalItem& item)
 // of the block that lacks stock ends it and is reported (LACKING, its index in the list).
 std::optional<LocalItem> StockPass::runBatched(const std::vector<LocalItem>& items)
 {
-    ConclusionStatements::RowBlock block;
-    block.row
-        = { QStringLiteral("Q DOUBLE PRECISION"), QStringLiteral("G ") + ConclusionStatements::textType(16),
-              QStringLiteral("P ") + ConclusionStatements::textType(30) };
+    RowBlock block;
+    block.row = { QStringLiteral("Q DOUBLE PRECISION"), QStringLiteral("G ") + RowBlock::textType(16),
+        QStringLiteral("P ") + RowBlock::textType(30) };
     block.returns = { QStringLiteral("LACKING INTEGER") };
     QStringList item = { QStringLiteral("DECLARE PROCEDURE DEDUCT (") + block.row.join(QStringLiteral(", "))
             + QStringLiteral(") RETURNS (OK INTEGER) AS"),
         QStringLiteral("DECLARE VARIABLE B TYPE OF COLUMN CadProdutosComp.Baixar;"), QStringLiteral("BEGIN"),
         QStringLiteral("OK = 1;"), QStringLiteral("SELECT FIRST 1 Baixar") };
-    item << ConclusionStatements::inPsql(markLines().mid(1), { QStringLiteral("G"), QStringLiteral("P") })
+    item << RowBlock::inPsql(markLines().mid(1), { QStringLiteral("G"), QStringLiteral("P") })
          << QStringLiteral("INTO : B;") << QStringLiteral("IF (B = 'S') THEN") << QStringLiteral("BEGIN")
-         << ConclusionStatements::inPsql(
+         << RowBlock::inPsql(
                 deductionLines(), { QStringLiteral("Q"), QStringLiteral("G"), QStringLiteral("P") })
          << QStringLiteral(";") << QStringLiteral("IF (ROW_COUNT = 0) THEN OK = 0;") << QStringLiteral("END")
          << QStringLiteral("END");
     block.declarations = QStringList { QStringLiteral("DECLARE VARIABLE OK INTEGER;") } + item;
     block.start = { QStringLiteral("LACKING = -1;") };
     block.perRow = [](const QString& args, int slot) {
-        return QStringList { ConclusionStatements::markLine(QStringLiteral("BASE + %1").arg(slot)),
+        return QStringList { RowBlock::markLine(QStringLiteral("BASE + %1").arg(slot)),
             QStringLiteral("EXECUTE PROCEDURE DEDUCT (") + args + QStringLiteral(") RETURNING_VALUES : OK;"),
             QStringLiteral("IF (OK = 0) THEN BEGIN LACKING = BASE + %1; SUSPEND; EXIT; END").arg(slot) };
     };

@@ -10,7 +10,8 @@ namespace {
 
 bool isCancellation(const DatabaseError& e)
 {
-    return e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
+    return e.isCancelled()
+        || e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
 }
 
 std::atomic<int> g_abandonedWorkers { 0 };
@@ -183,8 +184,10 @@ void BackgroundQuery::runSearch(const Pending& request)
             m_cursor.reset();
             if (request.generation != m_latest.load())
                 return;
-            // A cancel meant for the search before this one may still land on it: run again.
-            if (isCancellation(e) && attempt < 3)
+            // A cancel meant for the search before this one may still land on it, or on the
+            // close of that search's cursor, which the client sends along with this search:
+            // the statement has been freed then, and runs again prepared anew.
+            if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
                 continue;
             reportFailure(request.generation, e.message());
             return;

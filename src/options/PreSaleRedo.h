@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/SqlParams.h"
+
 #include <QString>
+#include <vector>
 
 class Station;
 
@@ -22,8 +25,12 @@ public:
     // Whether the conclusion of a pre-sale of this kind deducted stock: a quote never did.
     static bool stockWasDeducted(const QString& tipoOp);
 
+    // The stock of all items goes back in blocks of items (true), or item by item.
+    bool batched = true;
+
 private:
     void returnStock(const QString& codGrupo, const QString& codProduto, double quantity);
+    void returnStockBatched(const std::vector<SqlParams>& items);
 
     Station& m_station;
 };

@@ -1,6 +1,7 @@
 #include "options/Updater.h"
 
 #include "station/Interaction.h"
+#include "station/ReplyReadLimit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -147,7 +148,7 @@ bool Updater::download()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_idleTimeoutMs);
     const QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.get(request));
-    reply->setReadBufferSize(ReadBufferBytes);
+    limitReplyReadBuffer(reply.data(), ReadBufferBytes);
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;

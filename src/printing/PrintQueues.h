@@ -16,8 +16,9 @@
 // stopped, or the job ends aborted, cancelled or held. A job that can no longer print as
 // handed over (stopped queue, held) is cancelled, so that it does not come out later, when
 // the slip has already been printed again. `waiting` runs between the looks at the job (the
-// caller lets its screen repaint there); it may be empty. On Windows the spooler's refusals
-// are reported, and jobs are not followed yet.
+// caller lets its screen repaint there); it may be empty. On Windows the spooler's job and
+// printer states are followed the same way (a printer paused, off line, out of paper or in
+// error stops the job).
 class PrintQueues {
 public:
     // Installed printers in the system's order (the order Qt's printer list uses); CUPS

@@ -2,6 +2,8 @@
 
 #include "printing/PrintFailure.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <vector>
 
 // clang-format off
@@ -69,6 +71,112 @@ private:
     HANDLE m_handle = nullptr;
 };
 
+// As long as a job is followed before it counts as on its way, and how often it is looked at.
+constexpr qint64 kFollowMs = 4000;
+constexpr unsigned long kLookEveryMs = 50;
+
+// Level-n information of the spooler, in a buffer of the size it asks for.
+template <typename Get> std::vector<BYTE> spoolerInfo(Get get)
+{
+    DWORD needed = 0;
+    get(nullptr, 0, &needed);
+    if (needed == 0)
+        return {};
+    std::vector<BYTE> buffer(needed);
+    if (!get(buffer.data(), needed, &needed))
+        return {};
+    return buffer;
+}
+
+// The printer cannot print now: paused, off line, out of paper, in error.
+QString printerStoppedReason(HANDLE printer)
+{
+    const std::vector<BYTE> info = spoolerInfo(
+        [&](LPBYTE data, DWORD size, DWORD* needed) { return GetPrinterW(printer, 2, data, size, needed); });
+    if (info.empty())
+        return {};
+    const DWORD status = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->Status;
+    static const struct {
+        DWORD bit;
+        const char16_t* text;
+    } reasons[] = {
+        { PRINTER_STATUS_PAUSED, u"pausada" },
+        { PRINTER_STATUS_OFFLINE, u"desligada ou fora de linha" },
+        { PRINTER_STATUS_PAPER_OUT, u"sem papel" },
+        { PRINTER_STATUS_PAPER_JAM, u"com papel preso" },
+        { PRINTER_STATUS_DOOR_OPEN, u"com a tampa aberta" },
+        { PRINTER_STATUS_NOT_AVAILABLE, u"indisponível" },
+        { PRINTER_STATUS_ERROR, u"em erro" },
+    };
+    for (const auto& reason : reasons)
+        if (status & reason.bit)
+            return QString::fromUtf16(reason.text);
+    return {};
+}
+
+// The highest id of the jobs on the printer (0 for none).
+DWORD lastJob(HANDLE printer)
+{
+    DWORD count = 0;
+    const std::vector<BYTE> info = spoolerInfo([&](LPBYTE data, DWORD size, DWORD* needed) {
+        return EnumJobsW(printer, 0, 0xFFFF, 1, data, size, needed, &count);
+    });
+    DWORD last = 0;
+    const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+    for (DWORD i = 0; !info.empty() && i < count; ++i)
+        last = std::max(last, jobs[i].JobId);
+    return last;
+}
+
+void cancel(HANDLE printer, DWORD job)
+{
+    // Best effort: the failure is reported either way, and a job already gone is fine.
+    SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE);
+}
+
+// Follows `job` as the CUPS side does: printed or gone counts as done, still spooling or printing
+// on a working printer when the time is up counts as on its way; an error, a stopped printer or
+// a paused job cancels it and fails, a deleted job fails.
+void follow(HANDLE printer, const QString& name, DWORD job, const std::function<void()>& waiting)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        if (waiting)
+            waiting();
+        const std::vector<BYTE> info = spoolerInfo([&](LPBYTE data, DWORD size, DWORD* needed) {
+            return GetJobW(printer, job, 1, data, size, needed);
+        });
+        if (info.empty())
+            return; // no longer on the queue: printed and removed
+        const DWORD status = reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status;
+        if (status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE))
+            return;
+        if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))
+            throw PrintFailure(QStringLiteral("O trabalho %1 foi cancelado na fila %2").arg(job).arg(name));
+        if (status & JOB_STATUS_PAUSED) {
+            cancel(printer, job);
+            throw PrintFailure(
+                QStringLiteral("O trabalho %1 ficou retido na fila %2 e foi cancelado").arg(job).arg(name));
+        }
+        QString stopped = printerStoppedReason(printer);
+        if (stopped.isEmpty()
+            && (status
+                & (JOB_STATUS_ERROR | JOB_STATUS_OFFLINE | JOB_STATUS_PAPEROUT | JOB_STATUS_BLOCKED_DEVQ
+                    | JOB_STATUS_USER_INTERVENTION)))
+            stopped = QStringLiteral("em erro");
+        if (!stopped.isEmpty()) {
+            cancel(printer, job);
+            throw PrintFailure(QStringLiteral("A impressora %1 está %2; o trabalho %3 foi cancelado")
+                                   .arg(name, stopped)
+                                   .arg(job));
+        }
+        if (elapsed.elapsed() >= kFollowMs)
+            return;
+        QThread::msleep(kLookEveryMs);
+    }
+}
+
 } // namespace
 
 QStringList PrintQueues::printerNames() { return enumeratePrinters(); }
@@ -91,13 +199,23 @@ QString PrintQueues::noPrinterReason() { return QStringLiteral("Nenhuma impresso
 bool PrintQueues::isRaw(const QString&) { return false; }
 
 void PrintQueues::printThrough(
-    const QString&, const std::function<void()>& submit, const std::function<void()>&)
+    const QString& printer, const std::function<void()>& submit, const std::function<void()>& waiting)
 {
+    PrinterHandle handle(printer);
+    if (!handle.get()) {
+        submit();
+        return;
+    }
+    const DWORD before = lastJob(handle.get());
     submit();
+    const DWORD after = lastJob(handle.get());
+    // A job the spooler handed on at once is no longer listed: nothing is left to follow.
+    if (after > before)
+        follow(handle.get(), printer, after, waiting);
 }
 
-void PrintQueues::printRaw(
-    const QString& printer, const QString& title, const QByteArray& data, const std::function<void()>&)
+void PrintQueues::printRaw(const QString& printer, const QString& title, const QByteArray& data,
+    const std::function<void()>& waiting)
 {
     PrinterHandle handle(printer);
     if (!handle.get())
@@ -109,7 +227,8 @@ void PrintQueues::printRaw(
     DOC_INFO_1W doc {};
     doc.pDocName = docName.data();
     doc.pDatatype = datatype;
-    if (StartDocPrinterW(handle.get(), 1, reinterpret_cast<LPBYTE>(&doc)) == 0)
+    const DWORD job = StartDocPrinterW(handle.get(), 1, reinterpret_cast<LPBYTE>(&doc));
+    if (job == 0)
         throw failure(QStringLiteral("Fila ") + printer + QStringLiteral(" não aceitou o documento"));
     if (!StartPagePrinter(handle.get())) {
         const PrintFailure error
@@ -133,4 +252,5 @@ void PrintQueues::printRaw(
     EndPagePrinter(handle.get());
     if (!EndDocPrinter(handle.get()))
         throw failure(QStringLiteral("Fila ") + printer + QStringLiteral(" não concluiu o trabalho"));
+    follow(handle.get(), printer, job, waiting);
 }

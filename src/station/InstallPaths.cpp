@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-InstallPaths::InstallPaths(QString root)
-    : m_root(QDir::cleanPath(std::move(root)))
+InstallPaths::InstallPaths(const QString& root)
+    : m_root(QDir::cleanPath(root))
 {
 }
 

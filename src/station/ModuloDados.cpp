@@ -72,7 +72,7 @@ QString ModuloDados::pdvErrorText()
 
 QString ModuloDados::clientLibraryPath() const
 {
-    const QString preferred = m_paths.preferredClientLibrary();
+    QString preferred = m_paths.preferredClientLibrary();
     if (QFileInfo::exists(preferred))
         return preferred;
     return m_config.value(QStringLiteral("Miro42"), QStringLiteral("LibraryLocation"));

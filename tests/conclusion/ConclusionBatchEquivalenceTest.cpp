@@ -5,6 +5,7 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
+#include "conclusion/RescueReplacement.h"
 #include "station/Station.h"
 
 #include <QLocale>
@@ -19,6 +20,7 @@ struct Conclusion {
     Position position;
     int client;
     double firstQuantity; // above the stock on hand: the pass stops at that item
+    int rescued = 0; // a rescued document the conclusion replaces
 };
 
 // Every code, a voucher created and then added to, and a conclusion that lacks stock.
@@ -32,7 +34,22 @@ const Conclusion kConclusions[] = {
     { "CF", CF, 7, 1 },
     { "FO", FO, 7, 1 },
     { "PD lacking", PD, 7, 5000 },
+    { "PD replacing rescued order 500", PD, 7, 1, 500 },
+    { "VL into the rescued voucher 502 itself", VL, 3, 2, 502 },
 };
+
+QStringList everyRow(FbConnection& c, const QString& table)
+{
+    QStringList rows;
+    for (const QVariantList& row : c.query(QStringLiteral("SELECT * FROM ") + table).rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
 
 struct Side {
     explicit Side(bool batched)
@@ -60,6 +77,8 @@ struct Side {
         f.add(loose);
         f.ui.messages.clear();
         f.ui.errors.clear();
+        f.session().RescueActive = r.rescued != 0;
+        f.session().RescuedNumber = r.rescued;
         f.conclude(r.position);
     }
 
@@ -91,13 +110,27 @@ TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
         const auto rowsB = ConclusionFixture::snapshot(perRow.db->admin());
         for (const QString& table : ConclusionFixture::recordTables())
             EXPECT_EQ(rowsA[table], rowsB[table]) << r.name << " " << qPrintable(table);
+        // The other tables a rescued document is deleted from.
+        for (const QString& table : rescuedDocumentTables())
+            EXPECT_EQ(everyRow(batched.db->admin(), table), everyRow(perRow.db->admin(), table))
+                << r.name << " " << qPrintable(table);
+        if (r.firstQuantity >= 100) {
+            // The first item lacking stock is named, once.
+            EXPECT_EQ(a.ui.messages.size(), 1) << r.name;
+            EXPECT_TRUE(a.ui.messages.value(0).contains(QStringLiteral("40001"))) << r.name;
+        }
         // Both paths did write what each code records (the comparison is not of two empties).
         if (r.position != FO && r.firstQuantity < 100)
             EXPECT_FALSE(rowsA[QStringLiteral("PreVendasItens")].isEmpty()) << r.name;
     }
-    // The lacking conclusion named the first item, and only once.
-    EXPECT_EQ(batched.fixture->ui.messages.size(), 1);
-    EXPECT_TRUE(batched.fixture->ui.messages.value(0).contains(QStringLiteral("40001")));
+    // The rescued order is gone, the rescued voucher stays.
+    for (const auto& [number, left] : { std::pair { 500, 0 }, std::pair { 502, 1 } })
+        EXPECT_EQ(
+            batched.db->admin()
+                .query(QStringLiteral("SELECT count(*) FROM Vendas WHERE NumeroVenda = :Par0"), { number })
+                .rows[0][0]
+                .toInt(),
+            left);
 }
 
 }

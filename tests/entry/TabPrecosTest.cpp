@@ -290,3 +290,38 @@ TEST(TabPrecosUnreachable, OpensAndClosesAtOnceAndSearchesSayWhy)
 }
 
 }
+
+TEST_F(TabPrecosTest, TypingAtScannerSpeedLeavesTheSearchWorking)
+{
+    // Whole words typed at machine speed: every key released starts a search that the next
+    // key supersedes and cancels on the server, so cancels land on every step of a search.
+    // Short and common words leave long results open on the server (more rows than the first
+    // page), which the next search must close.
+    const QStringList words
+        = { QStringLiteral("a"), QStringLiteral("ca"), QStringLiteral("e"), QStringLiteral("tinta"),
+              QStringLiteral("o"), QStringLiteral("cabo"), QStringLiteral("xyz"), QStringLiteral("teste") };
+    constexpr int kWords = 3000;
+    int searches = 0;
+    edits[2]->setFocus();
+    for (int i = 0; i < kWords; ++i) {
+        const QString& word = words[i % words.size()];
+        edits[2]->clear();
+        QTest::keyClicks(edits[2], word, Qt::NoModifier, 1);
+        searches += int(word.size());
+        // Let finished searches report now and then, as a busy screen would.
+        if (i % 2 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(
+        gridShows(*form, [](const ProductRow& p) { return p.DESCRICAO.contains(QLatin1String("TESTE")); }));
+    FbConnection::Counters& server = form->productSearch()->counters();
+    std::printf("[ typing   ] %d words, %d searches asked, %lld run on the server (%lld prepares)\n", kWords,
+        searches, qlonglong(server.executions.load()), qlonglong(server.prepares.load()));
+    EXPECT_EQ(form->products()->rowCount(), 3);
+    // And the next search still finds its rows.
+    edits[2]->clear();
+    QTest::keyClicks(edits[2], QStringLiteral("cimento"));
+    ASSERT_TRUE(
+        gridShows(*form, [](const ProductRow& p) { return p.DESCRICAO.contains(QLatin1String("CIMENTO")); }));
+    EXPECT_TRUE(s.ui.errors.isEmpty()) << qPrintable(s.ui.errors.mid(0, 3).join(QLatin1Char('|')));
+}

@@ -70,7 +70,7 @@ protected:
         settings.Sha256 = Hex(Program).toUpper();
     }
 
-    void serve(LoopbackHttpResponse response)
+    void serve(const LoopbackHttpResponse& response)
     {
         server.setHandler([response](const LoopbackHttpRequest&) { return response; });
     }

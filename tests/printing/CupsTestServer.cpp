@@ -57,7 +57,7 @@ QString CupsTestServer::start()
     // Never the workstation's own CUPS.
     qputenv("CUPS_SERVER", QFile::encodeName(m_dir.path() + QStringLiteral("/cups.sock")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path() + QStringLiteral("/xdg")));
-    const QString error = run({ QStringLiteral("start") });
+    QString error = run({ QStringLiteral("start") });
     m_started = error.isEmpty();
     return error;
 }

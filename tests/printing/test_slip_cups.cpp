@@ -5,9 +5,9 @@
 #include "ScriptedInteraction.h"
 
 #include "printing/AdminPrinting.h"
-#include "printing/PrintQueues.h"
 #include "printing/ImprimirGeral.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
 #include "station/SessionState.h"
 

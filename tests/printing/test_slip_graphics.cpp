@@ -3,8 +3,8 @@
 #include "LogoDecoder.h"
 #include "ScriptedInteraction.h"
 
-#include "printing/PrintQueues.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
 #include "printing/ui/PrintProgressWindow.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
