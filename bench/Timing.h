@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
-// Figures of a series of timings, and a wait that does not blur them.
+// Figures of a series of timings, a wait that does not blur them, and typing as a person does.
 struct Stats {
     std::vector<double> ms;
     void add(double v) { ms.push_back(v); }
@@ -38,4 +41,31 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
+}
+
+// Types a word into the field at 25 ms a key, as the keyboard would post it, and adds to
+// `echo` how long each key waited to be echoed in the field; then lets the last search end.
+inline void typeMeasuringEcho(QLineEdit* edit, const QString& word, Stats& echo, int settleMs)
+{
+    edit->setFocus();
+    edit->clear();
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> posted;
+    int echoed = 0;
+    auto c = QObject::connect(edit, &QLineEdit::textChanged, [&] {
+        if (echoed < int(posted.size()))
+            echo.add(elapsedMs(clock) - posted[size_t(echoed++)]);
+    });
+    for (const QChar ch : word) {
+        const QString t(ch);
+        const int key = ch == QLatin1Char(' ') ? int(Qt::Key_Space) : ch.toUpper().unicode();
+        posted.push_back(elapsedMs(clock));
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, t));
+        QTest::qWait(25);
+    }
+    (void)QTest::qWaitFor([&] { return echoed == int(posted.size()); }, 5000);
+    QObject::disconnect(c);
+    QTest::qWait(settleMs);
 }

@@ -216,31 +216,8 @@ int main(int argc, char** argv)
     for (const Scenario& sc : scenarios) {
         QLineEdit* edit = form.field(sc.field);
         for (int rep = 0; rep < 3; ++rep)
-            for (const QString& word : sc.words) {
-                edit->setFocus();
-                edit->clear();
-                QElapsedTimer clock;
-                clock.start();
-                std::vector<double> posted;
-                int echoed = 0;
-                auto c = QObject::connect(edit, &QLineEdit::textChanged, [&] {
-                    if (echoed < int(posted.size()))
-                        echo.add(elapsedMs(clock) - posted[size_t(echoed++)]);
-                });
-                for (const QChar ch : word) {
-                    const QString t(ch);
-                    const int key = ch == QLatin1Char(' ') ? int(Qt::Key_Space) : ch.toUpper().unicode();
-                    posted.push_back(elapsedMs(clock));
-                    QCoreApplication::postEvent(
-                        edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
-                    QCoreApplication::postEvent(
-                        edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, t));
-                    QTest::qWait(25);
-                }
-                (void)QTest::qWaitFor([&] { return echoed == int(posted.size()); }, 5000);
-                QObject::disconnect(c);
-                QTest::qWait(700); // the last search ends before the next word
-            }
+            for (const QString& word : sc.words)
+                typeMeasuringEcho(edit, word, echo, 700);
     }
     Figures::print(
         "\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",
