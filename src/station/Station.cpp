@@ -6,7 +6,16 @@
 Station::Station(InstallPaths paths, Interaction& ui)
     : m_paths(std::move(paths))
     , m_ui(ui)
+    , m_lock(m_paths)
 {
+}
+
+bool Station::claimInstall()
+{
+    if (m_lock.take() != InstallLock::Result::HeldByAnother)
+        return true;
+    m_ui.error(InstallLock::heldText(m_paths));
+    return false;
 }
 
 Station::~Station() = default;
@@ -48,4 +57,10 @@ void Station::startBackOffice(const Wait& wait)
         open();
     if (!failure.isEmpty())
         m_ui.error(failure);
+}
+
+void Station::shutDown()
+{
+    if (MD)
+        MD->closeAll();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/Configuration.h"
+#include "station/InstallLock.h"
 #include "station/InstallPaths.h"
 #include "station/MainLabels.h"
 #include "station/ModuloDados.h"
@@ -19,6 +20,10 @@ public:
     Station(InstallPaths paths, Interaction& ui);
     ~Station();
 
+    // Before anything of the install is touched: false, after the message, when another
+    // station of this install is running (this one must not start).
+    bool claimInstall();
+
     // Start-up step 2 (the main screen's show): empties the two status labels, creates
     // the local store module, empties the item list. False when start-up must end
     // (the work file could not be opened and emptying the list failed as well).
@@ -31,6 +36,11 @@ public:
     // Start-up step 3: reads the configuration and opens the back-office and PDV
     // connections (inside `wait` when given); a failure is shown and start-up goes on.
     void startBackOffice(const Wait& wait = {});
+
+    // The end of the run: closes the back-office datasets and connections in order (a
+    // transaction left open is rolled back). The item list stays as it is; the local work
+    // file is closed with its module. Safe to call more than once.
+    void shutDown();
 
     const InstallPaths& paths() const { return m_paths; }
     Interaction& ui() { return m_ui; }
@@ -45,4 +55,5 @@ private:
     InstallPaths m_paths;
     Interaction& m_ui;
     Configuration m_config;
+    InstallLock m_lock;
 };

@@ -7,8 +7,13 @@
 #include "station/Station.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +227,102 @@ TEST_F(StartupTest, UnopenableWorkFileEndsStartUp)
     // The list cannot be emptied either: that box says so and names the file too.
     EXPECT_TRUE(ui.errors[1].contains(home.paths().localFile())) << qPrintable(ui.errors[1]);
     EXPECT_TRUE(ui.errors[1].contains(QStringLiteral("não está aberto"))) << qPrintable(ui.errors[1]);
+}
+
+// The rows of a work file as another program sees them.
+int rowsInFile(const QString& file)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT count(*) FROM ListaProdutos")) && q.next())
+            rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    return rows;
+}
+
+TEST_F(StartupTest, ASecondStationOnTheSameInstallIsRefusedAndTheFirstKeepsItsList)
+{
+    TestHome home;
+    home.writeConfig(goodConfig());
+    ScriptedInteraction firstUi;
+    Station first(home.paths(), firstUi);
+    ASSERT_TRUE(first.claimInstall());
+    ASSERT_TRUE(first.startLocalStore());
+    LocalItem item;
+    item.CodGrupo = QStringLiteral("G");
+    item.CodProduto = QStringLiteral("1");
+    first.MD_SQLite->QyListaProdutos().insert(item);
+    item.CodProduto = QStringLiteral("2");
+    first.MD_SQLite->QyListaProdutos().insert(item);
+    {
+        ScriptedInteraction secondUi;
+        Station second(home.paths(), secondUi);
+        EXPECT_FALSE(second.claimInstall());
+        EXPECT_EQ(secondUi.errors, QStringList { InstallLock::heldText(home.paths()) });
+        EXPECT_TRUE(secondUi.errors.value(0).contains(InstallPaths::display(home.path())));
+        EXPECT_EQ(second.MD_SQLite, nullptr); // nothing of the install was touched
+    }
+    EXPECT_TRUE(firstUi.errors.isEmpty());
+    EXPECT_EQ(first.MD_SQLite->QyListaProdutos().count(), 2);
+    EXPECT_EQ(rowsInFile(home.paths().localFile()), 2);
+
+    // A station on another install, as stores run two of them, is not concerned.
+    TestHome otherInstall;
+    ScriptedInteraction otherUi;
+    Station other(otherInstall.paths(), otherUi);
+    EXPECT_TRUE(other.claimInstall());
+    EXPECT_TRUE(otherUi.errors.isEmpty());
+}
+
+TEST_F(StartupTest, TheInstallIsFreeAgainOnceItsStationHasEndedOrDied)
+{
+    TestHome home;
+    {
+        ScriptedInteraction ui;
+        Station ended(home.paths(), ui);
+        ASSERT_TRUE(ended.claimInstall());
+    }
+    {
+        ScriptedInteraction ui;
+        Station next(home.paths(), ui);
+        EXPECT_TRUE(next.claimInstall());
+    }
+    // A station killed outright leaves its lock file behind.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ScriptedInteraction ui;
+        Station dying(home.paths(), ui);
+        const char answer = dying.claimInstall() ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1)
+            _exit(2);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    {
+        ScriptedInteraction ui;
+        Station whileAlive(home.paths(), ui);
+        EXPECT_FALSE(whileAlive.claimInstall());
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(QFileInfo::exists(InstallLock(home.paths()).lockFile()));
+    ScriptedInteraction ui;
+    Station after(home.paths(), ui);
+    EXPECT_TRUE(after.claimInstall());
+    EXPECT_TRUE(ui.errors.isEmpty());
 }
 
 }
