@@ -16,7 +16,7 @@ protected:
     QList<int> codes(LocalizarClientesSearch& search)
     {
         const qsizetype errors = ui.errors.size();
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return search.list().shownGeneration() == search.query().latest()
                     || ui.errors.size() > errors;
