@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <type_traits>
 
 WidgetInteraction::WidgetInteraction(QWidget* parent)
     : m_parent(parent)
@@ -19,13 +20,39 @@ QString WidgetInteraction::displayText(const QString& text)
     return t;
 }
 
+void WidgetInteraction::stop() { m_stopped = true; }
+
+void WidgetInteraction::throwIfStopped() const
+{
+    if (m_stopped)
+        throw FlowStopped();
+}
+
+template <typename Ask> auto WidgetInteraction::ask(Ask&& dialog)
+{
+    throwIfStopped();
+    if constexpr (std::is_void_v<decltype(dialog())>) {
+        dialog();
+        throwIfStopped();
+    } else {
+        auto answer = dialog();
+        throwIfStopped();
+        return answer;
+    }
+}
+
 void WidgetInteraction::message(const QString& text)
 {
-    QMessageBox::information(m_parent, QApplication::applicationName(), displayText(text));
+    ask([&] { QMessageBox::information(m_parent, QApplication::applicationName(), displayText(text)); });
 }
 
 void WidgetInteraction::error(const QString& text)
 {
+    if (m_stopped) {
+        // Nobody is there to read it: the program is ending.
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayText(withFullStop(text)),
         QMessageBox::Ok, m_parent);
     box.exec();
@@ -33,42 +60,57 @@ void WidgetInteraction::error(const QString& text)
 
 bool WidgetInteraction::confirm(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
-        QMessageBox::Ok | QMessageBox::Cancel, m_parent);
-    return box.exec() == QMessageBox::Ok;
+    return ask([&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
+            QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+        return box.exec() == QMessageBox::Ok;
+    });
 }
 
 QString WidgetInteraction::prompt(const QString& caption, const QString& label)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, caption, label, QLineEdit::Normal, QString(), &ok);
-    return ok ? answer : QString();
+    return ask([&] {
+        bool ok = false;
+        const QString answer
+            = QInputDialog::getText(m_parent, caption, label, QLineEdit::Normal, QString(), &ok);
+        return ok ? answer : QString();
+    });
 }
 
 void WidgetInteraction::login()
 {
-    if (loginDialog)
-        loginDialog();
+    ask([&] {
+        if (loginDialog)
+            loginDialog();
+    });
 }
 
 Interaction::OperationChoice WidgetInteraction::chooseOperation()
 {
-    return operationDialog ? operationDialog() : OperationChoice {};
+    return ask([&] { return operationDialog ? operationDialog() : OperationChoice {}; });
 }
 
 void WidgetInteraction::searchClient()
 {
-    if (clientSearchDialog)
-        clientSearchDialog();
+    ask([&] {
+        if (clientSearchDialog)
+            clientSearchDialog();
+    });
 }
 
 void WidgetInteraction::registerClient()
 {
-    if (clientRegistrationDialog)
-        clientRegistrationDialog();
+    ask([&] {
+        if (clientRegistrationDialog)
+            clientRegistrationDialog();
+    });
 }
 
-void WidgetInteraction::processEvents() { QApplication::processEvents(); }
+void WidgetInteraction::processEvents()
+{
+    QApplication::processEvents();
+    throwIfStopped();
+}
 
 void WidgetInteraction::progress(int k, int n)
 {

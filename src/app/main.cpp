@@ -1,6 +1,7 @@
 #include "app/BackgroundWait.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
+#include "app/QtTranslations.h"
 #include "app/StationApplication.h"
 #include "app/WidgetInteraction.h"
 #include "clients/ui/CadClientes.h"
@@ -9,6 +10,7 @@
 #include "conclusion/ui/ConclusionInputBlocker.h"
 #include "conclusion/ui/ConclusionProgressWindow.h"
 #include "conclusion/ui/TipoOP.h"
+#include "data/FbClient.h"
 #include "data/Log.h"
 #include "options/OptionsServices.h"
 #include "options/ui/MenuOpcoes.h"
@@ -16,6 +18,7 @@
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
 #include "station/InstallPaths.h"
+#include "station/OrderlyShutdown.h"
 #include "station/Station.h"
 
 #include <optional>
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
 {
     StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalinte"));
+    installQtTranslations(app, InstallPaths::fromEnvironment());
 
     WidgetInteraction ui;
     app.showError = [&ui](const QString& text) { ui.error(text); };
@@ -34,6 +38,14 @@ int main(int argc, char** argv)
     // A second station on this install would empty the first one's list at its start.
     if (!station.claimInstall())
         return 1;
+    // Logout, shutdown (SIGTERM) and a lost display end the station in order: the flow that
+    // runs stops (its transaction rolled back), then the datasets and connections close.
+    OrderlyShutdown shutdown([&station] { station.shutDown(); });
+    FbClient::afterFirstAttachment = [] { OrderlyShutdown::install(); };
+    shutdown.onSignal = [&ui](int) {
+        ui.stop();
+        QCoreApplication::exit(0);
+    };
     Clock clock;
     // The shared services module (MD_Comum) comes after the back office at start-up and
     // outlives the screens; what the screens do with it is looked up when they run.
@@ -97,5 +109,9 @@ int main(int argc, char** argv)
     station.startBackOffice(waitInBackground(&menu));
     comum.emplace();
     menu.setComum(&*comum);
-    return app.exec();
+    // A signal handled while start-up waited for the server has already asked the loop to
+    // end, but exec() would start afresh.
+    const int code = ui.stopped() ? 0 : app.exec();
+    shutdown.close();
+    return code;
 }

@@ -38,10 +38,10 @@ TEST(ConclusionLogTest, EachConclusionLogsItsKindNumbersItemsAndDuration)
     QFile log(file);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    const QRegularExpression order(
-        QStringLiteral(R"(INFO orvalinte\.conclusion: concluded PD: pre-sale %1, document %2, items 2, \d+ ms\n)")
-            .arg(preSale)
-            .arg(document));
+    const QRegularExpression order(QStringLiteral(
+        R"(INFO orvalinte\.conclusion: concluded PD: pre-sale %1, document %2, items 2, \d+ ms\n)")
+                                       .arg(preSale)
+                                       .arg(document));
     EXPECT_TRUE(order.match(text).hasMatch()) << qPrintable(text);
     const QRegularExpression coupon(QStringLiteral(
         R"(INFO orvalinte\.conclusion: concluded CF: pre-sale %1, document none, items 1, \d+ ms\n)")

@@ -52,12 +52,14 @@ TEST_F(LogTest, LineCarriesTimeLevelAndCategory)
 {
     const QString file = Log::defaultFile(dir.path());
     Log::install(file);
-    qCWarning(lcDb) << "back office connection failed:" << QStringLiteral("Unable to complete network request");
+    qCWarning(lcDb) << "back office connection failed:"
+                    << QStringLiteral("Unable to complete network request");
     Log::uninstall();
     const QStringList lines = linesOf(file);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} WARN orvalinte\.db: back office connection failed: "Unable to complete network request"$)"))
+    EXPECT_TRUE(QRegularExpression(
+        QStringLiteral(
+            R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} WARN orvalinte\.db: back office connection failed: "Unable to complete network request"$)"))
                     .match(lines[0])
                     .hasMatch())
         << qPrintable(lines[0]);

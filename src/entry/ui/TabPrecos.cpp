@@ -8,12 +8,14 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +130,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     body->addWidget(strip);
 
     m_grid = new QTableView(this->body());
+    FittingHeaderView::install(m_grid);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setFont(tahoma(14));
     auto* look = new ProdutosLook(this);
@@ -259,11 +262,30 @@ bool TTabPrecosForm1::eventFilter(QObject* watched, QEvent* event)
             F9Pressed();
             return true;
         }
-    }
-    if (event->type() == QEvent::KeyRelease) {
         for (int i = 0; i < 3; ++i)
             if (watched == m_edits[i])
+                m_pressed[i].insert(key->key());
+    }
+    // A letter composed by an input method arrives without a key press of its own.
+    if (event->type() == QEvent::InputMethod
+        && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == m_edits[i])
+                m_composed[i] = true;
+    }
+    // Only a key typed in the field searches. The Enter that dismisses an error box is
+    // pressed in the box and released here: searching on it would fail again and show
+    // the box again, as often as the box is dismissed with Enter.
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (int i = 0; i < 3; ++i) {
+            if (watched != m_edits[i])
+                continue;
+            const bool typed = m_pressed[i].remove(key->key()) || m_composed[i];
+            m_composed[i] = false;
+            if (typed)
                 EditKeyUp(ProductSearch::Field(i));
+        }
     }
     return ChromeDialog::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include "station/Interaction.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/HoverPanel.h"
 #include "widgets/WidgetLook.h"
 
@@ -27,6 +28,7 @@ namespace {
 QTableView* grid(const QString& name, DatasetGridModel* model, int height, QWidget* parent)
 {
     auto* view = new QTableView(parent);
+    FittingHeaderView::install(view);
     view->setObjectName(name);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
