@@ -3,6 +3,7 @@
 #include "data/DatabaseError.h"
 #include "options/FixedText.h"
 #include "station/Interaction.h"
+#include "station/LostReply.h"
 #include "station/Station.h"
 
 #include <QSqlDatabase>
@@ -53,6 +54,27 @@ bool PreSaleRedo::stockWasDeducted(const QString& tipoOp)
     return withoutPadding(tipoOp) != QLatin1String("OR");
 }
 
+QString PreSaleRedo::inUseText(const QString& what)
+{
+    return what + QStringLiteral(" está em uso por outra estação. Nada foi alterado; tente novamente.");
+}
+
+QString PreSaleRedo::redoneDespiteLostLinkText(int preSaleNumber)
+{
+    return QStringLiteral("A conexão com a retaguarda caiu no fim da operação, mas a pré-venda nº %1 foi "
+                          "refeita: seus itens estão na lista.")
+        .arg(preSaleNumber);
+}
+
+QString PreSaleRedo::unconfirmedText(int preSaleNumber)
+{
+    return QStringLiteral(
+        "A conexão com a retaguarda caiu no fim da operação e não foi possível confirmar se a "
+        "pré-venda nº %1 foi refeita. Os itens ficaram na lista: antes de concluir, veja na "
+        "busca de pré-vendas se ela ainda existe.")
+        .arg(preSaleNumber);
+}
+
 void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto, double quantity)
 {
     ModuloDados& MD = *m_station.MD;
@@ -69,10 +91,49 @@ void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto
     if (MD.ZQyCadProdutos.isEmpty())
         return;
     // Added where it stands, so a sale another station records meanwhile is not lost.
-    MD.ZQyGeral.execWith({ QStringLiteral("UPDATE CadProdutos"),
-                             QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"),
-                             QStringLiteral("WHERE"), QStringLiteral("IDPK = :Par1") },
-        { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+    try {
+        MD.ZQyGeral.execWith(
+            { QStringLiteral("UPDATE CadProdutos"),
+                QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"),
+                QStringLiteral("WHERE"), QStringLiteral("IDPK = :Par1") },
+            { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+    } catch (const DatabaseError& e) {
+        if (!e.isLockTimeout())
+            throw;
+        throw DatabaseError(inUseText(QStringLiteral("O produto ") + codProduto.trimmed()
+                                + QStringLiteral(" do grupo ") + codGrupo.trimmed()),
+            e.codes());
+    }
+}
+
+std::vector<LocalItem> PreSaleRedo::readItems(int preSaleNumber)
+{
+    // Read whole into a list of our own: the shared dataset is the screen's item grid, which
+    // its selection may reload while the loop below lets events through.
+    Dataset& items = m_station.MD->ZQyPreVendasItens;
+    items.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
+                       QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+        { preSaleNumber });
+    std::vector<LocalItem> out;
+    for (items.first(); !items.eof(); items.next()) {
+        auto text = [&](const char* column) { return withoutPadding(items.asString(QLatin1String(column))); };
+        LocalItem item;
+        item.CodGrupo = text("CodGrupo");
+        item.CodProduto = text("CodProduto");
+        item.CodBarras = text("CodBarras");
+        item.Descricao = text("Descricao");
+        item.Unidade = text("Unidade");
+        item.SitTrib = text("SitTrib");
+        item.CFOP = text("CFOP");
+        item.NCM = text("NCM");
+        item.CEST = text("CEST");
+        item.Quantidade = items.asFloat(QStringLiteral("Quantidade"));
+        item.ValorUnitItem = items.asFloat(QStringLiteral("ValorUnitItem"));
+        item.ValorTotalItem = items.asFloat(QStringLiteral("ValorTotalItem"));
+        item.ValorICMS = items.asFloat(QStringLiteral("ValorICMS"));
+        out.push_back(item);
+    }
+    return out;
 }
 
 bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
@@ -85,42 +146,30 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
     LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
     const bool returnsStock = stockWasDeducted(tipoOp);
     std::vector<qint64> appended;
+    bool linkDroppedAtCommit = false;
     {
         FbTransaction backOffice(MD.ZConnection1);
         LocalTransaction local(list);
-        Dataset& items = MD.ZQyPreVendasItens;
-        items.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
-                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { preSaleNumber });
-        for (items.first(); !items.eof(); items.next()) {
+        for (const LocalItem& item : readItems(preSaleNumber)) {
             ui.processEvents();
-            auto text
-                = [&](const char* column) { return withoutPadding(items.asString(QLatin1String(column))); };
-            LocalItem item;
-            item.CodGrupo = text("CodGrupo");
-            item.CodProduto = text("CodProduto");
-            item.CodBarras = text("CodBarras");
-            item.Descricao = text("Descricao");
-            item.Unidade = text("Unidade");
-            item.SitTrib = text("SitTrib");
-            item.CFOP = text("CFOP");
-            item.NCM = text("NCM");
-            item.CEST = text("CEST");
-            item.Quantidade = items.asFloat(QStringLiteral("Quantidade"));
-            item.ValorUnitItem = items.asFloat(QStringLiteral("ValorUnitItem"));
-            item.ValorTotalItem = items.asFloat(QStringLiteral("ValorTotalItem"));
-            item.ValorICMS = items.asFloat(QStringLiteral("ValorICMS"));
             if (!item.CodGrupo.trimmed().isEmpty())
                 appended.push_back(list.insert(item));
             if (returnsStock)
                 returnStock(item.CodGrupo, item.CodProduto, item.Quantidade);
         }
-        items.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"),
-                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { preSaleNumber });
-        MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"),
-                                 QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { preSaleNumber });
+        try {
+            MD.ZQyPreVendasItens.execWith(
+                { QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
+                    QStringLiteral("NumeroVenda = :Par0") },
+                { preSaleNumber });
+            MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"),
+                                     QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+                { preSaleNumber });
+        } catch (const DatabaseError& e) {
+            if (!e.isLockTimeout())
+                throw;
+            throw DatabaseError(inUseText(QStringLiteral("A pré-venda nº %1").arg(preSaleNumber)), e.codes());
+        }
         MD.ZQyGeral.close();
         MD.ZQyGeral.SQL.clear();
 
@@ -128,11 +177,27 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
         // taken off the list again, and nothing of the pre-sale is ever lost.
         local.commit();
         try {
+            if (beforeCommit)
+                beforeCommit();
             backOffice.commit();
-        } catch (const DatabaseError&) {
-            for (qint64 rowId : appended)
-                list.remove(rowId);
-            throw;
+        } catch (const DatabaseError& e) {
+            if (!e.isConnectionLost()) {
+                for (qint64 rowId : appended)
+                    list.remove(rowId);
+                throw;
+            }
+            // The commit went out and its answer was lost: the pre-sale, gone or still
+            // there, tells whether the server committed.
+            const std::optional<bool> stored = preSaleStoredAfterLostReply(
+                MD.ZConnection1, [&MD] { MD.ZConnection1.reopen(); }, preSaleNumber);
+            if (!stored)
+                throw DatabaseError(unconfirmedText(preSaleNumber), e.codes());
+            if (*stored) {
+                for (qint64 rowId : appended)
+                    list.remove(rowId);
+                throw;
+            }
+            linkDroppedAtCommit = true;
         }
     }
     MD.ZQyPreVendas.close();
@@ -140,5 +205,7 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
     MD.ZQyCadProdutos.close();
     MD.ZQyCadProdutosComp.close();
     Q_EMIT list.changed();
+    if (linkDroppedAtCommit)
+        ui.message(redoneDespiteLostLinkText(preSaleNumber));
     return true;
 }

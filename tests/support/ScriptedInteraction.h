@@ -18,7 +18,12 @@ public:
     OperationChoice chooseOperation() override;
     void searchClient() override;
     void registerClient() override;
-    void processEvents() override { ++eventTurns; }
+    void processEvents() override
+    {
+        ++eventTurns;
+        if (onProcessEvents)
+            onProcessEvents();
+    }
     void progress(int k, int n) override { lastProgress = { k, n }; }
 
     // What was shown and asked, in order.
@@ -34,6 +39,8 @@ public:
     std::function<void()> onLogin;
     std::function<void()> onSearchClient;
     std::function<void()> onRegisterClient;
+    // What the user does while a flow lets events through.
+    std::function<void()> onProcessEvents;
 
     int logins = 0;
     int clientSearches = 0;
