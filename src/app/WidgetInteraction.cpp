@@ -21,11 +21,13 @@ QString WidgetInteraction::displayText(const QString& text)
 
 void WidgetInteraction::message(const QString& text)
 {
+    hideProgress();
     QMessageBox::information(m_parent, QApplication::applicationName(), displayText(text));
 }
 
 void WidgetInteraction::error(const QString& text)
 {
+    hideProgress();
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayText(withFullStop(text)),
         QMessageBox::Ok, m_parent);
     box.exec();
@@ -33,6 +35,7 @@ void WidgetInteraction::error(const QString& text)
 
 bool WidgetInteraction::confirm(const QString& text)
 {
+    hideProgress();
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
         QMessageBox::Ok | QMessageBox::Cancel, m_parent);
     return box.exec() == QMessageBox::Ok;
@@ -40,6 +43,7 @@ bool WidgetInteraction::confirm(const QString& text)
 
 QString WidgetInteraction::prompt(const QString& caption, const QString& label)
 {
+    hideProgress();
     bool ok = false;
     const QString answer = QInputDialog::getText(m_parent, caption, label, QLineEdit::Normal, QString(), &ok);
     return ok ? answer : QString();
@@ -66,6 +70,13 @@ void WidgetInteraction::registerClient()
 {
     if (clientRegistrationDialog)
         clientRegistrationDialog();
+}
+
+void WidgetInteraction::hideProgress()
+{
+    // The progress banner stays on top: a box shown under it would hide its own text.
+    if (progressDisplay)
+        progressDisplay(0, 0);
 }
 
 void WidgetInteraction::processEvents() { QApplication::processEvents(); }
