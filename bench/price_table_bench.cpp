@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -80,7 +81,7 @@ struct Stats {
             return 0;
         std::vector<double> s = ms;
         std::sort(s.begin(), s.end());
-        return s[std::min(s.size() - 1, size_t(p * double(s.size() - 1) + 0.5))];
+        return s[std::min(s.size() - 1, size_t(std::lround(p * double(s.size() - 1))))];
     }
 };
 

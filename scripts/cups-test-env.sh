@@ -7,6 +7,9 @@
 #   cups-test-env.sh add-pdf DIR NAME     driver queue; each job lands in DIR/out/NAME.pdf (overwritten)
 #   cups-test-env.sh default DIR NAME     make NAME the default destination
 #   cups-test-env.sh reject DIR NAME      make NAME refuse new jobs
+#   cups-test-env.sh disable DIR NAME     stop NAME (it takes jobs and keeps them pending)
+#   cups-test-env.sh enable DIR NAME      start NAME again and make it take jobs
+#   cups-test-env.sh option DIR NAME K=V  set a queue option (lpadmin -o)
 #   cups-test-env.sh wait DIR             until no job is pending (at most 30 s)
 #   cups-test-env.sh purge DIR            cancel every job and empty the job folders
 #   cups-test-env.sh stop DIR             stop the cupsd started by "start"
@@ -16,7 +19,7 @@ set -euo pipefail
 
 cmd=${1:-}
 R=${2:-}
-[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,14p' "$0" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,17p' "$0" >&2; exit 2; }
 R=$(realpath -m "$R")
 export CUPS_SERVER="$R/cups.sock"
 
@@ -24,6 +27,9 @@ CUPSD=$(command -v cupsd || true)
 [ -n "$CUPSD" ] || [ ! -x /usr/sbin/cupsd ] || CUPSD=/usr/sbin/cupsd
 LPADMIN=$(command -v lpadmin || echo /usr/sbin/lpadmin)
 CUPSREJECT=$(command -v cupsreject || echo /usr/sbin/cupsreject)
+CUPSDISABLE=$(command -v cupsdisable || echo /usr/sbin/cupsdisable)
+CUPSENABLE=$(command -v cupsenable || echo /usr/sbin/cupsenable)
+CUPSACCEPT=$(command -v cupsaccept || echo /usr/sbin/cupsaccept)
 
 backend_name=orvafile
 
@@ -131,8 +137,9 @@ PPD
     setsid "$CUPSD" -f -c "$R/etc/cupsd.conf" -s "$R/etc/cups-files.conf" \
         >"$R/log/cupsd.out" 2>&1 </dev/null &
     echo $! >"$R/cupsd.pid"
+    # lpstat -r exits 0 either way; only its (untranslated) text says whether cupsd answers.
     for _ in $(seq 1 400); do
-        if lpstat -r >/dev/null 2>&1; then
+        if [ "$(LC_ALL=C lpstat -r 2>&1)" = "scheduler is running" ]; then
             echo "CUPS_SERVER=$CUPS_SERVER"
             return
         fi
@@ -144,20 +151,41 @@ PPD
     exit 1
 }
 
+# Right after it first answers, a freshly started cupsd can still refuse a device URI of a
+# backend it has not taken in yet ("Bad device-uri scheme"); that one error is retried for
+# up to 10 s. Any other error, or the same one past the bound, is shown and fails.
+lpadmin_add() {
+    local out
+    for _ in $(seq 1 100); do
+        if out=$("$LPADMIN" "$@" 2>&1); then
+            [ -z "$out" ] || printf '%s\n' "$out" >&2
+            return 0
+        fi
+        case "$out" in
+        *"Bad device-uri scheme"*) sleep 0.1 ;;
+        *) break ;;
+        esac
+    done
+    printf 'lpadmin %s failed: %s\n' "$*" "$out" >&2
+    exit 1
+}
+
 add_raw() {
     local name=$1
     mkdir -p "$R/jobs/$name"
-    "$LPADMIN" -p "$name" -E -v "$backend_name:$R/jobs/$name" -o printer-error-policy=abort-job 2>/dev/null
+    lpadmin_add -p "$name" -E -v "$backend_name:$R/jobs/$name" -o printer-error-policy=abort-job
 }
 
 add_pdf() {
     local name=$1
-    "$LPADMIN" -p "$name" -E -v "file://$R/out/$name.pdf" -P "$R/pdf.ppd" -o printer-error-policy=abort-job
+    lpadmin_add -p "$name" -E -v "file://$R/out/$name.pdf" -P "$R/pdf.ppd" -o printer-error-policy=abort-job
 }
 
 wait_idle() {
+    local out
     for _ in $(seq 1 1200); do
-        [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
+        out=$(lpstat -o) || { echo "lpstat -o failed" >&2; exit 1; }
+        [ -z "$out" ] && return 0
         sleep 0.025
     done
     echo "jobs still pending after 30 s:" >&2
@@ -166,9 +194,8 @@ wait_idle() {
 }
 
 purge() {
-    cancel -a -x >/dev/null 2>&1 || true
-    find "$R/jobs" -type f -delete 2>/dev/null || true
-    find "$R/out" -type f -delete 2>/dev/null || true
+    cancel -a -x
+    find "$R/jobs" "$R/out" -type f -delete
 }
 
 stop() {
@@ -191,8 +218,11 @@ add-raw) add_raw "${3:?queue name}" ;;
 add-pdf) add_pdf "${3:?queue name}" ;;
 default) "$LPADMIN" -d "${3:?queue name}" ;;
 reject) "$CUPSREJECT" "${3:?queue name}" ;;
+disable) "$CUPSDISABLE" "${3:?queue name}" ;;
+enable) "$CUPSENABLE" "${3:?queue name}" && "$CUPSACCEPT" "${3:?queue name}" ;;
+option) "$LPADMIN" -p "${3:?queue name}" -o "${4:?option}" ;;
 wait) wait_idle ;;
 purge) purge ;;
 stop) stop ;;
-*) sed -n '2,14p' "$0" >&2; exit 2 ;;
+*) sed -n '2,17p' "$0" >&2; exit 2 ;;
 esac

@@ -2,14 +2,18 @@
 #include "clients/AdminDocuments.h"
 #include "clients/cepwsAdmin.h"
 #include "printing/AdminPrinting.h"
+#include "printing/ui/QtGraphicsPrintBackend.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
 #include "station/Settings.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -23,7 +27,15 @@ struct Command {
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The graphics test draws through Qt's printer, which needs the GUI application; it runs
+    // on the offscreen platform, so that it works over ssh and on a machine without a display.
+    // Every other command stays a plain console program.
+    const bool drawing = argc >= 2 && std::strcmp(argv[1], "print-test") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvalinte-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -36,7 +48,10 @@ int main(int argc, char** argv)
         { "ie", "ie UF NUMERO", adminIe },
         { "printers", "printers", adminPrinters },
         { "print-test", "print-test IMPRESSORA",
-            [](const QStringList& a, QTextStream& o, QTextStream& e) { return adminPrintTest(a, o, e); } },
+            [](const QStringList& a, QTextStream& o, QTextStream& e) {
+                QtGraphicsPrintBackend graphics;
+                return adminPrintTest(a, o, e, &graphics);
+            } },
         { "cep", "cep CEP",
             [](const QStringList& a, QTextStream& o, QTextStream& e) {
                 const Configuration config

@@ -24,7 +24,7 @@ QString ModuloDados_Comum::runPrintDialog(QWidget* parent)
 
 QString ModuloDados_Comum::choosePrinter(QWidget* parent)
 {
-    const QString name = PrintDialog1 ? PrintDialog1(parent) : QString();
+    QString name = PrintDialog1 ? PrintDialog1(parent) : QString();
     if (!name.isEmpty())
         services.Printer.setPrinterName(name);
     return name;

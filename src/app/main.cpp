@@ -1,3 +1,4 @@
+#include "app/BackgroundWait.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
 #include "app/StationApplication.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     WidgetInteraction ui;
     app.showError = [&ui](const QString& text) { ui.error(text); };
     Station station(InstallPaths::fromEnvironment(), ui);
+    // A second station on this install would empty the first one's list at its start.
+    if (!station.claimInstall())
+        return 1;
     Clock clock;
     // The shared services module (MD_Comum) comes after the back office at start-up and
     // outlives the screens; what the screens do with it is looked up when they run.
@@ -81,10 +85,12 @@ int main(int argc, char** argv)
 
     // Start-up order: the main screen is shown first (its show opens the local store),
     // then the back-office data module, then the shared services, then the event loop.
+    // The connections open behind the wait window, so a server that keeps them waiting
+    // never leaves an unpainted, dead-looking window.
     menu.show();
     if (!menu.startedOk())
         return 1;
-    station.startBackOffice();
+    station.startBackOffice(waitInBackground(&menu));
     comum.emplace();
     menu.setComum(&*comum);
     return app.exec();

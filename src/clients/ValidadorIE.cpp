@@ -14,7 +14,7 @@ const QString kNotDigit = QStringLiteral("caractere não numérico");
 const QString kWrongDigit = QStringLiteral("dígito verificador inválido");
 const QString kWrongPrefix = QStringLiteral("prefixo inválido");
 
-QString wrongLength(qsizetype size) { return QStringLiteral("tamanho inválido (%1 dígitos)").arg(size); }
+QString wrongLength(std::size_t size) { return QStringLiteral("tamanho inválido (%1 dígitos)").arg(size); }
 
 bool toDigits(const QString& text, Digits& digits)
 {

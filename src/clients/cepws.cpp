@@ -1,6 +1,7 @@
 #include "clients/cepws.h"
 
 #include "clients/cepwsError.h"
+#include "station/ReplyReadLimit.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -66,7 +67,7 @@ QString TextOf(QXmlStreamReader& xml)
         xml.skipCurrentElement();
         return {};
     }
-    const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     if (xml.hasError())
         throw CepServiceError(Unreadable());
     return text;
@@ -242,6 +243,9 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
 
     const QByteArray envelope = requestEnvelope(m_settings.Namespace.trimmed(), cep, usuario, senha);
     const QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.post(request, envelope));
+    // Without it the network thread reads an endless answer ahead of us for as long as
+    // the server sends, well past the cap below.
+    limitReplyReadBuffer(reply.data(), MaxAnswerBytes);
 
     QByteArray body;
     bool timedOut = false;

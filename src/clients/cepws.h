@@ -18,7 +18,7 @@ class CEPServicePort {
 public:
     static constexpr int DefaultTimeoutMs = 15000;
     // A street address fits in a few hundred bytes; anything this big is not an answer.
-    static constexpr qint64 MaxAnswerBytes = 64 * 1024;
+    static constexpr qint64 MaxAnswerBytes = qint64(64) * 1024;
 
     CEPServicePort(QNetworkAccessManager& network, CepServiceSettings settings);
 

@@ -16,7 +16,7 @@ QString format(const QString& text)
 
 QString fromAnswer(const QString& answer)
 {
-    const QString formatted = format(StripPunctuation(answer));
+    QString formatted = format(StripPunctuation(answer));
     const QString digits = StripPunctuation(formatted);
     if (digits.isEmpty() || formatted.size() != 5)
         return {};

@@ -34,8 +34,8 @@ Conclusao::Conclusao(Station& station, const Clock& clock, PrintSlip printSlip)
     // The rescued document goes inside the same transaction; a voucher this conclusion
     // has just added to is never the one deleted.
     replaceRescued = [this](FbConnection& connection, const RecordedOperation& recorded) {
-        replaceRescuedDocument(
-            connection, m_station.session.RescuedNumber, recorded.hasDocument ? recorded.saleNumber : 0);
+        replaceRescuedDocument(connection, m_station.session.RescuedNumber,
+            recorded.hasDocument ? recorded.saleNumber : 0, batched);
     };
     reconnect = [this] {
         ModuloDados& md = *m_station.MD;
@@ -279,6 +279,7 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
 
     ConclusionStatements statements(md.ZConnection1);
     statements.beforeStatement = beforeStatement;
+    statements.batched = batched;
     RecordedOperation recorded;
     bool committing = false;
     try {

@@ -49,6 +49,8 @@ public:
     // Opens the back-office connection again when the last conclusion lost the link to the
     // server; by default with the data module's own settings.
     std::function<void()> reconnect;
+    // Statements repeated per item go many items to a block (true), or one by one.
+    bool batched = true;
     // For tests: called before every statement of the stock pass and the records, and
     // before their commit.
     std::function<void(int index, const QString& sql)> beforeStatement;

@@ -1,5 +1,6 @@
 #include "conclusion/ConclusionStatements.h"
 
+#include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
@@ -63,4 +64,17 @@ QString ConclusionStatements::recordInUseText()
 {
     return QStringLiteral("Um registro da retaguarda está em uso por outra estação. Nada foi gravado; tente "
                           "concluir novamente.");
+}
+
+std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, const SqlParams& fixed,
+    const std::vector<SqlParams>& rows, const std::function<bool(const QVariantList&)>& stop)
+{
+    // Each statement a block carries is counted and shown to the hook before the block goes.
+    return namingHeldRows([&] {
+        return block.run(m_connection, fixed, rows, stop, [&](int, int count) {
+            for (int r = 0; r < count; ++r)
+                for (const QStringList& lines : block.stands)
+                    gate(lines);
+        });
+    });
 }

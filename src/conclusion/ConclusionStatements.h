@@ -2,10 +2,12 @@
 
 #include "data/DatabaseError.h"
 #include "data/FbResult.h"
+#include "data/RowBlock.h"
 #include "data/SqlParams.h"
 
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class FbConnection;
 
@@ -14,6 +16,10 @@ class FbConnection;
 // transaction the connection holds. Counts the statements it runs. A row another station
 // holds past the lock time-out fails with recordInUseText(); a caller that knows the row
 // names it with inUse().
+//
+// Statements repeated for every item go, when `batched` is on, as one EXECUTE BLOCK for many
+// items (see RowBlock). Counting and the statement hook still see each of those statements,
+// before the block that carries it is sent.
 class ConclusionStatements {
 public:
     explicit ConclusionStatements(FbConnection& connection);
@@ -34,6 +40,14 @@ public:
     static DatabaseError inUse(const DatabaseError& timedOut, const QString& what);
     // The same when the statement does not tell which row it was.
     static QString recordInUseText();
+
+    // Statements repeated per item, run by the server for many items at once (RowBlock); a
+    // row held past the lock time-out that the block does not name gives recordInUseText().
+    std::vector<QVariantList> runRows(const RowBlock& block, const SqlParams& fixed,
+        const std::vector<SqlParams>& rows, const std::function<bool(const QVariantList&)>& stop = {});
+
+    // Items go in blocks (the default), or each statement on its own.
+    bool batched = true;
 
     // Statements run so far.
     int count() const { return m_count; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conclusion/ConclusionStatements.h"
 #include "data/LocalItem.h"
 
 #include <QDateTime>
@@ -25,6 +26,10 @@ public:
 
     // Updates the link of the pre-sale when one exists, else inserts it.
     void recordClientLink(int numeroVenda, const QVariant& codCliente, const QDateTime& now);
+
+    // The item insert, and the block that runs it for many items.
+    static QStringList itemLines();
+    static RowBlock itemBlock();
 
 private:
     ConclusionStatements& m_statements;

@@ -28,7 +28,10 @@ QString documentGoneText(int rescuedNumber);
 //
 // Throws DatabaseError with the database's message; throws DatabaseError as well when no
 // transaction is open on `connection`.
-void replaceRescuedDocument(FbConnection& connection, int rescuedNumber, int saleNumberJustWritten);
+//
+// `batched`: the deletes go to the server as one block (the same statements), else one by one.
+void replaceRescuedDocument(
+    FbConnection& connection, int rescuedNumber, int saleNumberJustWritten, bool batched = true);
 
 // The sale tables a document's rows are deleted from, in the order they are deleted.
 QStringList rescuedDocumentTables();

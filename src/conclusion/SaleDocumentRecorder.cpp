@@ -103,6 +103,43 @@ SaleDocumentRecorder::Header SaleDocumentRecorder::voucher(
     }
 }
 
+namespace {
+
+const QStringList kDeductedOnSale = { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"),
+    QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"),
+    QStringLiteral("CodProduto = :Par1 and"), QStringLiteral("Baixar     = :Par2") };
+const QStringList kVoucherItemComp = { QStringLiteral("SELECT *"), QStringLiteral("FROM VendasItensComp"),
+    QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0 and"),
+    QStringLiteral("CodGrupo    = :Par1 and"), QStringLiteral("CodProduto  = :Par2") };
+const QStringList kUpdateItemComp = { QStringLiteral("UPDATE VendasItensComp"),
+    QStringLiteral("SET BaixarEstoque = :Par0"), QStringLiteral("WHERE IDPK = :Par1") };
+const QStringList kInsertItem = {
+    QStringLiteral("INSERT INTO VendasItens"),
+    QStringLiteral("(NumeroVenda, NumeroLanc, Emissao, CodGrupo, CodProduto, CodBarras, Descricao, Unidade, "
+                   "SitTributaria, ClasFiscal, CEST, CFOP, Quantidade, ValorUnitItem, ValorTotalItem)"),
+    QStringLiteral("VALUES"),
+    QStringLiteral("(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7, :Par8, :Par9, :Par10, :Par11, "
+                   ":Par12, :Par13, :Par14)"),
+};
+const QStringList kInsertVoucherMark = {
+    QStringLiteral("INSERT INTO VendasItensPreVendasVale"),
+    QStringLiteral("(NumeroVenda, NumeroLanc, Emissao, Imprimir)"),
+    QStringLiteral("VALUES"),
+    QStringLiteral("(:Par0, :Par1, :Par2, :Par3)"),
+};
+const QStringList kSelectProduct = { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"),
+    QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") };
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* n : list)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+}
+
 QString SaleDocumentRecorder::documentInUse(int numeroVenda)
 {
     return QStringLiteral("O documento nº %1").arg(numeroVenda);
@@ -110,28 +147,18 @@ QString SaleDocumentRecorder::documentInUse(int numeroVenda)
 
 bool SaleDocumentRecorder::deductedOnSale(const LocalItem& item)
 {
-    return !m_statements
-                .query({ QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"),
-                           QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"),
-                           QStringLiteral("CodProduto = :Par1 and"), QStringLiteral("Baixar     = :Par2") },
-                    { T(item.CodGrupo), T(item.CodProduto), QStringLiteral("S") })
+    return !m_statements.query(kDeductedOnSale, { T(item.CodGrupo), T(item.CodProduto), QStringLiteral("S") })
                 .isEmpty();
 }
 
 void SaleDocumentRecorder::voucherItemComp(
     int numeroVenda, int lanc, const LocalItem& item, const QString& baixar)
 {
-    const FbResult existing = m_statements.query(
-        { QStringLiteral("SELECT *"), QStringLiteral("FROM VendasItensComp"), QStringLiteral("WHERE"),
-            QStringLiteral("NumeroVenda = :Par0 and"), QStringLiteral("CodGrupo    = :Par1 and"),
-            QStringLiteral("CodProduto  = :Par2") },
-        { numeroVenda, T(item.CodGrupo), T(item.CodProduto) });
+    const FbResult existing
+        = m_statements.query(kVoucherItemComp, { numeroVenda, T(item.CodGrupo), T(item.CodProduto) });
     if (!existing.isEmpty()) {
         try {
-            m_statements.execute(
-                { QStringLiteral("UPDATE VendasItensComp"), QStringLiteral("SET BaixarEstoque = :Par0"),
-                    QStringLiteral("WHERE IDPK = :Par1") },
-                { baixar, existing.value(0, QStringLiteral("IDPK")) });
+            m_statements.execute(kUpdateItemComp, { baixar, existing.value(0, QStringLiteral("IDPK")) });
         } catch (const DatabaseError& e) {
             if (e.isLockTimeout())
                 throw ConclusionStatements::inUse(e, documentInUse(numeroVenda));
@@ -157,27 +184,12 @@ SaleDocumentRecorder::Result SaleDocumentRecorder::record(const QString& code, c
             { QStringLiteral("UPDATE PreVendas SET NumeroVendaMIRO = :Par0 WHERE NumeroVenda = :Par1") },
             { header.NumeroVenda, preSaleNumber });
 
-    const QStringList insertItem = {
-        QStringLiteral("INSERT INTO VendasItens"),
-        QStringLiteral(
-            "(NumeroVenda, NumeroLanc, Emissao, CodGrupo, CodProduto, CodBarras, Descricao, Unidade, "
-            "SitTributaria, ClasFiscal, CEST, CFOP, Quantidade, ValorUnitItem, ValorTotalItem)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral(
-            "(:Par0, :Par1, :Par2, :Par3, :Par4, :Par5, :Par6, :Par7, :Par8, :Par9, :Par10, :Par11, "
-            ":Par12, :Par13, :Par14)"),
-    };
-    const QStringList insertVoucherMark = {
-        QStringLiteral("INSERT INTO VendasItensPreVendasVale"),
-        QStringLiteral("(NumeroVenda, NumeroLanc, Emissao, Imprimir)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral("(:Par0, :Par1, :Par2, :Par3)"),
-    };
-    const QStringList selectProduct
-        = { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"), QStringLiteral("WHERE"),
-              QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") };
     const QDateTime emissao(today, QTime(0, 0));
     StockMovementRecorder movements(m_statements);
+    if (m_statements.batched) {
+        recordItemsBatched(code, header.NumeroVenda, emissao, today, items, result);
+        return result;
+    }
 
     int lanc = 1;
     const int n = int(items.size());
@@ -187,7 +199,7 @@ SaleDocumentRecorder::Result SaleDocumentRecorder::record(const QString& code, c
         m_ui.progress(k + 1, n);
         if (i.CodGrupo.trimmed().isEmpty())
             continue;
-        m_statements.execute(insertItem,
+        m_statements.execute(kInsertItem,
             { header.NumeroVenda, lanc, emissao, T(i.CodGrupo), T(i.CodProduto), T(i.CodBarras),
                 T(i.Descricao), T(i.Unidade), T(i.SitTrib), T(i.NCM), T(i.CEST), T(i.CFOP), i.Quantidade,
                 i.ValorUnitItem, i.ValorTotalItem });
@@ -199,12 +211,12 @@ SaleDocumentRecorder::Result SaleDocumentRecorder::record(const QString& code, c
         if (isVoucher) {
             voucherItemComp(header.NumeroVenda, lanc, i, baixar);
             m_statements.execute(
-                insertVoucherMark, { header.NumeroVenda, lanc, emissao, QStringLiteral("S") });
+                kInsertVoucherMark, { header.NumeroVenda, lanc, emissao, QStringLiteral("S") });
         } else {
             m_statements.execute(
                 kInsertItemComp, { header.NumeroVenda, lanc, T(i.CodGrupo), T(i.CodProduto), baixar });
         }
-        const FbResult product = m_statements.query(selectProduct, { T(i.CodGrupo), T(i.CodProduto) });
+        const FbResult product = m_statements.query(kSelectProduct, { T(i.CodGrupo), T(i.CodProduto) });
         if (!product.isEmpty()) {
             result.lastMovement = movements.record(
                 i, header.NumeroVenda, product.value(0, QStringLiteral("QtdeAtual")), today);
@@ -213,4 +225,125 @@ SaleDocumentRecorder::Result SaleDocumentRecorder::record(const QString& code, c
         ++lanc;
     }
     return result;
+}
+
+// The item's statements as the server runs them inside a block: the document rows, the
+// complement's Baixar read, the voucher's complement read and update or insert, the product
+// read, and the stock movement records with the number the database gave the header.
+RowBlock SaleDocumentRecorder::itemBlock()
+{
+    RowBlock block;
+    block.fixed = { QStringLiteral("N INTEGER"), QStringLiteral("EMISSAO TIMESTAMP"),
+        QStringLiteral("HOJE DATE"), QStringLiteral("ORC INTEGER"), QStringLiteral("VALE INTEGER"),
+        QStringLiteral("S ") + RowBlock::textType(1), QStringLiteral("OBS ") + RowBlock::textType(35) };
+    block.row = { QStringLiteral("LANC INTEGER"), QStringLiteral("G ") + RowBlock::textType(24),
+        QStringLiteral("P ") + RowBlock::textType(36), QStringLiteral("CODBARRAS ") + RowBlock::textType(40),
+        QStringLiteral("DESCRICAO ") + RowBlock::textType(240),
+        QStringLiteral("UNIDADE ") + RowBlock::textType(2),
+        QStringLiteral("SITTRIB ") + RowBlock::textType(8), QStringLiteral("NCM ") + RowBlock::textType(16),
+        QStringLiteral("CEST ") + RowBlock::textType(16), QStringLiteral("CFOP ") + RowBlock::textType(8),
+        QStringLiteral("QTD DOUBLE PRECISION"), QStringLiteral("VU DOUBLE PRECISION"),
+        QStringLiteral("VT DOUBLE PRECISION"), QStringLiteral("D54 ") + RowBlock::textType(54) };
+    block.returns = { QStringLiteral("LAST_MOV INTEGER"), QStringLiteral("MOVS INTEGER"),
+        QStringLiteral("UNNUMBERED INTEGER") };
+
+    QStringList fixedNames, rowNames;
+    for (const QString& f : block.fixed)
+        fixedNames << f.section(QLatin1Char(' '), 0, 0);
+    for (const QString& r : block.row)
+        rowNames << r.section(QLatin1Char(' '), 0, 0);
+    QStringList declared = block.fixed + block.row;
+
+    QStringList p;
+    p << QStringLiteral("DECLARE PROCEDURE ITEM (") + declared.join(QStringLiteral(", "))
+            + QStringLiteral(") RETURNS (MADE INTEGER, M INTEGER, BAD INTEGER) AS")
+      << QStringLiteral("DECLARE VARIABLE DEDUCTED INTEGER;")
+      << QStringLiteral("DECLARE VARIABLE BAIXAR ") + RowBlock::textType(1) + QLatin1Char(';')
+      << QStringLiteral("DECLARE VARIABLE ID INTEGER;") << QStringLiteral("DECLARE VARIABLE FOUND INTEGER;")
+      << QStringLiteral("DECLARE VARIABLE QA DOUBLE PRECISION;") << QStringLiteral("BEGIN")
+      << QStringLiteral("MADE = 0;") << QStringLiteral("BAD = 0;");
+    p << RowBlock::inPsql(kInsertItem,
+        names({ "N", "LANC", "EMISSAO", "G", "P", "CODBARRAS", "DESCRICAO", "UNIDADE", "SITTRIB", "NCM",
+            "CEST", "CFOP", "QTD", "VU", "VT" }))
+      << QStringLiteral(";");
+    p << QStringLiteral("DEDUCTED = 0;") << QStringLiteral("SELECT FIRST 1 1")
+      << RowBlock::inPsql(kDeductedOnSale.mid(1), names({ "G", "P", "S" }))
+      << QStringLiteral("INTO : DEDUCTED;");
+    // "OR" never deducts stock; for the others a product not deducted on sale says so.
+    p << QStringLiteral("IF (ORC = 1 OR DEDUCTED = 0) THEN BAIXAR = 'N'; ELSE BAIXAR = 'B';");
+    p << QStringLiteral("IF (VALE = 1) THEN") << QStringLiteral("BEGIN") << QStringLiteral("FOUND = 0;")
+      << QStringLiteral("SELECT FIRST 1 1, IDPK")
+      << RowBlock::inPsql(kVoucherItemComp.mid(1), names({ "N", "G", "P" }))
+      << QStringLiteral("INTO : FOUND, : ID;") << QStringLiteral("IF (FOUND = 1) THEN")
+      << QStringLiteral("BEGIN") << RowBlock::markLine(QStringLiteral("N"))
+      << RowBlock::inPsql(kUpdateItemComp, names({ "BAIXAR", "ID" })) << QStringLiteral(";")
+      << RowBlock::markLine(QStringLiteral("NULL")) << QStringLiteral("END") << QStringLiteral("ELSE")
+      << RowBlock::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";")
+      << RowBlock::inPsql(kInsertVoucherMark, names({ "N", "LANC", "EMISSAO", "S" })) << QStringLiteral(";")
+      << QStringLiteral("END") << QStringLiteral("ELSE")
+      << RowBlock::inPsql(kInsertItemComp, names({ "N", "LANC", "G", "P", "BAIXAR" })) << QStringLiteral(";");
+    p << QStringLiteral("FOUND = 0;") << QStringLiteral("SELECT FIRST 1 1, QtdeAtual")
+      << RowBlock::inPsql(kSelectProduct.mid(1), names({ "G", "P" }))
+      << QStringLiteral("INTO : FOUND, : QA;");
+    p << QStringLiteral("IF (FOUND = 1) THEN") << QStringLiteral("BEGIN")
+      << RowBlock::inPsql(StockMovementRecorder::headerLines(), names({ "G", "P", "D54", "S", "OBS" }))
+      << QStringLiteral("INTO : M;") << QStringLiteral("IF (M IS NULL) THEN BEGIN BAD = 1; EXIT; END")
+      << QStringLiteral("FOUND = 0;") << QStringLiteral("SELECT FIRST 1 1")
+      << RowBlock::inPsql(StockMovementRecorder::existingLines().mid(1), names({ "M", "N" }))
+      << QStringLiteral("INTO : FOUND;") << QStringLiteral("IF (FOUND = 0) THEN")
+      << RowBlock::inPsql(
+             StockMovementRecorder::itemLines(), names({ "M", "N", "HOJE", "QTD", "QA", "VU", "VT" }))
+      << QStringLiteral(";") << QStringLiteral("MADE = 1;") << QStringLiteral("END") << QStringLiteral("END");
+
+    block.declarations = QStringList { QStringLiteral("DECLARE VARIABLE MADE INTEGER;"),
+        QStringLiteral("DECLARE VARIABLE M INTEGER;"), QStringLiteral("DECLARE VARIABLE BAD INTEGER;") }
+        + p;
+    block.start
+        = { QStringLiteral("LAST_MOV = 0;"), QStringLiteral("MOVS = 0;"), QStringLiteral("UNNUMBERED = 0;") };
+    const QString fixedArgs = fixedNames.join(QStringLiteral(", "));
+    block.perRow = [fixedArgs](const QString& args, int) {
+        return QStringList { QStringLiteral("EXECUTE PROCEDURE ITEM (") + fixedArgs + QStringLiteral(", ")
+                + args + QStringLiteral(") RETURNING_VALUES : MADE, : M, : BAD;"),
+            QStringLiteral("IF (BAD = 1) THEN BEGIN UNNUMBERED = 1; SUSPEND; EXIT; END"),
+            QStringLiteral("IF (MADE = 1) THEN BEGIN LAST_MOV = M; MOVS = MOVS + 1; END") };
+    };
+    block.stands = { kInsertItem, kDeductedOnSale, kInsertItemComp, kSelectProduct,
+        StockMovementRecorder::headerLines(), StockMovementRecorder::existingLines(),
+        StockMovementRecorder::itemLines() };
+    return block;
+}
+
+void SaleDocumentRecorder::recordItemsBatched(const QString& code, int numeroVenda, const QDateTime& emissao,
+    const QDate& today, const std::vector<LocalItem>& items, Result& result)
+{
+    std::vector<SqlParams> rows;
+    int lanc = 1;
+    for (const LocalItem& i : items) {
+        if (i.CodGrupo.trimmed().isEmpty())
+            continue;
+        rows.push_back({ lanc, T(i.CodGrupo), T(i.CodProduto), T(i.CodBarras), T(i.Descricao), T(i.Unidade),
+            T(i.SitTrib), T(i.NCM), T(i.CEST), T(i.CFOP), i.Quantidade, i.ValorUnitItem, i.ValorTotalItem,
+            T(StockMovementRecorder::descricao(i)) });
+        ++lanc;
+    }
+    m_ui.processEvents();
+    m_ui.progress(int(items.size()), int(items.size()));
+    if (rows.empty())
+        return;
+    const SqlParams fixed = { numeroVenda, emissao, today, code == OperationCodes::Orcamento ? 1 : 0,
+        code == OperationCodes::Vale ? 1 : 0, QStringLiteral("S"), StockMovementRecorder::observacao() };
+    RowBlock block = itemBlock();
+    // Only the update of a voucher's complement row waits for a row someone else holds.
+    block.heldRow = [](const QVariant& number, const DatabaseError& e) {
+        if (!number.isNull())
+            throw ConclusionStatements::inUse(e, documentInUse(number.toInt()));
+    };
+    for (const QVariantList& out : m_statements.runRows(block, fixed, rows)) {
+        if (out.value(2).toInt() == 1)
+            throw DatabaseError(StockMovementRecorder::unnumberedText());
+        if (out.value(1).toInt() > 0) {
+            result.lastMovement = out.value(0).toInt();
+            result.movements += out.value(1).toInt();
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conclusion/ClientRow.h"
+#include "conclusion/ConclusionStatements.h"
 #include "data/LocalItem.h"
 
 #include <QDateTime>
@@ -29,6 +30,9 @@ public:
     Result record(const QString& code, const ClientRow& client, double totalGeral, const QDateTime& now,
         int preSaleNumber, const std::vector<LocalItem>& items);
 
+    // The block that records many items of a document at once.
+    static RowBlock itemBlock();
+
     // "O documento nº 500": what a lock time-out on a document's rows names.
     static QString documentInUse(int numeroVenda);
 
@@ -43,6 +47,8 @@ private:
     QVariant defaultCompany();
     bool deductedOnSale(const LocalItem& item);
     void voucherItemComp(int numeroVenda, int lanc, const LocalItem& item, const QString& baixar);
+    void recordItemsBatched(const QString& code, int numeroVenda, const QDateTime& emissao,
+        const QDate& today, const std::vector<LocalItem>& items, Result& result);
 
     ConclusionStatements& m_statements;
     Interaction& m_ui;

@@ -3,6 +3,7 @@
 #include "data/LocalItem.h"
 
 #include <QDate>
+#include <QStringList>
 
 class ConclusionStatements;
 
@@ -18,6 +19,13 @@ public:
     int record(const LocalItem& item, int numeroVenda, const QVariant& qtdeAtual, const QDate& today);
 
     static const QString& observacao();
+    // The first 54 characters of the item's description (the header's column).
+    static QString descricao(const LocalItem& item);
+    static QString unnumberedText();
+    // The header insert, the item row's existence read and its insert.
+    static QStringList headerLines();
+    static QStringList existingLines();
+    static QStringList itemLines();
 
 private:
     ConclusionStatements& m_statements;

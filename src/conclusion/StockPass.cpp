@@ -30,30 +30,41 @@ QString StockPass::productInUse(const LocalItem& item)
         + item.CodGrupo.trimmed();
 }
 
-bool StockPass::marked(const LocalItem& item)
+QStringList StockPass::markLines()
 {
-    const FbResult comp = m_statements.query(
-        { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
-            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
-        { item.CodGrupo, item.CodProduto });
-    return !comp.isEmpty() && comp.value(0, QStringLiteral("Baixar")).toString() == QLatin1String("S");
+    return { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
+        QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") };
 }
 
-bool StockPass::deduct(const LocalItem& item)
+// The stock is judged and lowered as item entry judges it, rounded to six decimals, so the
+// last 0.7 m of cable (a float 0.69999999 on hand) goes and leaves exactly 0.
+QStringList StockPass::deductionLines()
 {
-    // The stock is judged and lowered as item entry judges it, rounded to six decimals, so
-    // the last 0.7 m of cable (a float 0.69999999 on hand) goes and leaves exactly 0.
     static_assert(ItemEntry::kStockDecimals == 6, "the statement rounds to six decimals");
-    const QStringList update = { QStringLiteral("UPDATE CadProdutos"),
+    return { QStringLiteral("UPDATE CadProdutos"),
         QStringLiteral("SET QtdeAtual = ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) - "
                        "CAST(:Par0 AS DOUBLE PRECISION)"),
         QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par1 and"),
         QStringLiteral("CodProduto = :Par2 and"),
         QStringLiteral("ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) >= CAST(:Par0 AS DOUBLE PRECISION)") };
-    const SqlParams params = { ItemEntry::stockValue(item.Quantidade), item.CodGrupo, item.CodProduto };
+}
+
+SqlParams StockPass::deductionParams(const LocalItem& item)
+{
+    return { ItemEntry::stockValue(item.Quantidade), item.CodGrupo, item.CodProduto };
+}
+
+bool StockPass::marked(const LocalItem& item)
+{
+    const FbResult comp = m_statements.query(markLines(), { item.CodGrupo, item.CodProduto });
+    return !comp.isEmpty() && comp.value(0, QStringLiteral("Baixar")).toString() == QLatin1String("S");
+}
+
+bool StockPass::deduct(const LocalItem& item)
+{
     for (int attempt = 1;; ++attempt) {
         try {
-            return m_statements.execute(update, params) > 0;
+            return m_statements.execute(deductionLines(), deductionParams(item)) > 0;
         } catch (const DatabaseError& e) {
             if (e.isLockTimeout())
                 throw ConclusionStatements::inUse(e, productInUse(item));
@@ -63,8 +74,60 @@ bool StockPass::deduct(const LocalItem& item)
     }
 }
 
+// The same two statements per item, run by the server for a block of items: the first item
+// of the block that lacks stock ends it and is reported (LACKING, its index in the list).
+std::optional<LocalItem> StockPass::runBatched(const std::vector<LocalItem>& items)
+{
+    RowBlock block;
+    block.row = { QStringLiteral("Q DOUBLE PRECISION"), QStringLiteral("G ") + RowBlock::textType(16),
+        QStringLiteral("P ") + RowBlock::textType(30) };
+    block.returns = { QStringLiteral("LACKING INTEGER") };
+    QStringList item = { QStringLiteral("DECLARE PROCEDURE DEDUCT (") + block.row.join(QStringLiteral(", "))
+            + QStringLiteral(") RETURNS (OK INTEGER) AS"),
+        QStringLiteral("DECLARE VARIABLE B TYPE OF COLUMN CadProdutosComp.Baixar;"), QStringLiteral("BEGIN"),
+        QStringLiteral("OK = 1;"), QStringLiteral("SELECT FIRST 1 Baixar") };
+    item << RowBlock::inPsql(markLines().mid(1), { QStringLiteral("G"), QStringLiteral("P") })
+         << QStringLiteral("INTO : B;") << QStringLiteral("IF (B = 'S') THEN") << QStringLiteral("BEGIN")
+         << RowBlock::inPsql(
+                deductionLines(), { QStringLiteral("Q"), QStringLiteral("G"), QStringLiteral("P") })
+         << QStringLiteral(";") << QStringLiteral("IF (ROW_COUNT = 0) THEN OK = 0;") << QStringLiteral("END")
+         << QStringLiteral("END");
+    block.declarations = QStringList { QStringLiteral("DECLARE VARIABLE OK INTEGER;") } + item;
+    block.start = { QStringLiteral("LACKING = -1;") };
+    block.perRow = [](const QString& args, int slot) {
+        return QStringList { RowBlock::markLine(QStringLiteral("BASE + %1").arg(slot)),
+            QStringLiteral("EXECUTE PROCEDURE DEDUCT (") + args + QStringLiteral(") RETURNING_VALUES : OK;"),
+            QStringLiteral("IF (OK = 0) THEN BEGIN LACKING = BASE + %1; SUSPEND; EXIT; END").arg(slot) };
+    };
+    block.stands = { markLines(), deductionLines() };
+    block.conflictTries = kConflictTries;
+    block.heldRow = [&items](const QVariant& at, const DatabaseError& e) {
+        bool ok = false;
+        const int k = at.toInt(&ok);
+        if (ok && k >= 0 && k < int(items.size()))
+            throw ConclusionStatements::inUse(e, productInUse(items[size_t(k)]));
+    };
+
+    std::vector<SqlParams> rows;
+    rows.reserve(items.size());
+    for (const LocalItem& i : items)
+        rows.push_back(deductionParams(i));
+    m_ui.processEvents();
+    m_ui.progress(int(items.size()), int(items.size()));
+    std::optional<LocalItem> lacking;
+    m_statements.runRows(block, {}, rows, [&](const QVariantList& out) {
+        const int at = out.value(0).isNull() ? -1 : out.value(0).toInt();
+        if (at >= 0 && at < int(items.size()))
+            lacking = items[size_t(at)];
+        return lacking.has_value();
+    });
+    return lacking;
+}
+
 std::optional<LocalItem> StockPass::run(const std::vector<LocalItem>& items)
 {
+    if (m_statements.batched)
+        return runBatched(items);
     const int n = int(items.size());
     for (int k = 0; k < n; ++k) {
         const LocalItem& item = items[size_t(k)];

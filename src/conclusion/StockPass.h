@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/LocalItem.h"
+#include "data/SqlParams.h"
+
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -28,7 +31,13 @@ public:
     // "O produto 60001 do grupo CONSTRUCAO": what a lock time-out on its stock names.
     static QString productInUse(const LocalItem& item);
 
+    // The complement read and the conditional deduction, as sent for one item.
+    static QStringList markLines();
+    static QStringList deductionLines();
+    static SqlParams deductionParams(const LocalItem& item);
+
 private:
+    std::optional<LocalItem> runBatched(const std::vector<LocalItem>& items);
     bool marked(const LocalItem& item);
     bool deduct(const LocalItem& item);
 

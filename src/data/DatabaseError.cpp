@@ -12,6 +12,8 @@ constexpr long kNetReadError = 335544726;
 constexpr long kNetWriteError = 335544727;
 constexpr long kConnectionLost = 335545098;
 constexpr long kShutdown = 335544528;
+constexpr long kCancelled = 335544794;
+constexpr long kCursorOpen = 335544576;
 constexpr long kLockTimeout = 335544510;
 }
 
@@ -39,6 +41,9 @@ bool DatabaseError::isConnectionLost() const
     return false;
 }
 
+bool DatabaseError::isCancelled() const { return hasCode(kCancelled); }
+
+bool DatabaseError::isCursorLeftOpen() const { return hasCode(kCursorOpen); }
 bool DatabaseError::isLockTimeout() const { return hasCode(kLockTimeout); }
 
 void DatabaseError::markLockTimeout()

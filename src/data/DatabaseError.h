@@ -25,6 +25,12 @@ public:
     bool isLockTimeout() const;
     // The link to the server is gone (network error, server shut down).
     bool isConnectionLost() const;
+    // The statement was cancelled from another thread.
+    bool isCancelled() const;
+    // The server still held the statement's previous cursor open (a cancel landed on its
+    // close): "Attempt to reopen an open cursor". The statement has been freed; it runs
+    // again once prepared anew.
+    bool isCursorLeftOpen() const;
     // The code of a lock wait that ran out, which the server reports like an update conflict.
     void markLockTimeout();
     const char* what() const noexcept override { return m_utf8.constData(); }

@@ -2,12 +2,12 @@
 
 #include "data/Codepage.h"
 #include "data/DatabaseError.h"
+#include "data/SharedLibrary.h"
 
 #include <firebird/Interface.h>
 
 #include <QHash>
 #include <QMutex>
-#include <dlfcn.h>
 
 std::shared_ptr<FbClient> FbClient::load(const QString& path)
 {
@@ -23,15 +23,16 @@ std::shared_ptr<FbClient> FbClient::load(const QString& path)
     if (auto it = loaded.find(file); it != loaded.end())
         return *it;
 
-    void* handle = dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    QString loadError;
+    void* handle = SharedLibrary::open(file, loadError);
     if (!handle)
         throw DatabaseError(
             QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird \"%1\": %2")
-                .arg(file, QString::fromLocal8Bit(dlerror())));
+                .arg(file, loadError));
     using GetMaster = Firebird::IMaster* (*)();
-    auto getMaster = reinterpret_cast<GetMaster>(dlsym(handle, "fb_get_master_interface"));
+    auto getMaster = reinterpret_cast<GetMaster>(SharedLibrary::symbol(handle, "fb_get_master_interface"));
     if (!getMaster) {
-        dlclose(handle);
+        SharedLibrary::close(handle);
         throw DatabaseError(
             QStringLiteral("A biblioteca \"%1\" não é uma biblioteca cliente do Firebird.").arg(file));
     }

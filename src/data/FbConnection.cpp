@@ -4,6 +4,7 @@
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
 
+#include <QTcpSocket>
 #include <algorithm>
 #include <chrono>
 
@@ -56,6 +57,33 @@ QString FbConnection::connectString(const FbConnectParams& params) const
     return QStringLiteral("%1/%2:%3").arg(params.host.trimmed()).arg(params.port).arg(params.database);
 }
 
+namespace {
+
+// The client library bounds its wait for the server's first answer by the connect
+// time-out, but not the TCP connect itself: against a switched-off host it waits for
+// the system's SYN retries (over two minutes). Reaching the port first, within the
+// same time-out, bounds that step too.
+void reachServer(const FbConnectParams& params)
+{
+    if (params.host.trimmed().isEmpty() || params.connectTimeoutSeconds <= 0)
+        return;
+    QTcpSocket socket;
+    socket.connectToHost(params.host.trimmed(), quint16(params.port));
+    const bool reached = socket.waitForConnected(params.connectTimeoutSeconds * 1000);
+    // A refusal or an unknown name is left to the client library, whose message says it.
+    const bool timedOut = !reached
+        && (socket.error() == QAbstractSocket::SocketTimeoutError
+            || socket.state() != QAbstractSocket::UnconnectedState);
+    socket.abort();
+    if (timedOut)
+        throw DatabaseError(QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
+                                .arg(params.host.trimmed())
+                                .arg(params.port)
+                                .arg(params.connectTimeoutSeconds));
+}
+
+}
+
 void FbConnection::open(const FbConnectParams& params)
 {
     m_opened = params;
@@ -82,10 +110,13 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     m_lockTimeout = params.lockTimeout > 0 ? std::max(params.lockTimeout, 2) : 0;
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
+    reachServer(params);
     FbApi::Status st(*m_client);
     IXpbBuilder* dpb = nullptr;
     try {
         dpb = m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        if (params.connectTimeoutSeconds > 0)
+            dpb->insertInt(&st, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
         dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
         if (!params.charset.isEmpty())

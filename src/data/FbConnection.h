@@ -24,6 +24,9 @@ struct FbConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString charset = QStringLiteral("WIN1254");
+    // Longest wait for the server to take the connection, in seconds; 0 leaves the
+    // client library's own (two minutes and more against a host that is off).
+    int connectTimeoutSeconds = 0;
     // Seconds a statement waits for a row another transaction holds before it fails with a
     // lock time-out (at least 2); 0 waits for as long as it takes.
     int lockTimeout = 0;

@@ -140,18 +140,25 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
         throw DatabaseError(FbConnection::notOpenText());
     const SqlText parsed = SqlText::parse(sql);
     m_paramIndex = parsed.paramIndex;
-    FbClient& client = *connection.client();
+    m_serverText = Codepage::toWin1254(parsed.sql);
+    prepareHandle();
+}
+
+void FbStatement::prepareHandle()
+{
+    FbClient& client = *m_connection.client();
     FbApi::Status st(client);
     try {
-        ITransaction* tra = connection.currentTransaction();
-        m_statement = connection.attachment()->prepare(&st, tra, 0,
-            Codepage::toWin1254(parsed.sql).constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        ITransaction* tra = m_connection.currentTransaction();
+        m_statement = m_connection.attachment()->prepare(
+            &st, tra, 0, m_serverText.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = m_statement->getType(&st);
         m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         m_outMeta = m_statement->getOutputMetadata(&st);
         const unsigned n = m_outMeta->getCount(&st);
         m_hasOutput = n > 0;
         m_outLength = m_outMeta->getMessageLength(&st);
+        m_columns.clear();
         for (unsigned i = 0; i < n; ++i) {
             const char* alias = m_outMeta->getAlias(&st, i);
             if (!alias || !*alias)
@@ -161,32 +168,41 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
         m_layout = std::make_unique<Layout>(Layout { describe(st, m_outMeta) });
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(client, e);
-        if (m_outMeta)
-            m_outMeta->release();
-        if (m_statement)
-            m_statement->release();
-        m_outMeta = nullptr;
-        m_statement = nullptr;
+        discard();
         throw err;
     }
 }
 
-FbStatement::~FbStatement()
+void FbStatement::ensurePrepared()
+{
+    if (m_statement)
+        return;
+    if (!m_connection.isOpen())
+        throw DatabaseError(FbConnection::notOpenText());
+    ++m_connection.counters().prepares;
+    prepareHandle();
+}
+
+FbStatement::~FbStatement() { discard(); }
+
+void FbStatement::discard()
 {
     if (m_outMeta)
         m_outMeta->release();
-    if (m_statement) {
-        if (m_connection.isOpen()) {
-            FbApi::Status st(*m_connection.client());
-            try {
-                m_statement->free(&st);
-                m_statement = nullptr;
-            } catch (const FbException&) {
-            }
+    m_outMeta = nullptr;
+    if (!m_statement)
+        return;
+    if (m_connection.isOpen()) {
+        FbApi::Status st(*m_connection.client());
+        try {
+            m_statement->free(&st);
+            m_statement = nullptr;
+        } catch (const FbException&) {
         }
-        if (m_statement)
-            m_statement->release();
     }
+    if (m_statement)
+        m_statement->release();
+    m_statement = nullptr;
 }
 
 FbStatement::Input FbStatement::bind(const SqlParams& params)
@@ -443,6 +459,7 @@ FbResult FbStatement::query(const SqlParams& params)
 
 std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
 {
+    ensurePrepared();
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
@@ -452,7 +469,9 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
             &st, m_connection.currentTransaction(), in.meta, in.data(), m_outMeta, 0);
         return std::make_unique<FbCursor>(*this, rs);
     } catch (const FbException& e) {
-        throw FbApi::toError(client, e);
+        DatabaseError err = FbApi::toError(client, e);
+        discard();
+        throw err;
     }
 }
 
@@ -468,6 +487,7 @@ int FbStatement::execute(const SqlParams& params)
         }
         return count + int(rows.size());
     }
+    ensurePrepared();
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
@@ -485,6 +505,7 @@ int FbStatement::execute(const SqlParams& params)
 
 QVariantList FbStatement::executeReturning(const SqlParams& params)
 {
+    ensurePrepared();
     Input in = bind(params);
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
@@ -523,6 +544,7 @@ void FbCursor::close()
         m_resultSet->close(&st);
     } catch (const FbException&) {
         m_resultSet->release();
+        m_statement.discard();
     }
     m_resultSet = nullptr;
 }
@@ -548,6 +570,10 @@ bool FbCursor::fetch(std::vector<QVariantList>& rows, int max)
         DatabaseError err = FbApi::toError(client, e);
         m_done = true;
         close();
+        // A fetch cancelled on the server leaves the engine's cursor open while the client
+        // counts it closed: the statement would answer every later open with "Attempt to
+        // reopen an open cursor". Freeing it drops the cursor; the next run prepares it again.
+        m_statement.discard();
         throw err;
     }
 }

@@ -37,6 +37,10 @@ public:
     // Fetches rows a few at a time, for long results.
     std::unique_ptr<FbCursor> openCursor(const SqlParams& params);
 
+    // Frees the statement on the server; its next run prepares it again. For a statement
+    // whose cursor failed or was cancelled, which the server may still hold open.
+    void discard();
+
     // Internal, for FbCursor.
     QVariantList decodeRow(const unsigned char* buffer);
     FbConnection& connection() { return m_connection; }
@@ -47,9 +51,12 @@ private:
     struct Input;
     struct Layout;
     Input bind(const SqlParams& params);
+    void prepareHandle();
+    void ensurePrepared();
 
     FbConnection& m_connection;
     QString m_text;
+    QByteArray m_serverText;
     std::vector<int> m_paramIndex;
     Firebird::IStatement* m_statement = nullptr;
     Firebird::IMessageMetadata* m_outMeta = nullptr;

@@ -20,10 +20,15 @@ QStringList searchLines(const QString& condition, const QString& order)
 
 bool isCancellation(const DatabaseError& e)
 {
-    return e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
+    return e.isCancelled()
+        || e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
 }
 
+std::atomic<int> g_abandonedWorkers { 0 };
+
 }
+
+int ProductSearch::abandonedWorkers() { return g_abandonedWorkers.load(); }
 
 ProductSearch::ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent,
     std::shared_ptr<ProductCodeIndex> codes)
@@ -31,13 +36,39 @@ ProductSearch::ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams p
     , m_client(std::move(client))
     , m_params(std::move(params))
     , m_codes(std::move(codes))
-    , m_connection(std::make_unique<FbConnection>(QStringLiteral("ZConnection1_Pesquisa")))
+    , m_connection(std::make_shared<FbConnection>(QStringLiteral("ZConnection1_Pesquisa")))
+    , m_opening(std::make_shared<Opening>())
 {
-    m_thread = std::thread([this] { run(); });
+    // The worker's first step works only on what it holds itself, so that it may outlive
+    // this object while the server keeps it waiting.
+    m_thread = std::thread(
+        [this, opening = m_opening, connection = m_connection, client = m_client, params = m_params] {
+            const QString error = openConnection(*connection, client, params);
+            {
+                std::lock_guard lock(opening->mutex);
+                opening->opening = false;
+                if (opening->abandoned) {
+                    connection->close();
+                    --g_abandonedWorkers;
+                    return;
+                }
+            }
+            m_openError = error;
+            run();
+        });
 }
 
 ProductSearch::~ProductSearch()
 {
+    {
+        std::lock_guard lock(m_opening->mutex);
+        if (m_opening->opening) {
+            m_opening->abandoned = true;
+            ++g_abandonedWorkers;
+            m_thread.detach();
+            return;
+        }
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -130,17 +161,23 @@ void ProductSearch::fetchMore(quint64 generation)
     m_wake.notify_all();
 }
 
-void ProductSearch::run()
+QString ProductSearch::openConnection(
+    FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params)
 {
     // The connection opens while the window comes up, not at the first keystroke.
     try {
-        if (!m_client)
+        if (!client)
             throw DatabaseError(QStringLiteral("Biblioteca do Firebird não carregada."));
-        m_connection->setClient(m_client);
-        m_connection->open(m_params);
+        connection.setClient(client);
+        connection.open(params);
     } catch (const DatabaseError& e) {
-        m_openError = e.message();
+        return e.message();
     }
+    return {};
+}
+
+void ProductSearch::run()
+{
     for (;;) {
         Pending request;
         quint64 more = 0;
@@ -205,10 +242,12 @@ void ProductSearch::runSearch(const Pending& request)
             m_cursor.reset();
             if (request.generation != m_latest.load())
                 return;
-            // A cancel meant for the search before this one may still land on it: run again.
-            if (isCancellation(e) && attempt < 3)
+            // A cancel meant for the search before this one may still land on it, or on the
+            // close of that search's cursor, which the client sends along with this search:
+            // the statement has been freed then, and runs again prepared anew.
+            if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
                 continue;
-            const QString message = e.message();
+            const QString& message = e.message();
             QMetaObject::invokeMethod(
                 this, [this, g = request.generation, message] { Q_EMIT failed(g, message); },
                 Qt::QueuedConnection);
@@ -236,7 +275,7 @@ void ProductSearch::runFetch(quint64 generation)
         m_cursor.reset();
         if (generation != m_latest.load() || isCancellation(e))
             return;
-        const QString message = e.message();
+        const QString& message = e.message();
         QMetaObject::invokeMethod(
             this, [this, generation, message] { Q_EMIT failed(generation, message); }, Qt::QueuedConnection);
     }

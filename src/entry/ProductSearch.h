@@ -23,6 +23,11 @@ class ProductCodeIndex;
 // on the server; only the latest search reports. Rows come in pages: the first page as
 // the result, later ones when asked for.
 //
+// The connection opens on the worker thread as the window comes up. Destroying the
+// search never waits for that: a worker still attaching (a server that does not answer)
+// is left to finish on its own and then closes its connection, touching nothing of the
+// destroyed object.
+//
 // A search by code goes through the station's product code index when it knows the code:
 // the same statement with the rows' keys added to its condition, so the back office reads
 // those rows by their primary key instead of the whole table (see ProductCodeIndex).
@@ -62,6 +67,9 @@ public:
     static constexpr int kFirstPage = 64;
     static constexpr int kPage = 256;
 
+    // Workers left attaching by destroyed searches that have not yet given up.
+    static int abandonedWorkers();
+
     // The search connection's statement counters (for the benchmarks).
     FbConnection::Counters& counters() { return m_connection->counters(); }
 
@@ -77,6 +85,14 @@ private:
         Field field = ByGroup;
         QString text;
     };
+    // What the worker and a destroyed owner share while the connection opens.
+    struct Opening {
+        std::mutex mutex;
+        bool opening = true;
+        bool abandoned = false;
+    };
+    static QString openConnection(
+        FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params);
     void run();
     void runSearch(const Pending& request);
     void runFetch(quint64 generation);
@@ -84,7 +100,8 @@ private:
     std::shared_ptr<FbClient> m_client;
     FbConnectParams m_params;
     std::shared_ptr<ProductCodeIndex> m_codes;
-    std::unique_ptr<FbConnection> m_connection;
+    std::shared_ptr<FbConnection> m_connection;
+    std::shared_ptr<Opening> m_opening;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

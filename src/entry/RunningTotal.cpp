@@ -4,6 +4,8 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 
+#include <QSqlDatabase>
+
 namespace RunningTotal {
 
 qint64 recompute(Station& station, Interaction& ui)
@@ -14,13 +16,24 @@ qint64 recompute(Station& station, Interaction& ui)
     const std::vector<LocalItem> rows = list.all();
     if (rows.empty())
         return -1;
+    // One write of the work file for the whole list, not a disk flush per row.
+    QSqlDatabase db = list.database();
+    const bool grouped = db.transaction();
     for (LocalItem row : rows) {
         ui.processEvents();
         // Stored as the "0.0000" text read back: four decimals, halves away from zero.
         row.ValorTotalItem = Numbers::round(row.Quantidade * row.ValorUnitItem, 4);
         row.ValorICMS = 0;
-        list.update(row);
+        try {
+            list.update(row);
+        } catch (...) {
+            if (grouped)
+                db.rollback();
+            throw;
+        }
     }
+    if (grouped && !db.commit())
+        db.rollback();
     show(station);
     return rows.back().rowId;
 }

@@ -1,6 +1,7 @@
 #include "options/PreSaleRedo.h"
 
 #include "data/DatabaseError.h"
+#include "data/RowBlock.h"
 #include "options/FixedText.h"
 #include "station/Interaction.h"
 #include "station/LostReply.h"
@@ -54,6 +55,19 @@ bool PreSaleRedo::stockWasDeducted(const QString& tipoOp)
     return withoutPadding(tipoOp) != QLatin1String("OR");
 }
 
+namespace {
+
+const QStringList kStockFlag = { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"),
+    QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") };
+const QStringList kStock = { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"),
+    QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") };
+// Added where it stands, so a sale another station records meanwhile is not lost.
+const QStringList kGiveBack = { QStringLiteral("UPDATE CadProdutos"),
+    QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"), QStringLiteral("WHERE"),
+    QStringLiteral("IDPK = :Par1") };
+
+}
+
 QString PreSaleRedo::inUseText(const QString& what)
 {
     return what + QStringLiteral(" está em uso por outra estação. Nada foi alterado; tente novamente.");
@@ -78,25 +92,14 @@ QString PreSaleRedo::unconfirmedText(int preSaleNumber)
 void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto, double quantity)
 {
     ModuloDados& MD = *m_station.MD;
-    MD.ZQyCadProdutosComp.openWith(
-        { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutosComp"), QStringLiteral("WHERE"),
-            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
-        { codGrupo, codProduto });
+    MD.ZQyCadProdutosComp.openWith(kStockFlag, { codGrupo, codProduto });
     if (MD.ZQyCadProdutosComp.asString(QStringLiteral("Baixar")) != QLatin1String("S"))
         return;
-    MD.ZQyCadProdutos.openWith(
-        { QStringLiteral("SELECT *"), QStringLiteral("FROM CadProdutos"), QStringLiteral("WHERE"),
-            QStringLiteral("CodGrupo   = :Par0 and"), QStringLiteral("CodProduto = :Par1") },
-        { codGrupo, codProduto });
+    MD.ZQyCadProdutos.openWith(kStock, { codGrupo, codProduto });
     if (MD.ZQyCadProdutos.isEmpty())
         return;
-    // Added where it stands, so a sale another station records meanwhile is not lost.
     try {
-        MD.ZQyGeral.execWith(
-            { QStringLiteral("UPDATE CadProdutos"),
-                QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"),
-                QStringLiteral("WHERE"), QStringLiteral("IDPK = :Par1") },
-            { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+        MD.ZQyGeral.execWith(kGiveBack, { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
     } catch (const DatabaseError& e) {
         if (!e.isLockTimeout())
             throw;
@@ -104,6 +107,32 @@ void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto
                                 + QStringLiteral(" do grupo ") + codGrupo.trimmed()),
             e.codes());
     }
+}
+
+// The same three statements per item, run by the server for a block of items.
+void PreSaleRedo::returnStockBatched(const std::vector<SqlParams>& items)
+{
+    const QStringList names = { QStringLiteral("Q"), QStringLiteral("G"), QStringLiteral("P") };
+    RowBlock block;
+    block.row = { QStringLiteral("Q DOUBLE PRECISION"), QStringLiteral("G ") + RowBlock::textType(16),
+        QStringLiteral("P ") + RowBlock::textType(30) };
+    block.declarations = QStringList { QStringLiteral("DECLARE PROCEDURE GIVE_BACK (")
+            + block.row.join(QStringLiteral(", ")) + QStringLiteral(") AS"),
+        QStringLiteral("DECLARE VARIABLE B TYPE OF COLUMN CadProdutosComp.Baixar;"),
+        QStringLiteral("DECLARE VARIABLE FOUND INTEGER;"), QStringLiteral("DECLARE VARIABLE ID INTEGER;"),
+        QStringLiteral("BEGIN"), QStringLiteral("SELECT FIRST 1 Baixar") }
+        + RowBlock::inPsql(kStockFlag.mid(1), { QStringLiteral("G"), QStringLiteral("P") })
+        + QStringList { QStringLiteral("INTO : B;"), QStringLiteral("IF (B = 'S') THEN"),
+              QStringLiteral("BEGIN"), QStringLiteral("FOUND = 0;"),
+              QStringLiteral("SELECT FIRST 1 1, IDPK") }
+        + RowBlock::inPsql(kStock.mid(1), { QStringLiteral("G"), QStringLiteral("P") })
+        + QStringList { QStringLiteral("INTO : FOUND, : ID;"), QStringLiteral("IF (FOUND = 1) THEN") }
+        + RowBlock::inPsql(kGiveBack, { QStringLiteral("Q"), QStringLiteral("ID") })
+        + QStringList { QStringLiteral(";"), QStringLiteral("END"), QStringLiteral("END") };
+    block.perRow = [](const QString& args, int) {
+        return QStringList { QStringLiteral("EXECUTE PROCEDURE GIVE_BACK (") + args + QStringLiteral(");") };
+    };
+    block.run(m_station.MD->ZConnection1, {}, items);
 }
 
 std::vector<LocalItem> PreSaleRedo::readItems(int preSaleNumber)
@@ -146,6 +175,7 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
     LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
     const bool returnsStock = stockWasDeducted(tipoOp);
     std::vector<qint64> appended;
+    std::vector<SqlParams> givenBack;
     bool linkDroppedAtCommit = false;
     {
         FbTransaction backOffice(MD.ZConnection1);
@@ -154,8 +184,20 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
             ui.processEvents();
             if (!item.CodGrupo.trimmed().isEmpty())
                 appended.push_back(list.insert(item));
-            if (returnsStock)
+            if (returnsStock && batched)
+                givenBack.push_back({ item.Quantidade, item.CodGrupo, item.CodProduto });
+            else if (returnsStock)
                 returnStock(item.CodGrupo, item.CodProduto, item.Quantidade);
+        }
+        try {
+            returnStockBatched(givenBack);
+        } catch (const DatabaseError& e) {
+            // The block does not tell which of its rows was held.
+            if (!e.isLockTimeout())
+                throw;
+            throw DatabaseError(
+                inUseText(QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(preSaleNumber)),
+                e.codes());
         }
         try {
             MD.ZQyPreVendasItens.execWith(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/LocalItem.h"
+#include "data/SqlParams.h"
 
 #include <QString>
 #include <functional>
@@ -36,12 +37,15 @@ public:
     static QString redoneDespiteLostLinkText(int preSaleNumber);
     static QString unconfirmedText(int preSaleNumber);
 
+    // The stock of all items goes back in blocks of items (true), or item by item.
+    bool batched = true;
     // For tests: called right before the back office's commit.
     std::function<void()> beforeCommit;
 
 private:
     std::vector<LocalItem> readItems(int preSaleNumber);
     void returnStock(const QString& codGrupo, const QString& codProduto, double quantity);
+    void returnStockBatched(const std::vector<SqlParams>& items);
 
     Station& m_station;
 };

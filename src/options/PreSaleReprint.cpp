@@ -37,14 +37,14 @@ PreSaleSlip PreSaleReprint::slipFor(const SessionState& current, int preSaleNumb
     if (preSale.isEmpty())
         return slip;
     const QString code = withoutPadding(preSale.value(0, QStringLiteral("TipoOP")).toString());
-    const QVariant issued = preSale.value(0, QStringLiteral("DataEmissao"));
+    QVariant issued = preSale.value(0, QStringLiteral("DataEmissao"));
     slip.session.OperationCode = code;
     slip.session.NextPreSaleNumber = preSaleNumber;
     slip.records.preVendasDataEmissao = [issued] { return issued; };
     if (code == QLatin1String("CF"))
         return slip;
 
-    const QVariant client = firstValue(m_connection.query(
+    QVariant client = firstValue(m_connection.query(
         SqlText::join({ QStringLiteral("SELECT CodCliente"), QStringLiteral("FROM PreVendasCli"),
             QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") }),
         { preSaleNumber }));

@@ -1,6 +1,7 @@
 #include "options/Updater.h"
 
 #include "station/Interaction.h"
+#include "station/ReplyReadLimit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +15,15 @@
 #include <QSaveFile>
 #include <QScopedPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
+
+#ifdef Q_OS_WIN
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+#endif
 
 namespace {
 
@@ -49,7 +58,22 @@ QString Updater::programPath() const { return QDir(m_installFolder).filePath(pro
 
 bool Updater::startDetached(const QString& programPath)
 {
+#ifdef Q_OS_WIN
+    // The shell's "open" action, as a double-click would: an updater whose manifest asks for
+    // administrator rights gets the elevation prompt, where CreateProcess would refuse it.
+    const QString file = QDir::toNativeSeparators(programPath);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(programPath).absolutePath());
+    SHELLEXECUTEINFOW info {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = reinterpret_cast<LPCWSTR>(file.utf16());
+    info.lpDirectory = reinterpret_cast<LPCWSTR>(folder.utf16());
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) != FALSE;
+#else
     return QProcess::startDetached(programPath, {}, QFileInfo(programPath).absolutePath());
+#endif
 }
 
 QByteArray Updater::parseDigest(const QString& text)
@@ -76,6 +100,10 @@ Updater::Result Updater::run()
         m_busy(true);
     const bool ready = download();
     const bool launched = ready && m_launch(program);
+    // A program that will not start would be started again at every press, unchecked
+    // from then on: the next press downloads and verifies a fresh one instead.
+    if (ready && !launched)
+        QFile::remove(program);
     if (m_busy)
         m_busy(false);
     if (!launched)
@@ -102,6 +130,10 @@ bool Updater::download()
     // The bytes go to a temporary file beside the program; it takes the program's
     // name only after the digest matched, so a bad download never sits there as
     // "the updater" for the next press to start unchecked.
+    // The program's path is a link to nowhere (isFile() said no): writing would follow
+    // it to wherever it points.
+    if (QFileInfo(programPath()).isSymLink())
+        return false;
     QSaveFile file(programPath());
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
@@ -116,11 +148,31 @@ bool Updater::download()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_idleTimeoutMs);
     const QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.get(request));
+    limitReplyReadBuffer(reply.data(), ReadBufferBytes);
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
     bool refused = false;
     QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        refused = true;
+        reply->abort();
+    });
+    deadline.start(m_deadlineMs);
+    QTimer rate;
+    qint64 receivedAtWindowStart = 0;
+    QObject::connect(&rate, &QTimer::timeout, &loop, [&] {
+        const qint64 minimum = m_minimumBytesPerSecond * m_rateWindowMs / 1000;
+        if (received - receivedAtWindowStart < minimum) {
+            refused = true;
+            reply->abort();
+        }
+        receivedAtWindowStart = received;
+    });
+    if (m_minimumBytesPerSecond > 0 && m_rateWindowMs > 0)
+        rate.start(m_rateWindowMs);
     QObject::connect(reply.data(), &QNetworkReply::readyRead, &loop, [&] {
         const QByteArray chunk = reply->readAll();
         received += chunk.size();
@@ -144,6 +196,8 @@ bool Updater::download()
     QObject::connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    deadline.stop();
+    rate.stop();
 
     if (refused || reply->error() != QNetworkReply::NoError
         || !IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {

@@ -14,7 +14,10 @@ class QNetworkAccessManager;
 // "Atualizar Sistema": starts the updater program of the install folder and, when it
 // is not there, downloads it first. A downloaded program is only ever put in place
 // and started when its SHA-256 digest is the configured one; every failure ends in
-// "Não foi possível fazer a atualização!" with no program file left behind.
+// "Não foi possível fazer a atualização!" with no program file left behind (also a
+// verified one that would not start). The download has an idle time-out, a minimum
+// rate and a total deadline; a symbolic link at the program's path is never written
+// through.
 //
 // The download waits in a local event loop so windows keep painting; the caller
 // blocks input meanwhile through the busy handler (the options menu disables itself).
@@ -34,8 +37,17 @@ public:
 
     // Without data for this long the download is given up.
     static constexpr int DefaultIdleTimeoutMs = 60000;
+    // The whole download, however the server paces it, ends within this.
+    static constexpr int DefaultDeadlineMs = 5 * 60 * 1000;
+    // Slower than this over a whole window of time and the download is given up: a
+    // server that trickles a byte now and then is not sending a program.
+    static constexpr qint64 DefaultMinimumBytesPerSecond = 2048;
+    static constexpr int DefaultRateWindowMs = 30000;
     // Far above any updater program; keeps a broken server from filling the disk.
     static constexpr qint64 MaxDownloadBytes = 256LL * 1024 * 1024;
+    // What the network layer may hold of the answer before we take it: without a bound
+    // it reads ahead of the disk as fast as the server sends.
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     Updater(QNetworkAccessManager& network, Interaction& interaction, QString installFolder,
         UpdaterSettings settings);
@@ -49,6 +61,13 @@ public:
     // Certificate authorities trusted besides the system's (a test server's own CA).
     void addCaCertificates(const QList<QSslCertificate>& certificates) { m_extraCas += certificates; }
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
+    // 0 bytes per second: no rate check.
+    void setMinimumRate(qint64 bytesPerSecond, int windowMs)
+    {
+        m_minimumBytesPerSecond = bytesPerSecond;
+        m_rateWindowMs = windowMs;
+    }
 
     Result run();
 
@@ -70,4 +89,7 @@ private:
     BusyHandler m_busy;
     QList<QSslCertificate> m_extraCas;
     int m_idleTimeoutMs = DefaultIdleTimeoutMs;
+    int m_deadlineMs = DefaultDeadlineMs;
+    qint64 m_minimumBytesPerSecond = DefaultMinimumBytesPerSecond;
+    int m_rateWindowMs = DefaultRateWindowMs;
 };

@@ -1,7 +1,7 @@
 #include "printing/AdminPrinting.h"
 
-#include "printing/CupsQueues.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
 #include "printing/PrinterLanguageTable.h"
 #include "station/SessionState.h"
@@ -14,15 +14,18 @@ int adminPrinters(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "uso: orvalinte-admin printers\n";
         return 2;
     }
-    const QStringList printers = CupsQueues::printerNames();
+    const QStringList printers = PrintQueues::printerNames();
     if (printers.isEmpty()) {
         out << "Nenhuma impressora instalada.\n";
         return 0;
     }
-    const QString defaultPrinter = CupsQueues::defaultPrinter();
+    const QString defaultPrinter = PrintQueues::defaultPrinter();
     const QStringList table = PrinterLanguageTable::defaultLines();
     for (const QString& printer : printers) {
-        out << printer << '\t' << printerLanguageName(PrinterLanguageTable::languageFor(table, printer));
+        const bool raw = PrintQueues::isRaw(printer);
+        const PrinterLanguage mapped = PrinterLanguageTable::languageFor(table, printer);
+        out << printer << '\t' << printerLanguageName(PrinterLanguageTable::onQueue(mapped, printer)) << '\t'
+            << (raw ? "raw" : "driver");
         if (printer == defaultPrinter)
             out << "\t(padrão)";
         out << '\n';
@@ -54,8 +57,7 @@ int adminPrintTest(
     const QString language = printerLanguageName(RDprint1.jobLanguage());
     if (RDprint1.jobLanguage() == PrinterLanguage::Grafico && !graphics) {
         RDprint1.Abortar();
-        err << printer << " é impressa como gráfico (" << language
-            << "); o teste gráfico só é feito pela estação (orvalinte).\n";
+        err << printer << " é impressa como gráfico (" << language << "), e este programa não desenha.\n";
         return 1;
     }
 

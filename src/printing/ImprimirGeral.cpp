@@ -1,5 +1,6 @@
 #include "printing/ImprimirGeral.h"
 
+#include "printing/PrintFailure.h"
 #include "printing/PrintServices.h"
 #include "printing/RDprint.h"
 #include "station/Interaction.h"
@@ -98,26 +99,45 @@ QList<TextPage::Item> slipContent(const SessionState& session, const SlipRecords
     };
 }
 
+QString printFailureMessage(const QString& reason)
+{
+    QString text = QStringLiteral("Falha ao imprimir a operação!");
+    if (!reason.isEmpty()) {
+        text += QLatin1Char('\n') + reason;
+        if (!reason.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+    }
+    return text + QStringLiteral("\nUse Reimprimir Pré-Venda quando a impressora estiver pronta.");
+}
+
 void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,
     Interaction& interaction, const QString& logoPath)
 {
     RDprint& RDprint1 = services.RDprint1;
     applySlipSettings(RDprint1);
+    QString reason;
     try {
         RDprint1.Abrir();
         RDprint1.SetPrinterbyName(session.PrinterName);
         for (const TextPage::Item& item : slipContent(session, records))
             RDprint1.Imp(item.line, item.column, item.text);
         RDprint1.Fechar();
+        // The error event only abandons the job; a slip it reported is still a slip not printed.
+        if (!RDprint1.lastError().isEmpty())
+            throw PrintFailure(RDprint1.lastError());
         if (QFileInfo(logoPath).isFile())
             services.Printer.printPicture(logoPath, 1, 40, 15, 3);
+        return;
+    } catch (const PrintFailure& failure) {
+        reason = failure.message();
     } catch (...) {
-        // The operation is already recorded; the slip can be printed again from the
-        // pre-sale search, so the failure stops here.
-        if (RDprint1.isOpen())
-            RDprint1.Abortar();
-        interaction.message(QStringLiteral("Falha ao imprimir a operação!"));
+        // A dataset that cannot give its column: nothing the printer can help with.
     }
+    // The operation is already recorded; the slip can be printed again from the pre-sale
+    // search, so the failure stops here.
+    if (RDprint1.isOpen())
+        RDprint1.Abortar();
+    interaction.message(printFailureMessage(reason));
 }
 
 void RDprint1Erro(RDprint& RDprint1, const QString& /*message*/)

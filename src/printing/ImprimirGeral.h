@@ -22,9 +22,15 @@ void applySlipSettings(RDprint& RDprint1);
 // Reads the dataset columns it needs; a reader's failure is thrown on.
 QList<TextPage::Item> slipContent(const SessionState& session, const SlipRecords& records);
 
+// "Falha ao imprimir a operação!", the reason on its own line when there is one, and how the
+// salesperson gets the slip once the printer is ready.
+QString printFailureMessage(const QString& reason);
+
 // Prints the slip of the last operation to SessionState.PrinterName, then, when `logoPath`
-// is a file, the logo as a second job on the same printer. Never passes a failure on: any
-// failure abandons the text job and shows "Falha ao imprimir a operação!".
+// is a file, the logo as a second job on the same printer; each job is followed on its queue
+// until it prints (PrintQueues). Never passes a failure on: any failure, the slip printer's
+// reported errors included, abandons the text job and shows printFailureMessage(); the
+// recorded operation is left as it is.
 void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,
     Interaction& interaction, const QString& logoPath);
 

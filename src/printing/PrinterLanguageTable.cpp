@@ -1,5 +1,7 @@
 #include "printing/PrinterLanguageTable.h"
 
+#include "printing/PrintQueues.h"
+
 QStringList PrinterLanguageTable::defaultLines()
 {
     return {
@@ -63,4 +65,11 @@ PrinterLanguage PrinterLanguageTable::languageFor(const QStringList& lines, cons
         return PrinterLanguage::Grafico;
     }
     return PrinterLanguage::Grafico;
+}
+
+PrinterLanguage PrinterLanguageTable::onQueue(PrinterLanguage mapped, const QString& printer)
+{
+    if (mapped == PrinterLanguage::Grafico && PrintQueues::isRaw(printer))
+        return PrinterLanguage::Epson;
+    return mapped;
 }

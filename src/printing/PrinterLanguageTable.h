@@ -15,4 +15,9 @@ public:
     // A line naming a language this program does not drive (DARUMA), and a name that no line
     // matches, both print as graphics.
     static PrinterLanguage languageFor(const QStringList& lines, const QString& printerName);
+
+    // The language a job for queue `printer` is sent in: `mapped`, except that a queue without
+    // a driver cannot be drawn on, so Grafico there becomes Epson text. That is the common
+    // case of a dot-matrix printer on a USB port, whose queue is raw and whose name holds USB.
+    static PrinterLanguage onQueue(PrinterLanguage mapped, const QString& printer);
 };

@@ -1,10 +1,10 @@
 #include "printing/RDprint.h"
 
 #include "printing/ApplicationPrinter.h"
-#include "printing/CupsQueues.h"
 #include "printing/GraphicsPrintBackend.h"
 #include "printing/PrintFailure.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrinterLanguageTable.h"
 #include "printing/RawSlipRenderer.h"
 #include "printing/SemAcento.h"
@@ -28,26 +28,6 @@ int charsPerInch(RDprint::FontSize size)
     return 10;
 }
 
-class ProgressShown {
-public:
-    ProgressShown(PrintProgress* progress, const QString& printer)
-        : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress->started(printer);
-    }
-    ~ProgressShown()
-    {
-        if (m_progress)
-            m_progress->finished();
-    }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-private:
-    PrintProgress* m_progress;
-};
-
 } // namespace
 
 RDprint::RDprint(ApplicationPrinter& printer, GraphicsPrintBackend* graphics, PrintProgress* progress)
@@ -65,6 +45,7 @@ void RDprint::Abrir()
     m_page.title = QStringLiteral("Orvalinte");
     m_target = m_printer.printerName();
     m_open = true;
+    m_error.clear();
 }
 
 bool RDprint::SetPrinterbyName(const QString& name)
@@ -72,11 +53,12 @@ bool RDprint::SetPrinterbyName(const QString& name)
     const QString wanted = name.toUpper();
     if (wanted.isEmpty())
         return false;
-    for (const QString& printer : CupsQueues::printerNames()) {
+    for (const QString& printer : PrintQueues::printerNames()) {
         if (!printer.toUpper().contains(wanted))
             continue;
         m_printer.setPrinterName(printer);
-        Impressora = PrinterLanguageTable::languageFor(Mapeamento, printer);
+        Impressora
+            = PrinterLanguageTable::onQueue(PrinterLanguageTable::languageFor(Mapeamento, printer), printer);
         if (m_open) {
             m_target = printer;
             m_page.language = Impressora;
@@ -137,19 +119,23 @@ void RDprint::send()
     m_page.marginRight = Margens.Direita;
 
     if (m_target.isEmpty())
-        throw PrintFailure(QStringLiteral("Nenhuma impressora instalada"));
+        throw PrintFailure(PrintQueues::noPrinterReason());
+    m_page.language = PrinterLanguageTable::onQueue(m_page.language, m_target);
     if (m_page.language == PrinterLanguage::Grafico && !m_graphics)
         throw PrintFailure(QStringLiteral("Impressão gráfica indisponível neste programa"));
 
-    ProgressShown shown(MostrarProgresso ? m_progress : nullptr, m_target);
+    const PrintProgressShown shown(MostrarProgresso ? m_progress : nullptr, m_target);
+    const auto waiting = [&shown] { shown.waiting(); };
     if (m_page.language == PrinterLanguage::Grafico)
-        m_graphics->printTextPage(m_target, m_page);
+        PrintQueues::printThrough(
+            m_target, [this] { m_graphics->printTextPage(m_target, m_page); }, waiting);
     else
-        CupsQueues::sendRaw(m_target, m_page.title, RawSlipRenderer::render(m_page));
+        PrintQueues::printRaw(m_target, m_page.title, RawSlipRenderer::render(m_page), waiting);
 }
 
 void RDprint::report(const QString& message)
 {
+    m_error = message;
     if (!OnErro)
         throw PrintFailure(message);
     OnErro(message);

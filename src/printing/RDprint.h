@@ -79,6 +79,10 @@ public:
     void Abortar();
 
     bool isOpen() const { return m_open; }
+    // What the component reported since the last `Abrir` (through OnErro or thrown); empty when
+    // nothing went wrong. The error event only abandons the job, so this is how a caller learns
+    // that the slip did not print.
+    QString lastError() const { return m_error; }
     // The queue the open job goes to, and its language.
     QString jobPrinter() const { return m_target; }
     PrinterLanguage jobLanguage() const { return m_page.language; }
@@ -95,4 +99,5 @@ private:
     bool m_open = false;
     QString m_target;
     TextPage m_page;
+    QString m_error;
 };

@@ -12,6 +12,10 @@ constexpr int kRollWidth = 40;
 
 QByteArray esc(const char* sequence) { return QByteArray(1, ESC) + sequence; }
 
+// Sent after the last form feed: a dot-matrix printer is often shared, and the next program's
+// job must not inherit condensed print and a one-line page.
+const QByteArray kRestore = esc("@");
+
 // The last-line paper movement: a page as long as the configured length, so a one-line page
 // only feeds to the next line instead of ejecting a sheet.
 QByteArray epsonPageLength(int lines)
@@ -102,6 +106,7 @@ QByteArray RawSlipRenderer::epson(const TextPage& page)
     bytes += epsonPageLength(page.lines);
     bytes += textRows(grid(page, page.columns), QByteArray("\r\n"));
     bytes += FF;
+    bytes += kRestore;
     return copies(bytes, page.copies);
 }
 
@@ -123,6 +128,7 @@ QByteArray RawSlipRenderer::rima(const TextPage& page)
     bytes += epsonPageLength(page.lines);
     bytes += textRows(grid(page, page.columns), QByteArray("\r\n"));
     bytes += FF;
+    bytes += kRestore;
     return copies(bytes, page.copies);
 }
 

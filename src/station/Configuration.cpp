@@ -9,7 +9,7 @@ namespace {
 
 QString decode(const QByteArray& bytes)
 {
-    QByteArray data = bytes;
+    const QByteArray& data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(data.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-InstallPaths::InstallPaths(QString root)
-    : m_root(QDir::cleanPath(std::move(root)))
+InstallPaths::InstallPaths(const QString& root)
+    : m_root(QDir::cleanPath(root))
 {
 }
 
@@ -25,7 +25,11 @@ QString InstallPaths::configFile() const { return file(QStringLiteral("Connectio
 
 QString InstallPaths::preferredClientLibrary() const
 {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN) && defined(Q_PROCESSOR_X86_64)
+    // A 64-bit station cannot load the 32-bit client that a Firebird install keeps in WOW64;
+    // its own client sits at the install's root.
+    return file(QStringLiteral("FireBird_5_0/fbclient.dll"));
+#elif defined(Q_OS_WIN)
     return file(QStringLiteral("FireBird_5_0/WOW64/fbclient.dll"));
 #else
     return file(QStringLiteral("FireBird_5_0/lib/libfbclient.so"));

@@ -7,7 +7,7 @@
 // for tests and the demo.
 class InstallPaths {
 public:
-    explicit InstallPaths(QString root);
+    explicit InstallPaths(const QString& root);
     static InstallPaths fromEnvironment();
 
     const QString& root() const { return m_root; }

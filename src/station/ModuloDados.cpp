@@ -72,38 +72,56 @@ QString ModuloDados::pdvErrorText()
 
 QString ModuloDados::clientLibraryPath() const
 {
-    const QString preferred = m_paths.preferredClientLibrary();
+    QString preferred = m_paths.preferredClientLibrary();
     if (QFileInfo::exists(preferred))
         return preferred;
     return m_config.value(QStringLiteral("Miro42"), QStringLiteral("LibraryLocation"));
 }
 
-FbConnectParams ModuloDados::backOfficeParams() const
+int ModuloDados::secondsSetting(const QString& key, int fallback) const
+{
+    bool ok = false;
+    const int seconds = m_config.value(QStringLiteral("Miro42"), key).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : fallback;
+}
+
+int ModuloDados::connectTimeoutSeconds() const
+{
+    return secondsSetting(QStringLiteral("ConnectTimeout"), DefaultConnectTimeoutSeconds);
+}
+
+FbConnectParams ModuloDados::serverParams(const QString& section) const
 {
     FbConnectParams p;
-    p.host = m_config.value(QStringLiteral("Miro42"), QStringLiteral("HostName"));
-    p.database = m_config.value(QStringLiteral("Miro42"), QStringLiteral("Database"));
-    p.password = m_config.value(QStringLiteral("Miro42"), QStringLiteral("Password"));
+    p.host = m_config.value(section, QStringLiteral("HostName")).trimmed();
+    // "host/port", as the Firebird client writes a server on another port.
+    if (const qsizetype slash = p.host.lastIndexOf(QLatin1Char('/')); slash > 0) {
+        bool ok = false;
+        const int port = p.host.mid(slash + 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536) {
+            p.port = port;
+            p.host.truncate(slash);
+        }
+    }
+    p.database = m_config.value(section, QStringLiteral("Database"));
+    p.password = m_config.value(section, QStringLiteral("Password"));
+    p.connectTimeoutSeconds = connectTimeoutSeconds();
+    return p;
+}
+
+FbConnectParams ModuloDados::backOfficeParams() const
+{
+    FbConnectParams p = serverParams(QStringLiteral("Miro42"));
     p.lockTimeout = lockTimeout();
     return p;
 }
 
 int ModuloDados::lockTimeout() const
 {
-    bool ok = false;
-    const int seconds
-        = m_config.value(QStringLiteral("Miro42"), QStringLiteral("LockTimeout")).trimmed().toInt(&ok);
-    return ok && seconds > 0 ? seconds : kDefaultLockTimeout;
+    return secondsSetting(QStringLiteral("LockTimeout"), kDefaultLockTimeout);
 }
 
-FbConnectParams ModuloDados::pdvParams() const
-{
-    FbConnectParams p;
-    p.host = m_config.value(QStringLiteral("PDV"), QStringLiteral("HostName"));
-    p.database = m_config.value(QStringLiteral("PDV"), QStringLiteral("Database"));
-    p.password = m_config.value(QStringLiteral("PDV"), QStringLiteral("Password"));
-    return p;
-}
+FbConnectParams ModuloDados::pdvParams() const { return serverParams(QStringLiteral("PDV")); }
 
 void ModuloDados::DataModuleCreate()
 {

@@ -29,6 +29,11 @@ public:
     int lockTimeout() const;
     static constexpr int kDefaultLockTimeout = 10;
 
+    // How long an attach waits for a server that does not answer (Miro42/ConnectTimeout,
+    // seconds; the PDV connection and the price table's search connection use it too).
+    static constexpr int DefaultConnectTimeoutSeconds = 10;
+    int connectTimeoutSeconds() const;
+
     const Configuration& config() const { return m_config; }
     const InstallPaths& paths() const { return m_paths; }
 
@@ -66,6 +71,10 @@ public:
     static QString pdvErrorText();
 
 private:
+    FbConnectParams serverParams(const QString& section) const;
+    // A whole number of seconds in section Miro42; fallback when missing or not above 0.
+    int secondsSetting(const QString& key, int fallback) const;
+
     InstallPaths m_paths;
     Configuration m_config;
 };

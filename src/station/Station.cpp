@@ -6,7 +6,16 @@
 Station::Station(InstallPaths paths, Interaction& ui)
     : m_paths(std::move(paths))
     , m_ui(ui)
+    , m_lock(m_paths)
 {
+}
+
+bool Station::claimInstall()
+{
+    if (m_lock.take() != InstallLock::Result::HeldByAnother)
+        return true;
+    m_ui.error(InstallLock::heldText(m_paths));
+    return false;
 }
 
 Station::~Station() = default;
@@ -30,13 +39,22 @@ bool Station::startLocalStore()
     return true;
 }
 
-void Station::startBackOffice()
+void Station::startBackOffice(const Wait& wait)
 {
     m_config = Configuration::load(m_paths.configFile());
     MD = std::make_unique<ModuloDados>(m_paths, m_config);
-    try {
-        MD->DataModuleCreate();
-    } catch (const DatabaseError& e) {
-        m_ui.error(e.message());
-    }
+    QString failure;
+    const auto open = [&] {
+        try {
+            MD->DataModuleCreate();
+        } catch (const DatabaseError& e) {
+            failure = e.message();
+        }
+    };
+    if (wait)
+        wait(open);
+    else
+        open();
+    if (!failure.isEmpty())
+        m_ui.error(failure);
 }

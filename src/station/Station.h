@@ -1,12 +1,14 @@
 #pragma once
 
 #include "station/Configuration.h"
+#include "station/InstallLock.h"
 #include "station/InstallPaths.h"
 #include "station/MainLabels.h"
 #include "station/ModuloDados.h"
 #include "station/ModuloDados_SQLite.h"
 #include "station/SessionState.h"
 
+#include <functional>
 #include <memory>
 
 class Interaction;
@@ -18,13 +20,22 @@ public:
     Station(InstallPaths paths, Interaction& ui);
     ~Station();
 
+    // Before anything of the install is touched: false, after the message, when another
+    // station of this install is running (this one must not start).
+    bool claimInstall();
+
     // Start-up step 2 (the main screen's show): empties the two status labels, creates
     // the local store module, empties the item list. False when start-up must end
     // (the work file could not be opened and emptying the list failed as well).
     bool startLocalStore();
+    // Runs the work it is given and returns when the work is done. The station's own
+    // keeps the screens painted and shows that it is waiting; the work touches nothing
+    // of the screens.
+    using Wait = std::function<void(const std::function<void()>& work)>;
+
     // Start-up step 3: reads the configuration and opens the back-office and PDV
-    // connections; a failure is shown and start-up goes on.
-    void startBackOffice();
+    // connections (inside `wait` when given); a failure is shown and start-up goes on.
+    void startBackOffice(const Wait& wait = {});
 
     const InstallPaths& paths() const { return m_paths; }
     Interaction& ui() { return m_ui; }
@@ -39,4 +50,5 @@ private:
     InstallPaths m_paths;
     Interaction& m_ui;
     Configuration m_config;
+    InstallLock m_lock;
 };

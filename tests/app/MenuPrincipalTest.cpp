@@ -20,9 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPrintDialog>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>

@@ -511,7 +511,7 @@ protected:
             { QStringLiteral("Password"), QStringLiteral("segredo") } });
         makeForm();
     }
-    void answer(int status, QByteArray body)
+    void answer(int status, const QByteArray& body)
     {
         server.setHandler([status, body](const LoopbackHttpRequest&) {
             LoopbackHttpResponse r;
@@ -546,7 +546,7 @@ TEST_F(CepLookupScreenTest, AnswerFillsTheFieldsOfTheTabOnView)
             tabs()->setCurrentIndex(c.tab);
             edit(c.cep)->setText(QStringLiteral("13010-05"));
             edit(qPrintable(c.targets[0]))->setText(QStringLiteral("TYPED"));
-            const int requests = server.requests().size();
+            const auto requests = server.requests().size();
             lookUp();
             ASSERT_EQ(server.requests().size(), requests + 1);
             // Sent as typed, dash included.
@@ -595,7 +595,7 @@ TEST_F(CepLookupScreenTest, ShortAnswersEmptyTheMissingPiecesAndFailuresChangeNo
         EXPECT_EQ(QApplication::activeModalWidget(), form.get()) << "the wait window is gone";
 
         // No postal code: the tab's own message and no call.
-        const int requests = server.requests().size();
+        const auto requests = server.requests().size();
         for (int tab = 0; tab < 3; ++tab) {
             form->Reset();
             tabs()->setCurrentIndex(tab);

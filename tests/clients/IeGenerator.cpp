@@ -273,6 +273,7 @@ int IeGenerator::between(int low, int high)
 std::vector<int> IeGenerator::randomDigits(int count)
 {
     std::vector<int> d;
+    d.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         d.push_back(digit());
     return d;

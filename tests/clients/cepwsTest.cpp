@@ -3,12 +3,14 @@
 #include "clients/cepwsError.h"
 
 #include "LoopbackHttpServer.h"
+#include "PeakMemory.h"
 
 #include <QNetworkAccessManager>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -55,7 +57,7 @@ protected:
         settings.Password = Password;
     }
 
-    void answer(LoopbackHttpResponse response)
+    void answer(const LoopbackHttpResponse& response)
     {
         server.setHandler([response](const LoopbackHttpRequest&) { return response; });
     }
@@ -149,7 +151,7 @@ TEST_P(CepServiceReplyTest, ReadsTheResultOrReportsAFailure)
     EXPECT_FALSE(error.contains(Password)) << error.toStdString();
 }
 
-const QByteArray Huge(200 * 1024, 'x');
+const QByteArray Huge(qsizetype(200) * 1024, 'x');
 
 const ReplyCase ReplyCases[] = {
     { "Normal", { .body = Result("Rua A, Centro, Campinas, SP, 3509502") },
@@ -213,6 +215,32 @@ const ReplyCase ReplyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Replies, CepServiceReplyTest, ::testing::ValuesIn(ReplyCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An endless chunked answer over plain http: refused at the cap with the memory near it
+// (without a bound on the network layer's read-ahead it reached hundreds of MB).
+TEST_F(CepServiceTest, EndlessAnswerIsRefusedWithTheMemoryNearTheCap)
+{
+    const QByteArray piece(16 * 1024, 'x');
+    qint64 sent = 0;
+    answer({ .body = Result("Rua A").left(200),
+        .more =
+            [&] {
+                sent += piece.size();
+                return piece;
+            },
+        .chunked = true });
+    ASSERT_TRUE(PeakMemory::reset());
+    const qint64 before = PeakMemory::currentBytes();
+
+    const auto [result, error] = call(QStringLiteral("13010050"));
+
+    const qint64 growth = PeakMemory::peakBytes() - before;
+    std::cout << "endless answer: " << sent / 1024 << " KiB sent, peak memory +" << growth / 1024
+              << " KiB (cap " << CEPServicePort::MaxAnswerBytes / 1024 << " KiB)" << std::endl;
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(error.contains(QStringLiteral("grande demais"))) << error.toStdString();
+    EXPECT_LT(growth, 4LL * 1024 * 1024);
+}
 
 TEST_F(CepServiceTest, NoAnswerWithinTheTimeLimitIsAFailure)
 {

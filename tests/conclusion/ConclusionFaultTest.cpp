@@ -176,7 +176,8 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
         f.conclude(s.position);
         ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
         const std::vector<int64_t> ends = proxy.clientChunkEnds();
-        ASSERT_GT(ends.size(), 30u) << s.name;
+        // Items travel many to a request, so a three-item conclusion is a score of requests.
+        ASSERT_GT(ends.size(), 15u) << s.name;
 
         // Cut inside a request and right after one (before the next is sent): spread over
         // the stock pass and the records, and at every request of the last ones, where the

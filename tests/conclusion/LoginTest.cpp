@@ -81,7 +81,7 @@ TEST_F(LoginTest, CheckAnswersEachCaseWithItsMessage)
 }
 
 // Runs `drive` once the modal dialog is up.
-void whenShown(std::function<void()> drive)
+void whenShown(const std::function<void()>& drive)
 {
     QTimer::singleShot(0, [drive] {
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);

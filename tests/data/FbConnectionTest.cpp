@@ -1,4 +1,5 @@
 #include "FbTestServer.h"
+#include "SilentServer.h"
 
 #include "data/Codepage.h"
 #include "data/DatabaseError.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -221,6 +223,40 @@ TEST_F(FbConnectionTest, ErrorsCarryTheDatabaseText)
         EXPECT_TRUE(e.message().contains(QLatin1String("user name and password are not defined")))
             << e.what();
     }
+}
+
+// Without a time-out the client library waits over two minutes for either server.
+TEST_F(FbConnectionTest, ServerThatNeverAnswersFailsWithinTheConnectTimeout)
+{
+    const struct {
+        const char* name;
+        SilentServer::Kind kind;
+    } cases[] = {
+        { "accepts and never answers", SilentServer::Accepting },
+        { "drops the connection attempt (host off)", SilentServer::DroppingConnects },
+    };
+    for (const auto& c : cases) {
+        SilentServer silent(c.kind);
+        ASSERT_TRUE(silent.isListening()) << c.name;
+        FbConnectParams p = db->params();
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = silent.port();
+        p.connectTimeoutSeconds = 2;
+        FbConnection c1;
+        c1.setClient(FbTestServer::client());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(c1.open(p), DatabaseError) << c.name;
+        EXPECT_LT(clock.elapsed(), 6000) << c.name;
+        EXPECT_FALSE(c1.isOpen()) << c.name;
+    }
+    // A server that answers is not held up by the time-out.
+    FbConnectParams good = db->params();
+    good.connectTimeoutSeconds = 2;
+    FbConnection c2;
+    c2.setClient(FbTestServer::client());
+    c2.open(good);
+    EXPECT_TRUE(c2.isOpen());
 }
 
 TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)

@@ -155,7 +155,8 @@ TEST(LocalStore, UnopenableFileRaisesTheStartUpMessage)
         FAIL() << "opened";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.message(),
-            QStringLiteral("Erro de conexão com o banco de dados! \r\r") + home.paths().localFile());
+            QStringLiteral("Erro de conexão com o banco de dados! \r\r")
+                + InstallPaths::display(home.paths().localFile()));
     }
     EXPECT_FALSE(local.isOpen());
     EXPECT_THROW(local.QyListaProdutos().deleteAll(), DatabaseError);

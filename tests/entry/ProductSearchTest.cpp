@@ -1,10 +1,12 @@
 #include "EntryStation.h"
+#include "SilentServer.h"
 
 #include "data/FbClient.h"
 #include "data/ProductCodeIndex.h"
 #include "data/SqlText.h"
 #include "entry/ProdutosModel.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <algorithm>
@@ -260,6 +262,29 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     EXPECT_EQ(r.params.back(), QVariant(index->snapshot()->highestKey));
     EXPECT_FALSE(ProductSearch::request(ProductSearch::ByCode, QStringLiteral("X1"), index.get()).keyed);
     EXPECT_FALSE(ProductSearch::request(ProductSearch::ByGroup, QStringLiteral("MAPA1"), index.get()).keyed);
+}
+
+// The window closes while its search connection is still attaching to a server that
+// does not answer: closing does not wait for the attach, which ends on its own later.
+TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheAttach)
+{
+    SilentServer silent(SilentServer::Accepting);
+    ASSERT_TRUE(silent.isListening());
+    FbConnectParams params = EntryDatabases::get().backOffice.params();
+    params.host = QStringLiteral("127.0.0.1");
+    params.port = silent.port();
+    params.connectTimeoutSeconds = 3;
+    QElapsedTimer clock;
+    {
+        ProductSearch search(FbTestServer::client(), params);
+        search.search(ProductSearch::ByGroup, QStringLiteral("TINTAS"));
+        QTest::qWait(200);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(ProductSearch::abandonedWorkers(), 1);
+    // The attach gives up at its time-out and the worker ends with nothing left behind.
+    EXPECT_TRUE(waitUntil([] { return ProductSearch::abandonedWorkers() == 0; }, 10000));
 }
 
 }

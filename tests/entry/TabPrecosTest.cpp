@@ -1,4 +1,5 @@
 #include "EntryStation.h"
+#include "SilentServer.h"
 #include "TypeText.h"
 
 #include "entry/ItemEntry.h"
@@ -7,6 +8,7 @@
 #include "station/Numbers.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -249,4 +251,77 @@ TEST_F(TabPrecosTest, EscInAnyFieldClosesTheWindow)
     }
 }
 
+// With the back-office host off at start-up the price table tries no connection of its
+// own: it opens and closes at once, and a search says the back office is not connected.
+TEST(TabPrecosUnreachable, OpensAndClosesAtOnceAndSearchesSayWhy)
+{
+    SilentServer silent(SilentServer::DroppingConnects);
+    ASSERT_TRUE(silent.isListening());
+    EntryStation s;
+    auto config = EntryDatabases::get().config();
+    config[QStringLiteral("Miro42")][QStringLiteral("HostName")] = silent.hostName();
+    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("1");
+    s.home.writeConfig(config);
+    s.start();
+    ASSERT_EQ(s.ui.errors, QStringList { QStringLiteral("Erro de conexão com o banco de dados do MIRO42!") });
+    s.ui.errors.clear();
+
+    for (int opening = 0; opening < 3; ++opening) {
+        QElapsedTimer clock;
+        clock.start();
+        auto form = std::make_unique<TTabPrecosForm1>(*s.station);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        typeText(edit, QStringLiteral("T"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        // Far below the one-second connect time-out a search connection would wait.
+        EXPECT_LT(clock.elapsed(), 900) << opening;
+    }
+    // The settings table's own error at each opening, and the search's answer.
+    const QString notConnected = QStringLiteral("A conexão com o banco de dados do MIRO42 não está aberta.");
+    EXPECT_GE(s.ui.errors.count(notConnected), 3) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+    for (const QString& error : s.ui.errors)
+        EXPECT_TRUE(error == notConnected
+            || error == QStringLiteral("A conexão com o banco de dados não está aberta."))
+            << qPrintable(error);
+}
+
+}
+
+TEST_F(TabPrecosTest, TypingAtScannerSpeedLeavesTheSearchWorking)
+{
+    // Whole words typed at machine speed: every key released starts a search that the next
+    // key supersedes and cancels on the server, so cancels land on every step of a search.
+    // Short and common words leave long results open on the server (more rows than the first
+    // page), which the next search must close.
+    const QStringList words
+        = { QStringLiteral("a"), QStringLiteral("ca"), QStringLiteral("e"), QStringLiteral("tinta"),
+              QStringLiteral("o"), QStringLiteral("cabo"), QStringLiteral("xyz"), QStringLiteral("teste") };
+    constexpr int kWords = 3000;
+    int searches = 0;
+    edits[2]->setFocus();
+    for (int i = 0; i < kWords; ++i) {
+        const QString& word = words[i % words.size()];
+        edits[2]->clear();
+        QTest::keyClicks(edits[2], word, Qt::NoModifier, 1);
+        searches += int(word.size());
+        // Let finished searches report now and then, as a busy screen would.
+        if (i % 2 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(
+        gridShows(*form, [](const ProductRow& p) { return p.DESCRICAO.contains(QLatin1String("TESTE")); }));
+    FbConnection::Counters& server = form->productSearch()->counters();
+    std::printf("[ typing   ] %d words, %d searches asked, %lld run on the server (%lld prepares)\n", kWords,
+        searches, qlonglong(server.executions.load()), qlonglong(server.prepares.load()));
+    EXPECT_EQ(form->products()->rowCount(), 3);
+    // And the next search still finds its rows.
+    edits[2]->clear();
+    QTest::keyClicks(edits[2], QStringLiteral("cimento"));
+    ASSERT_TRUE(
+        gridShows(*form, [](const ProductRow& p) { return p.DESCRICAO.contains(QLatin1String("CIMENTO")); }));
+    EXPECT_TRUE(s.ui.errors.isEmpty()) << qPrintable(s.ui.errors.mid(0, 3).join(QLatin1Char('|')));
 }

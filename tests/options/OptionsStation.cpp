@@ -59,7 +59,8 @@ double OptionsStation::stock(const QString& codGrupo, const QString& codProduto)
 }
 
 int OptionsStation::addPreSale(const QString& seller, const QDate& date, const QTime& time,
-    const QString& tipoOp, const std::vector<Item>& items, QVariant numeroVendaMiro, QVariant client)
+    const QString& tipoOp, const std::vector<Item>& items, const QVariant& numeroVendaMiro,
+    const QVariant& client)
 {
     double total = 0;
     for (const Item& i : items)

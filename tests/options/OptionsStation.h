@@ -39,5 +39,5 @@ public:
         double valorUnit;
     };
     int addPreSale(const QString& seller, const QDate& date, const QTime& time, const QString& tipoOp,
-        const std::vector<Item>& items, QVariant numeroVendaMiro = {}, QVariant client = {});
+        const std::vector<Item>& items, const QVariant& numeroVendaMiro = {}, const QVariant& client = {});
 };

@@ -45,6 +45,7 @@ protected:
     std::vector<double> stocks(const std::vector<Item>& items)
     {
         std::vector<double> out;
+        out.reserve(items.size());
         for (const Item& i : items)
             out.push_back(s->stock(i.codGrupo, i.codProduto));
         return out;
@@ -73,22 +74,25 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
     struct Case {
         QString tipoOp;
         bool stockReturned;
+        bool batched = true; // false: the stock goes back one statement at a time
     };
     for (const Case& c : { Case { QStringLiteral("PD"), true }, Case { QStringLiteral("CF"), true },
-             Case { QStringLiteral("OR"), false } }) {
+             Case { QStringLiteral("OR"), false }, Case { QStringLiteral("PD"), true, false } }) {
         const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), c.tipoOp,
             items, {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
         const std::vector<double> before = stocks(items);
         const int listBefore = s->list().count();
         s->ui.confirmAnswers.push_back(true);
-        ASSERT_TRUE(PreSaleRedo(*s->station).run(number, c.tipoOp)) << qPrintable(c.tipoOp);
+        PreSaleRedo redo(*s->station);
+        redo.batched = c.batched;
+        ASSERT_TRUE(redo.run(number, c.tipoOp)) << qPrintable(c.tipoOp);
         EXPECT_EQ(s->ui.confirmations.last(), QStringLiteral("Confirma a Operação?"));
 
         const auto rows = s->list().all();
         ASSERT_EQ(int(rows.size()), listBefore + 4) << qPrintable(c.tipoOp);
         EXPECT_EQ(rows.front().Descricao, QStringLiteral("JÁ NA LISTA"));
         for (int k = 0; k < 4; ++k) {
-            const LocalItem& row = rows[size_t(listBefore + k)];
+            const LocalItem& row = rows[size_t(listBefore) + size_t(k)];
             EXPECT_EQ(row.CodGrupo, items[size_t(k)].codGrupo);
             EXPECT_EQ(row.CodProduto, items[size_t(k)].codProduto);
             EXPECT_DOUBLE_EQ(row.Quantidade, items[size_t(k)].quantidade);

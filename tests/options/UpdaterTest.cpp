@@ -4,14 +4,17 @@
 
 #include "LoopbackCertificates.h"
 #include "LoopbackHttpServer.h"
+#include "PeakMemory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -67,7 +70,7 @@ protected:
         settings.Sha256 = Hex(Program).toUpper();
     }
 
-    void serve(LoopbackHttpResponse response)
+    void serve(const LoopbackHttpResponse& response)
     {
         server.setHandler([response](const LoopbackHttpRequest&) { return response; });
     }
@@ -197,7 +200,7 @@ const FailureCase FailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Failures, UpdaterFailureTest, ::testing::ValuesIn(FailureCases),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdaterTest, VerifiedProgramThatWillNotStartIsReported)
+TEST_F(UpdaterTest, VerifiedProgramThatWillNotStartIsReportedAndRemoved)
 {
     Updater updater(network, interaction, home.path(), settings);
     updater.addCaCertificates({ certificates->authority });
@@ -205,8 +208,85 @@ TEST_F(UpdaterTest, VerifiedProgramThatWillNotStartIsReported)
 
     EXPECT_EQ(updater.run(), Updater::Result::Failed);
     EXPECT_EQ(events, QStringList { QStringLiteral("message: ") + Failure });
-    // It is the right program: the next press starts it without downloading again.
-    EXPECT_TRUE(QFile::exists(programPath()));
+    // Kept, it would be started again at every press without being checked: the next
+    // press downloads and verifies a fresh one.
+    EXPECT_FALSE(QFile::exists(programPath()));
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
+}
+
+#ifndef Q_OS_WIN
+TEST_F(UpdaterTest, LinkAtTheProgramsPathIsNeverWrittenThrough)
+{
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("alvo"));
+    ASSERT_TRUE(QFile::link(target, programPath()));
+
+    EXPECT_EQ(run(), Updater::Result::Failed);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(events.last(), QStringLiteral("message: ") + Failure);
+}
+#endif
+
+// A server that keeps sending a byte now and then never lets the idle time-out fire;
+// the minimum rate and the total deadline end the download all the same.
+TEST_F(UpdaterTest, TricklingServerEndsInTheFailureWithinItsLimits)
+{
+    const struct {
+        const char* name;
+        int deadlineMs;
+        qint64 minimumRate;
+        int rateWindowMs;
+    } cases[] = {
+        { "total deadline", 1500, 0, 0 },
+        { "minimum rate", Updater::DefaultDeadlineMs, 1024, 500 },
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        serve({ .contentType = "application/octet-stream",
+            .body = "#",
+            .more = [] { return QByteArray("!"); },
+            .moreEveryMs = 200 });
+        Updater updater(network, interaction, home.path(), settings);
+        updater.addCaCertificates({ certificates->authority });
+        updater.setBusyHandler(
+            [this](bool busy) { events.append(busy ? QStringLiteral("busy") : QStringLiteral("idle")); });
+        updater.setDeadlineMs(c.deadlineMs);
+        updater.setMinimumRate(c.minimumRate, c.rateWindowMs);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(updater.run(), Updater::Result::Failed) << c.name;
+        EXPECT_LT(clock.elapsed(), 4000) << c.name;
+        const QStringList expected
+            = { QStringLiteral("busy"), QStringLiteral("idle"), QStringLiteral("message: ") + Failure };
+        EXPECT_EQ(events, expected) << c.name;
+        EXPECT_TRUE(folderEntries().isEmpty()) << c.name;
+    }
+}
+
+// Without a bound on what the network layer reads ahead, an endless answer grew the
+// process towards 2 GB before the size cap refused it.
+TEST_F(UpdaterTest, EndlessDownloadStaysSmallInMemoryAndIsRefusedAtTheCap)
+{
+    const QByteArray piece(64 * 1024, 'x');
+    qint64 sent = 0;
+    serve({ .contentType = "application/octet-stream", .body = piece, .more = [&] {
+               sent += piece.size();
+               return piece;
+           } });
+    ASSERT_TRUE(PeakMemory::reset());
+    const qint64 before = PeakMemory::currentBytes();
+
+    EXPECT_EQ(run(), Updater::Result::Failed);
+
+    const qint64 growth = PeakMemory::peakBytes() - before;
+    std::cout << "endless download: " << sent / (1024 * 1024) << " MiB sent, peak memory +"
+              << growth / (1024 * 1024) << " MiB (cap " << Updater::MaxDownloadBytes / (1024 * 1024)
+              << " MiB)" << std::endl;
+    EXPECT_GE(sent, Updater::MaxDownloadBytes);
+    EXPECT_LT(growth, 48LL * 1024 * 1024);
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

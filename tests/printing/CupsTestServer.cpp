@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 QString CupsTestServer::cupsd()
@@ -56,45 +57,48 @@ QString CupsTestServer::start()
     // Never the workstation's own CUPS.
     qputenv("CUPS_SERVER", QFile::encodeName(m_dir.path() + QStringLiteral("/cups.sock")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path() + QStringLiteral("/xdg")));
-    const QString error = run({ QStringLiteral("start") });
+    QString error = run({ QStringLiteral("start") });
     m_started = error.isEmpty();
     return error;
 }
 
-void CupsTestServer::addRawQueue(const QString& name)
+void CupsTestServer::runOrFail(const QStringList& args)
 {
-    const QString error = run({ QStringLiteral("add-raw"), name });
+    const QString error = run(args);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
-void CupsTestServer::addPdfQueue(const QString& name)
+void CupsTestServer::addRawQueue(const QString& name) { runOrFail({ QStringLiteral("add-raw"), name }); }
+void CupsTestServer::addPdfQueue(const QString& name) { runOrFail({ QStringLiteral("add-pdf"), name }); }
+void CupsTestServer::setDefault(const QString& name) { runOrFail({ QStringLiteral("default"), name }); }
+void CupsTestServer::rejectJobs(const QString& name) { runOrFail({ QStringLiteral("reject"), name }); }
+void CupsTestServer::disableQueue(const QString& name) { runOrFail({ QStringLiteral("disable"), name }); }
+void CupsTestServer::enableQueue(const QString& name) { runOrFail({ QStringLiteral("enable"), name }); }
+void CupsTestServer::setOption(const QString& name, const QString& option)
 {
-    const QString error = run({ QStringLiteral("add-pdf"), name });
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    runOrFail({ QStringLiteral("option"), name, option });
+}
+void CupsTestServer::waitIdle() { runOrFail({ QStringLiteral("wait") }); }
+void CupsTestServer::purge() { runOrFail({ QStringLiteral("purge") }); }
+
+QString CupsTestServer::stop()
+{
+    const QString error = run({ QStringLiteral("stop") });
+    m_started = false;
+    return error;
 }
 
-void CupsTestServer::setDefault(const QString& name)
+QList<int> CupsTestServer::activeJobs(const QString& queue) const
 {
-    const QString error = run({ QStringLiteral("default"), name });
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-}
-
-void CupsTestServer::rejectJobs(const QString& name)
-{
-    const QString error = run({ QStringLiteral("reject"), name });
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-}
-
-void CupsTestServer::waitIdle()
-{
-    const QString error = run({ QStringLiteral("wait") });
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-}
-
-void CupsTestServer::purge()
-{
-    const QString error = run({ QStringLiteral("purge") });
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    cups_job_t* jobs = nullptr;
+    const int count
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    EXPECT_GE(count, 0) << cupsLastErrorString();
+    QList<int> ids;
+    for (int i = 0; i < count; ++i)
+        ids << jobs[i].id;
+    cupsFreeJobs(count, jobs);
+    return ids;
 }
 
 QList<QByteArray> CupsTestServer::rawJobs(const QString& queue) const

@@ -24,6 +24,15 @@ public:
     void addPdfQueue(const QString& name);
     void setDefault(const QString& name);
     void rejectJobs(const QString& name);
+    // Stops the queue (printer off or out of paper): it takes jobs and keeps them pending.
+    void disableQueue(const QString& name);
+    void enableQueue(const QString& name);
+    // lpadmin -o on the queue, "name=value".
+    void setOption(const QString& name, const QString& option);
+    // Stops the scheduler (start() brings it back with its queues); empty on success.
+    QString stop();
+    // Ids of the jobs still pending, held or printing on `queue`.
+    QList<int> activeJobs(const QString& queue) const;
     // Until the scheduler has finished every job.
     void waitIdle();
     // Cancels every job and forgets the job files.
@@ -38,6 +47,7 @@ public:
 
 private:
     QString run(const QStringList& args);
+    void runOrFail(const QStringList& args);
 
     QTemporaryDir m_dir;
     QString m_script;

@@ -1,9 +1,10 @@
 // The slip drawn through Qt's printer on real queues, the logo job and the progress window.
 #include "CupsTestServer.h"
+#include "LogoDecoder.h"
 #include "ScriptedInteraction.h"
 
-#include "printing/CupsQueues.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
 #include "printing/ui/PrintProgressWindow.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
@@ -73,7 +74,7 @@ protected:
             return;
         for (const char* raw : { "DR700_CAIXA", "EPSON_LX300_TEST" })
             server->addRawQueue(QString::fromLatin1(raw));
-        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM" })
+        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM", "SALA_DR700" })
             server->addPdfQueue(QString::fromLatin1(pdf));
         server->setDefault(QStringLiteral("EPSON_LX300_TEST"));
     }
@@ -124,8 +125,8 @@ protected:
 
 TEST_F(SlipGraphics, QtAndCupsListTheQueuesInTheSameOrder)
 {
-    EXPECT_EQ(CupsQueues::printerNames(), QPrinterInfo::availablePrinterNames());
-    EXPECT_EQ(CupsQueues::defaultPrinter(), QPrinterInfo::defaultPrinterName());
+    EXPECT_EQ(PrintQueues::printerNames(), QPrinterInfo::availablePrinterNames());
+    EXPECT_EQ(PrintQueues::defaultPrinter(), QPrinterInfo::defaultPrinterName());
 }
 
 TEST_F(SlipGraphics, UsbAndHpQueuesAreDrawnEvenWithEpsonInTheName)
@@ -154,27 +155,49 @@ TEST_F(SlipGraphics, UsbAndHpQueuesAreDrawnEvenWithEpsonInTheName)
     }
 }
 
-TEST_F(SlipGraphics, LanguageOutsideTheFourIsDrawn)
+TEST_F(SlipGraphics, LanguageOutsideTheFourIsDrawnUnlessTheQueueIsRaw)
 {
-    // DR700 maps to DARUMA, which has no byte stream of its own: the queue gets the drawing.
-    print("CF", "DR700");
+    // DR700 maps to DARUMA, which has no byte stream of its own: a queue with a driver gets
+    // the drawing; a raw queue cannot take one and gets Epson text.
+    print("CF", "SALA_DR700");
+    const QByteArray pdf = server->pdf(QStringLiteral("SALA_DR700"));
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("VDC No: 125")));
+
+    print("CF", "DR700_CAIXA");
     const QList<QByteArray> received = jobs("DR700_CAIXA");
     ASSERT_EQ(received.size(), 1);
-    EXPECT_TRUE(received.first().startsWith("%PDF"));
-    EXPECT_TRUE(pdfText(received.first()).contains(QStringLiteral("VDC No: 125")));
+    EXPECT_TRUE(received.first().startsWith("\x1b@\x1bM\x0f"));
+    EXPECT_TRUE(received.first().contains("\r\n\r\nVDC No: 125\r\n"));
+    EXPECT_TRUE(interaction.messages.isEmpty());
 }
 
 TEST_F(SlipGraphics, LogoFollowsAsASecondJobOnTheSamePrinter)
 {
     QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::red);
+    picture.fill(Qt::black);
     ASSERT_TRUE(picture.save(logo, "BMP"));
+
+    // A raw queue gets it in the printer's language, even with Qt's printer at hand.
     print("CF", "lx300");
     const QList<QByteArray> received = jobs("EPSON_LX300_TEST");
     ASSERT_EQ(received.size(), 2);
     EXPECT_TRUE(received[0].startsWith("\x1b@"));
-    EXPECT_TRUE(received[1].startsWith("%PDF"));
-    EXPECT_TRUE(interaction.messages.isEmpty());
+    EXPECT_FALSE(received[1].contains("%PDF"));
+    const MonoBitmap decoded = LogoDecoder::escp(received[1]);
+    MonoBitmap expected = MonoBitmap::blank(15, 40);
+    for (int y = 3; y < 40; ++y)
+        for (int x = 1; x < 15; ++x)
+            expected.setBlack(x, y, true);
+    EXPECT_EQ(LogoDecoder::crop(decoded, 15, 40), expected) << LogoDecoder::picture(decoded).toStdString();
+
+    // A queue with a driver gets it drawn: the last job of the queue is the logo's PDF,
+    // which has no text.
+    print("CF", "EPSON_USB");
+    const QByteArray pdf = server->pdf(QStringLiteral("EPSON_USB_TM"));
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdfText(pdf).trimmed().isEmpty()) << pdfText(pdf).toStdString();
+    EXPECT_TRUE(interaction.messages.isEmpty()) << interaction.messages.join('|').toStdString();
 }
 
 TEST_F(SlipGraphics, MissingLogoGivesOneJob)
@@ -190,9 +213,17 @@ TEST_F(SlipGraphics, UnreadableLogoLeavesTheSlipPrintedAndShowsTheFailure)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BM not really a bitmap");
     file.close();
-    print("CF", "lx300");
+    // On a queue with a driver (Qt's reader) and on a raw one (the core's reader).
+    for (const char* printer : { "EPSON_USB", "lx300" }) {
+        server->purge();
+        interaction.messages.clear();
+        print("CF", printer);
+        ASSERT_EQ(interaction.messages.size(), 1) << printer;
+        EXPECT_TRUE(
+            interaction.messages.first().startsWith(QStringLiteral("Falha ao imprimir a operação!\n")));
+        EXPECT_TRUE(interaction.messages.first().contains(QStringLiteral("Reimprimir Pré-Venda")));
+    }
     const QList<QByteArray> received = jobs("EPSON_LX300_TEST");
     ASSERT_EQ(received.size(), 1);
     EXPECT_TRUE(received.first().startsWith("\x1b@"));
-    EXPECT_EQ(interaction.messages, QStringList({ "Falha ao imprimir a operação!" }));
 }

@@ -1,10 +1,15 @@
 # Tests of the operation slip. The CUPS tests start their own scheduler through
 # scripts/cups-test-env.sh and skip only when cupsd is not installed.
+# Qt's image classes write the test logos (the core reads them with its own reader).
 orvalinte_add_test(conclusion_slip_content
-  SOURCES printing/test_slip_content.cpp)
+  SOURCES printing/test_slip_content.cpp printing/LogoDecoder.cpp printing/LogoDecoder.h
+  LIBS Qt6::Gui)
 orvalinte_add_test(conclusion_slip_cups
   SOURCES printing/test_slip_cups.cpp printing/CupsTestServer.cpp printing/CupsTestServer.h
+    printing/LogoDecoder.cpp printing/LogoDecoder.h
+  LIBS Qt6::Gui
 )
 orvalinte_add_test(conclusion_slip_graphics GUI
   SOURCES printing/test_slip_graphics.cpp printing/CupsTestServer.cpp printing/CupsTestServer.h
+    printing/LogoDecoder.cpp printing/LogoDecoder.h
 )

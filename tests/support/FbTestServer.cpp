@@ -19,7 +19,7 @@ namespace {
 
 QString serverPassword()
 {
-    const QString fromEnv = qEnvironmentVariable("ORV_TEST_FB_PASSWORD");
+    QString fromEnv = qEnvironmentVariable("ORV_TEST_FB_PASSWORD");
     if (!fromEnv.isEmpty())
         return fromEnv;
     QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
@@ -35,7 +35,7 @@ QString serverPassword()
 
 QString testFolder()
 {
-    const QString dir = qEnvironmentVariable("ORV_TEST_FB_DIR", QStringLiteral("/tmp/orvalinte-test-db"));
+    QString dir = qEnvironmentVariable("ORV_TEST_FB_DIR", QStringLiteral("/tmp/orvalinte-test-db"));
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
     return dir;
@@ -95,7 +95,7 @@ public:
         const QString key = scripts.join(QLatin1Char('|'));
         if (auto it = m_files.find(key); it != m_files.end())
             return *it;
-        const QString path = FbTestServer::newDatabasePath(QStringLiteral("template"));
+        QString path = FbTestServer::newDatabasePath(QStringLiteral("template"));
         FbConnection c(QStringLiteral("template"));
         c.setClient(FbTestServer::client());
         c.createDatabase(FbTestServer::params(path));

@@ -5,6 +5,17 @@
 
 #include <memory>
 
+namespace {
+
+QByteArray Frame(bool chunked, const QByteArray& piece)
+{
+    if (!chunked || piece.isEmpty())
+        return piece;
+    return QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+}
+
+}
+
 QByteArray LoopbackHttpRequest::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {
@@ -103,11 +114,19 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
                 = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
             if (!response.contentType.isEmpty())
                 head += "Content-Type: " + response.contentType + "\r\n";
-            if (response.sendContentLength)
+            if (response.chunked)
+                head += "Transfer-Encoding: chunked\r\n";
+            else if (response.sendContentLength && !response.more)
                 head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
             head += "Connection: close\r\n\r\n";
-            socket->write(head + response.body);
-            socket->disconnectFromHost();
+            socket->write(head + Frame(response.chunked, response.body));
+            if (!response.more) {
+                if (response.chunked)
+                    socket->write("0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            streamMore(socket, response.more, response.moreEveryMs, response.chunked);
         };
         if (!response.sendWhen) {
             send();
@@ -123,4 +142,38 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
         });
         poll->start();
     });
+}
+
+void LoopbackHttpServer::streamMore(
+    QTcpSocket* socket, std::function<QByteArray()> more, int everyMs, bool chunked)
+{
+    // Writes only while little is queued, so the server's own memory stays small
+    // however long the answer goes on.
+    constexpr qint64 Queued = 256 * 1024;
+    auto pump = [socket, more, everyMs, chunked] {
+        auto* tls = qobject_cast<QSslSocket*>(socket);
+        while (socket->state() == QAbstractSocket::ConnectedState
+            && socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0) < Queued) {
+            const QByteArray piece = more();
+            if (piece.isEmpty()) {
+                if (chunked)
+                    socket->write("0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(Frame(chunked, piece));
+            if (everyMs > 0)
+                return;
+        }
+    };
+    if (everyMs > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, pump);
+        timer->start(everyMs);
+        return;
+    }
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    if (auto* tls = qobject_cast<QSslSocket*>(socket))
+        connect(tls, &QSslSocket::encryptedBytesWritten, socket, pump);
+    pump();
 }

@@ -31,6 +31,12 @@ struct LoopbackHttpResponse {
     // The answer goes out once this returns true (checked every 10 ms); one that
     // never returns true makes a server that never answers.
     std::function<bool()> sendWhen {};
+    // After the body more follows: each call gives the next piece, an empty one ends
+    // the answer. A piece goes out every moreEveryMs, or with 0 whenever the socket has
+    // room (as fast as the client takes it: an endless answer). Chunked frames each piece.
+    std::function<QByteArray()> more {};
+    int moreEveryMs = 0;
+    bool chunked = false;
 };
 
 // A small HTTP/1.1 server on 127.0.0.1, on a port the system picks, that answers
@@ -58,6 +64,7 @@ protected:
 
 private:
     void serve(QTcpSocket* socket);
+    static void streamMore(QTcpSocket* socket, std::function<QByteArray()> more, int everyMs, bool chunked);
 
     Handler m_handler;
     QList<LoopbackHttpRequest> m_requests;

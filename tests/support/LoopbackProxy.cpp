@@ -159,7 +159,7 @@ void LoopbackProxy::acceptLoop()
     }
 }
 
-void LoopbackProxy::relay(std::shared_ptr<Link> link)
+void LoopbackProxy::relay(const std::shared_ptr<Link>& link)
 {
     char buffer[65536];
     bool serverSpokeLast = true;

@@ -46,7 +46,7 @@ public:
 private:
     struct Link;
     void acceptLoop();
-    void relay(std::shared_ptr<Link> link);
+    void relay(const std::shared_ptr<Link>& link);
     void closeAll();
 
     uint16_t m_targetPort;

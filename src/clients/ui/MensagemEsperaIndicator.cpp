@@ -42,7 +42,7 @@ void MensagemEsperaIndicator::paintEvent(QPaintEvent*)
         // Sectors trail the bright one clockwise, each a little fainter.
         const int behind = (lead - i + Sectors) % Sectors;
         QColor colour(35, 70, 140);
-        colour.setAlphaF(1.0 - 0.8 * behind / (Sectors - 1));
+        colour.setAlphaF(float(1.0 - 0.8 * behind / (Sectors - 1)));
         const qreal start = 90 - i * span - gap / 2;
         QPainterPath sector;
         sector.arcMoveTo(outer, start);

@@ -68,8 +68,10 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     setObjectName(QStringLiteral("TabPrecosForm1"));
     m_station.session.RequestedQuantity = 1;
 
-    if (m_station.MD) {
-        // The searches run on a connection of their own with the back office's settings.
+    // The searches run on a connection of their own with the back office's settings. With
+    // the back office not connected there is none to try: against a host that does not
+    // answer every opening would start an attach that cannot succeed.
+    if (m_station.MD && m_station.MD->ZConnection1.isOpen()) {
         std::shared_ptr<FbClient> client = m_station.MD->ZConnection1.client();
         if (!client) {
             try {
@@ -79,10 +81,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         }
         const FbConnectParams params = m_station.MD->backOfficeParams();
         m_search = std::make_unique<ProductSearch>(client, params, nullptr, m_station.MD->productCodes);
-        // The code map is read while the salesperson looks at the window; with the back
-        // office out of reach there is nothing to read.
-        if (m_station.MD->ZConnection1.isOpen())
-            m_station.MD->productCodes->refreshIfStale(client, params);
+        // The code map is read while the salesperson looks at the window.
+        m_station.MD->productCodes->refreshIfStale(client, params);
     }
     m_model = new ProdutosModel(m_search.get(), this);
     connect(m_model, &ProdutosModel::searchFailed, this, &TTabPrecosForm1::showSearchError);
@@ -212,6 +212,10 @@ void TTabPrecosForm1::EditKeyUp(ProductSearch::Field field)
     const QString text = m_edits[field]->text();
     if (text.isEmpty())
         return;
+    if (!m_search) {
+        showSearchError(QStringLiteral("A conexão com o banco de dados do MIRO42 não está aberta."));
+        return;
+    }
     m_model->search(field, text);
     for (int i = 0; i < 3; ++i)
         if (i != field)

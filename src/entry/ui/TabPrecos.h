@@ -19,6 +19,8 @@ public:
     ~TTabPrecosForm1() override;
 
     ProdutosModel* products() const { return m_model; }
+    // The searches' own connection (nullptr without a back office).
+    ProductSearch* productSearch() const { return m_search.get(); }
     QLineEdit* field(ProductSearch::Field f) const { return m_edits[f]; }
 
     // The handlers, callable from tests.

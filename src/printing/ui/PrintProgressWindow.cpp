@@ -35,4 +35,6 @@ void PrintProgressWindow::started(const QString& printer)
     QCoreApplication::processEvents();
 }
 
+void PrintProgressWindow::waiting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 void PrintProgressWindow::finished() { hide(); }

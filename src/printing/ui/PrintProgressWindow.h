@@ -13,6 +13,9 @@ public:
     explicit PrintProgressWindow(QWidget* parent = nullptr);
 
     void started(const QString& printer) override;
+    // Repaints (this window and the screen under it) while the job is followed; the
+    // salesperson's clicks and keys wait until the job is done.
+    void waiting() override;
     void finished() override;
 
 private:

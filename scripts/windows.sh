@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The station for 64-bit Windows, built, tested and packaged on this Debian machine:
+#   1. installs the cross toolchain, Wine and NSIS with apt-get (what is missing);
+#   2. builds Qt for the target from Debian's own source (cached; scripts/windows/build-qt.sh);
+#   3. cross-builds the station, the admin tool and the tests that need no server;
+#   4. runs those tests under Wine, with Brazilian regional settings;
+#   5. prints a slip from the Windows build through Wine's spooler into a private CUPS queue and
+#      compares its bytes with the Linux build's;
+#   6. starts the station under Wine on a demo install without a Firebird client (screenshot);
+#   7. makes Orvalinte-setup.exe with NSIS, installs it silently under Wine, starts the installed
+#      station and uninstalls it (the configuration file must stay).
+# Kept out of CI (it takes long on a small machine). Output: build-windows/Orvalinte-setup.exe.
+#   bash scripts/windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+started=$(date +%s)
+step() { printf '\n== %s (%d s)\n' "$1" $(($(date +%s) - started)); }
+
+step "packages"
+PACKAGES=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+  wine64 nsis dpkg-dev tcl cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  googletest firebird-dev cups cups-client cups-bsd libcups2-dev xvfb xauth x11-utils xdotool imagemagick
+  fonts-dejavu-core locales g++ pkg-config libgl-dev libgtest-dev libgmock-dev
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR.utf-\?8$'; then
+  localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
+fi
+
+step "Qt for Windows"
+QT=$(bash scripts/windows/build-qt.sh | tail -1)
+CACHE=${ORVALINTE_WIN_CACHE:-/var/cache/orvalinte-windows}
+MINGW_DLLS=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+WINPTHREAD=$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)
+
+# Firebird's public headers: the client itself is loaded at run time, so the target needs only these.
+FBINC="$CACHE/firebird-include"
+mkdir -p "$FBINC/firebird"
+cp /usr/include/firebird/*.h "$FBINC/firebird/"
+cp /usr/include/ibase.h /usr/include/iberror.h "$FBINC/"
+
+step "cross build"
+BUILD=${WIN_BUILD_DIR:-build-windows}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$QT/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$ROOT/scripts/windows/toolchain-mingw64.cmake" \
+  -DFIREBIRD_INCLUDE_DIR="$FBINC" -DORVALINTE_BENCH=OFF >"$BUILD.configure.log" 2>&1 ||
+  { tail -30 "$BUILD.configure.log"; exit 1; }
+cmake --build "$BUILD" -j"$(nproc)"
+
+step "staging the program and its run-time files"
+STAGE="$BUILD/stage/Orvalinte"
+rm -rf "$BUILD/stage" && mkdir -p "$STAGE"/{platforms,styles,sqldrivers,tls,imageformats,translations}
+cp "$BUILD/src/orvalinte.exe" "$BUILD/src/orvalinte-admin.exe" "$STAGE/"
+for m in Core Gui Widgets PrintSupport Network Sql; do cp "$QT/bin/Qt6$m.dll" "$STAGE/"; done
+cp "$QT/plugins/platforms/qwindows.dll" "$QT/plugins/platforms/qoffscreen.dll" "$STAGE/platforms/"
+cp "$QT/plugins/styles/"*.dll "$STAGE/styles/" 2>/dev/null || true
+cp "$QT/plugins/sqldrivers/qsqlite.dll" "$STAGE/sqldrivers/"
+cp "$QT/plugins/tls/"*schannel*.dll "$STAGE/tls/" 2>/dev/null || true
+cp "$QT/plugins/imageformats/"*.dll "$STAGE/imageformats/" 2>/dev/null || true
+cp "$MINGW_DLLS/libstdc++-6.dll" "$MINGW_DLLS/libgcc_s_seh-1.dll" "$WINPTHREAD" "$STAGE/"
+cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$STAGE/translations/"
+[ -d docs/Imagens ] && cp -r docs/Imagens "$STAGE/" || true
+# The configuration template the installer lays down only where the store has none.
+printf '%s\r\n' "[Miro42]" "HostName=" "Database=" "Password=" "LibraryLocation=" \
+  "[PDV]" "HostName=" "Database=" "Password=" \
+  "[CEPService]" "ServiceUrl=" "Namespace=" "UserName=" "Password=" \
+  "[Updater]" "DownloadUrl=" "Sha256=" >"$BUILD/stage/ConnectionDefs_Orvalinte.ini"
+# What the uninstaller removes, file by file (the installer copies the whole stage).
+(
+  cd "$STAGE"
+  find . -type f | sed 's#^\./##' | sort | while read -r f; do printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"; done
+  find . -type d ! -name . | sed 's#^\./##' | sort -r | while read -r d; do printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"; done
+) >"$BUILD/stage/uninstall-files.nsh"
+
+step "Wine"
+WINE=${WINE:-/usr/lib/wine/wine64}
+export WINEPREFIX="${WINEPREFIX:-$CACHE/wineprefix}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$WINE" wineboot -i >/dev/null 2>&1
+fi
+"$WINE" wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w 2>/dev/null || true
+bash scripts/windows/wine-tests.sh "$BUILD" "$STAGE"
+
+step "raw printing through Wine's spooler"
+bash scripts/windows/raw-print-compare.sh "$BUILD" "$STAGE"
+
+step "the station under Wine"
+bash scripts/windows/station-under-wine.sh "$BUILD" "$STAGE"
+
+step "installer"
+makensis -V2 -DSTAGE="$(realpath "$STAGE")" -DOUTFILE="$(realpath "$BUILD")/Orvalinte-setup.exe" installer/orvalinte.nsi
+bash scripts/windows/installer-under-wine.sh "$BUILD"
+
+step "done: $BUILD/Orvalinte-setup.exe"
+echo "scripts/windows.sh took $(($(date +%s) - started)) s"

@@ -1,0 +1,35 @@
+#include "station/InstallLock.h"
+
+#include <QDir>
+#include <QLockFile>
+
+InstallLock::InstallLock(InstallPaths paths)
+    : m_paths(std::move(paths))
+{
+}
+
+InstallLock::~InstallLock() = default;
+
+QString InstallLock::lockFile() const { return m_paths.localFolder() + QStringLiteral("/Orvalinte.lock"); }
+
+QString InstallLock::heldText(const InstallPaths& paths)
+{
+    return QStringLiteral("O Orvalinte já está aberto nesta instalação (%1).\r\rUse a janela que já "
+                          "está aberta: esta não será iniciada, para não apagar a lista de itens "
+                          "da outra.")
+        .arg(InstallPaths::display(paths.root()));
+}
+
+InstallLock::Result InstallLock::take()
+{
+    QDir().mkpath(m_paths.localFolder());
+    m_lock = std::make_unique<QLockFile>(lockFile());
+    // Only a live holder counts: a file left by a station that died is taken over at once,
+    // however recent.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return Result::Taken;
+    const QLockFile::LockError error = m_lock->error();
+    m_lock.reset();
+    return error == QLockFile::LockFailedError ? Result::HeldByAnother : Result::Unavailable;
+}
