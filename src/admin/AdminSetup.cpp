@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -35,6 +36,17 @@ public:
 private:
     QTextStream& m_err;
 };
+
+// A message meant for a message box, for a terminal: the carriage returns that break its
+// lines there become line breaks, continuation lines indented under the first.
+QString terminalText(const QString& message)
+{
+    QStringList lines = message.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(QStringLiteral("\n    "));
+}
 
 QString systemClientLibrary()
 {
@@ -62,6 +74,17 @@ int adminCheck(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     const InstallPaths paths = InstallPaths::fromEnvironment();
+    // The station reads a missing or unreadable file as empty and only says the back office
+    // could not be reached; here the file itself is named.
+    const QString configFile = InstallPaths::display(paths.configFile());
+    const QFileInfo configInfo(paths.configFile());
+    QFile configReader(paths.configFile());
+    if (!configInfo.exists())
+        out << "Configuração: o arquivo " << configFile << " não existe." << Qt::endl;
+    else if (!configInfo.isFile() || !configReader.open(QIODevice::ReadOnly))
+        out << "Configuração: o arquivo " << configFile << " não pode ser lido." << Qt::endl;
+    else if (configInfo.size() == 0)
+        out << "Configuração: o arquivo " << configFile << " está vazio." << Qt::endl;
     const Configuration config = Configuration::load(paths.configFile());
     ModuloDados md(paths, config);
     bool allOpen = true;
@@ -70,7 +93,7 @@ int adminCheck(const QStringList& args, QTextStream& out, QTextStream& err)
             open();
             out << name << ": OK" << Qt::endl;
         } catch (const DatabaseError& e) {
-            out << name << ": " << e.message() << Qt::endl;
+            out << name << ": " << terminalText(e.message()) << Qt::endl;
             allOpen = false;
         }
     };
@@ -138,7 +161,8 @@ int adminInitDemo(const QStringList& args, QTextStream& out, QTextStream& err)
 
     QFile config(paths.configFile());
     if (!config.exists()) {
-        if (!config.open(QIODevice::WriteOnly)) {
+        // It holds the databases' passwords: for its owner only, from the moment it exists.
+        if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
             err << "não foi possível gravar " << paths.configFile() << Qt::endl;
             return 1;
         }

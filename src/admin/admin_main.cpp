@@ -1,10 +1,12 @@
 #include "admin/AdminSetup.h"
 #include "clients/AdminDocuments.h"
 #include "clients/cepwsAdmin.h"
+#include "data/FbClient.h"
 #include "printing/AdminPrinting.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
+#include "station/OrderlyShutdown.h"
 #include "station/Settings.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,11 @@ int main(int argc, char** argv)
                                                             : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvalinte-admin"));
+    // The commands run straight through, without an event loop, and hold no transaction
+    // of a flow: a signal ends the tool at once, also after the Firebird client has put
+    // in its own handlers (which would keep it running).
+    OrderlyShutdown::endAtOnceOnSignals();
+    FbClient::afterFirstAttachment = [] { OrderlyShutdown::endAtOnceOnSignals(); };
     QTextStream out(stdout);
     QTextStream err(stderr);
 

@@ -1,5 +1,7 @@
 #include "app/StationApplication.h"
 
+#include "station/Interaction.h"
+
 #include <QTimer>
 #include <exception>
 
@@ -13,6 +15,9 @@ bool StationApplication::notify(QObject* receiver, QEvent* event)
     QString text;
     try {
         return QApplication::notify(receiver, event);
+    } catch (const FlowStopped&) {
+        // The program is ending; the flow has stopped where it was.
+        return false;
     } catch (const std::exception& e) {
         // Every error type of the station carries its message as UTF-8.
         text = QString::fromUtf8(e.what());

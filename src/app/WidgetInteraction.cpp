@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <type_traits>
 
 WidgetInteraction::WidgetInteraction(QWidget* parent)
     : m_parent(parent)
@@ -19,57 +20,25 @@ QString WidgetInteraction::displayText(const QString& text)
     return t;
 }
 
-void WidgetInteraction::message(const QString& text)
+void WidgetInteraction::stop() { m_stopped = true; }
+
+void WidgetInteraction::throwIfStopped() const
 {
-    hideProgress();
-    QMessageBox::information(m_parent, QApplication::applicationName(), displayText(text));
+    if (m_stopped)
+        throw FlowStopped();
 }
 
-void WidgetInteraction::error(const QString& text)
+template <typename Ask> auto WidgetInteraction::ask(Ask&& dialog)
 {
-    hideProgress();
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayText(withFullStop(text)),
-        QMessageBox::Ok, m_parent);
-    box.exec();
-}
-
-bool WidgetInteraction::confirm(const QString& text)
-{
-    hideProgress();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
-        QMessageBox::Ok | QMessageBox::Cancel, m_parent);
-    return box.exec() == QMessageBox::Ok;
-}
-
-QString WidgetInteraction::prompt(const QString& caption, const QString& label)
-{
-    hideProgress();
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, caption, label, QLineEdit::Normal, QString(), &ok);
-    return ok ? answer : QString();
-}
-
-void WidgetInteraction::login()
-{
-    if (loginDialog)
-        loginDialog();
-}
-
-Interaction::OperationChoice WidgetInteraction::chooseOperation()
-{
-    return operationDialog ? operationDialog() : OperationChoice {};
-}
-
-void WidgetInteraction::searchClient()
-{
-    if (clientSearchDialog)
-        clientSearchDialog();
-}
-
-void WidgetInteraction::registerClient()
-{
-    if (clientRegistrationDialog)
-        clientRegistrationDialog();
+    throwIfStopped();
+    if constexpr (std::is_void_v<decltype(dialog())>) {
+        dialog();
+        throwIfStopped();
+    } else {
+        auto answer = dialog();
+        throwIfStopped();
+        return answer;
+    }
 }
 
 void WidgetInteraction::hideProgress()
@@ -79,7 +48,80 @@ void WidgetInteraction::hideProgress()
         progressDisplay(0, 0);
 }
 
-void WidgetInteraction::processEvents() { QApplication::processEvents(); }
+void WidgetInteraction::message(const QString& text)
+{
+    hideProgress();
+    ask([&] { QMessageBox::information(m_parent, QApplication::applicationName(), displayText(text)); });
+}
+
+void WidgetInteraction::error(const QString& text)
+{
+    if (m_stopped) {
+        // Nobody is there to read it: the program is ending.
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    hideProgress();
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayText(withFullStop(text)),
+        QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool WidgetInteraction::confirm(const QString& text)
+{
+    hideProgress();
+    return ask([&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
+            QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+        return box.exec() == QMessageBox::Ok;
+    });
+}
+
+QString WidgetInteraction::prompt(const QString& caption, const QString& label)
+{
+    hideProgress();
+    return ask([&] {
+        bool ok = false;
+        const QString answer
+            = QInputDialog::getText(m_parent, caption, label, QLineEdit::Normal, QString(), &ok);
+        return ok ? answer : QString();
+    });
+}
+
+void WidgetInteraction::login()
+{
+    ask([&] {
+        if (loginDialog)
+            loginDialog();
+    });
+}
+
+Interaction::OperationChoice WidgetInteraction::chooseOperation()
+{
+    return ask([&] { return operationDialog ? operationDialog() : OperationChoice {}; });
+}
+
+void WidgetInteraction::searchClient()
+{
+    ask([&] {
+        if (clientSearchDialog)
+            clientSearchDialog();
+    });
+}
+
+void WidgetInteraction::registerClient()
+{
+    ask([&] {
+        if (clientRegistrationDialog)
+            clientRegistrationDialog();
+    });
+}
+
+void WidgetInteraction::processEvents()
+{
+    QApplication::processEvents();
+    throwIfStopped();
+}
 
 void WidgetInteraction::progress(int k, int n)
 {

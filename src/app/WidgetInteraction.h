@@ -25,6 +25,11 @@ public:
 
     void setParent(QWidget* parent) { m_parent = parent; }
 
+    // The program is ending: from now on every question and event turn throws FlowStopped
+    // (a dialog open at this moment throws once it has closed), and errors go to the log.
+    void stop();
+    bool stopped() const { return m_stopped; }
+
     // The modal dialogs, installed by main once the screens exist.
     std::function<void()> loginDialog;
     std::function<OperationChoice()> operationDialog;
@@ -38,6 +43,9 @@ public:
 
 private:
     void hideProgress();
+    void throwIfStopped() const;
+    template <typename Ask> auto ask(Ask&& dialog);
 
     QWidget* m_parent;
+    bool m_stopped = false;
 };

@@ -9,12 +9,14 @@
 #include "conclusion/ui/ConclusionInputBlocker.h"
 #include "conclusion/ui/ConclusionProgressWindow.h"
 #include "conclusion/ui/TipoOP.h"
+#include "data/FbClient.h"
 #include "options/OptionsServices.h"
 #include "options/ui/MenuOpcoes.h"
 #include "options/ui/Usuario.h"
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
 #include "station/InstallPaths.h"
+#include "station/OrderlyShutdown.h"
 #include "station/Station.h"
 
 #include <optional>
@@ -30,6 +32,14 @@ int main(int argc, char** argv)
     // A second station on this install would empty the first one's list at its start.
     if (!station.claimInstall())
         return 1;
+    // Logout, shutdown (SIGTERM) and a lost display end the station in order: the flow that
+    // runs stops (its transaction rolled back), then the datasets and connections close.
+    OrderlyShutdown shutdown([&station] { station.shutDown(); });
+    FbClient::afterFirstAttachment = [] { OrderlyShutdown::install(); };
+    shutdown.onSignal = [&ui](int) {
+        ui.stop();
+        QCoreApplication::exit(0);
+    };
     Clock clock;
     // The shared services module (MD_Comum) comes after the back office at start-up and
     // outlives the screens; what the screens do with it is looked up when they run.
@@ -93,5 +103,9 @@ int main(int argc, char** argv)
     station.startBackOffice(waitInBackground(&menu));
     comum.emplace();
     menu.setComum(&*comum);
-    return app.exec();
+    // A signal handled while start-up waited for the server has already asked the loop to
+    // end, but exec() would start afresh.
+    const int code = ui.stopped() ? 0 : app.exec();
+    shutdown.close();
+    return code;
 }

@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QScopeGuard>
 #include <QScopedPointer>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -23,7 +24,10 @@ const QString InstanceNs = QStringLiteral("http://www.w3.org/2001/XMLSchema-inst
 const QByteArray SoapAction = QByteArrayLiteral("\"urn:CEPServiceAction\"");
 
 // A service's own fault text is shown to whoever reads the error; keep it readable.
-constexpr qsizetype MaxFaultText = 300;
+constexpr qsizetype MaxErrorText = 340;
+// Masking a password of a few letters would cut pieces out of every word, and such a
+// password gives little away: it is left as it is.
+constexpr qsizetype MinMaskedPassword = 4;
 
 QString Unreadable() { return QStringLiteral("A resposta do serviço de CEP não pôde ser lida."); }
 
@@ -117,9 +121,50 @@ void ReadAnswer(QXmlStreamReader& xml, Envelope& envelope)
         throw CepServiceError(Unreadable());
 }
 
-Envelope ReadEnvelope(const QByteArray& body)
+// The charset parameter of a Content-Type header ("text/xml; charset=ISO-8859-1").
+QByteArray CharsetOf(const QByteArray& contentType)
 {
-    QXmlStreamReader xml(body);
+    for (const QByteArray& part : contentType.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.toLower().startsWith("charset="))
+            return p.mid(8).trimmed().replace('"', QByteArray()).replace('\'', QByteArray());
+    }
+    return {};
+}
+
+// True when the bytes say their own encoding: a byte-order mark or an XML declaration
+// with an encoding.
+bool DeclaresEncoding(const QByteArray& body)
+{
+    if (body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF"))
+        return true;
+    if (!body.startsWith("<?xml"))
+        return false;
+    const qsizetype end = body.indexOf("?>");
+    return end > 0 && body.left(end).contains("encoding");
+}
+
+// An answer whose XML declares no encoding is in the charset of the HTTP header when it
+// names one (an ISO-8859-1 service); otherwise the XML's own rules hold (UTF-8).
+void AddAnswer(QXmlStreamReader& xml, const QByteArray& body, const QByteArray& httpCharset)
+{
+    if (!httpCharset.isEmpty() && !DeclaresEncoding(body)) {
+        QStringDecoder decoder(httpCharset.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid()) {
+            const QString text = decoder.decode(body);
+            if (decoder.hasError())
+                throw CepServiceError(Unreadable());
+            xml.addData(text);
+            return;
+        }
+    }
+    xml.addData(body);
+}
+
+Envelope ReadEnvelope(const QByteArray& body, const QByteArray& httpCharset = {})
+{
+    QXmlStreamReader xml;
+    AddAnswer(xml, body, httpCharset);
     Envelope envelope;
     if (!NextChild(xml) || !IsEnvelopeElement(xml, QStringLiteral("Envelope")))
         throw CepServiceError(Unreadable());
@@ -154,9 +199,7 @@ Envelope ReadEnvelope(const QByteArray& body)
 
 QString FaultMessage(const Envelope& envelope)
 {
-    QString text = envelope.faultString.isEmpty() ? envelope.faultCode : envelope.faultString;
-    if (text.size() > MaxFaultText)
-        text = text.left(MaxFaultText) + QStringLiteral("...");
+    const QString text = envelope.faultString.isEmpty() ? envelope.faultCode : envelope.faultString;
     return QStringLiteral("O serviço de CEP recusou a consulta: %1").arg(text);
 }
 
@@ -199,9 +242,9 @@ QByteArray CEPServicePort::requestEnvelope(
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + xmlText;
 }
 
-QString CEPServicePort::resultFromEnvelope(const QByteArray& body)
+QString CEPServicePort::resultFromEnvelope(const QByteArray& body, const QByteArray& httpCharset)
 {
-    const Envelope envelope = ReadEnvelope(body);
+    const Envelope envelope = ReadEnvelope(body, httpCharset);
     if (envelope.fault)
         throw CepServiceError(FaultMessage(envelope));
     return envelope.result;
@@ -214,11 +257,14 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep)
 
 QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& usuario, const QString& senha)
 {
-    // Whatever the service or the network says goes into the error text; the
-    // account password must not, even if a service echoes it back.
+    // Whatever the service or the network says goes into the error text; the account
+    // password must not, even if a service echoes it back in other letter case. It is
+    // masked before the text is cut, so that no beginning of it is left at the cut.
     const auto fail = [&senha](QString text) {
-        if (!senha.isEmpty())
-            text.replace(senha, QStringLiteral("***"));
+        if (senha.size() >= MinMaskedPassword)
+            text.replace(senha, QStringLiteral("***"), Qt::CaseInsensitive);
+        if (text.size() > MaxErrorText)
+            text = text.left(MaxErrorText) + QStringLiteral("...");
         return CepServiceError(text);
     };
 
@@ -291,12 +337,13 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
         throw fail(
             QStringLiteral("Não foi possível comunicar com o serviço de CEP: %1").arg(reply->errorString()));
 
+    const QByteArray charset = CharsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     const int code = status.toInt();
     if (code < 200 || code > 299) {
         // SOAP 1.1 services answer a fault with HTTP 500; its text says more than the status.
         QString faultText;
         try {
-            const Envelope answer = ReadEnvelope(body);
+            const Envelope answer = ReadEnvelope(body, charset);
             if (answer.fault)
                 faultText = FaultMessage(answer);
         } catch (const CepServiceError&) {
@@ -310,7 +357,7 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
             QStringLiteral("Não foi possível comunicar com o serviço de CEP: %1").arg(reply->errorString()));
 
     try {
-        return resultFromEnvelope(body);
+        return resultFromEnvelope(body, charset);
     } catch (const CepServiceError& error) {
         throw fail(error.message());
     }

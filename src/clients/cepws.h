@@ -36,8 +36,9 @@ public:
     static QByteArray requestEnvelope(
         const QString& ns, const QString& cep, const QString& usuario, const QString& senha);
     // The result text of an answer envelope; throws CepServiceError for a SOAP fault
-    // or an envelope that cannot be read.
-    static QString resultFromEnvelope(const QByteArray& body);
+    // or an envelope that cannot be read. httpCharset, the charset of the answer's
+    // Content-Type, decodes an envelope whose XML declares no encoding.
+    static QString resultFromEnvelope(const QByteArray& body, const QByteArray& httpCharset = {});
 
 private:
     QNetworkAccessManager& m_network;

@@ -81,6 +81,9 @@ void Conclusao::run()
         if (e.isConnectionLost())
             m_linkLost = true;
         m_station.ui().error(e.message());
+    } catch (const FlowStopped&) {
+        // The program is ending: the transaction has been rolled back on the way out and
+        // the item list stays as it is.
     }
     m_station.ui().progress(0, 0);
     m_running = false;

@@ -69,12 +69,17 @@ QString ConclusionStatements::recordInUseText()
 std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, const SqlParams& fixed,
     const std::vector<SqlParams>& rows, const std::function<bool(const QVariantList&)>& stop)
 {
+    // A held row the block does not name gets the general message.
+    RowBlock named = block;
+    named.heldRow = [&block](const QVariant& mark, const DatabaseError& e) {
+        if (block.heldRow)
+            block.heldRow(mark, e);
+        throw DatabaseError(recordInUseText(), e.codes());
+    };
     // Each statement a block carries is counted and shown to the hook before the block goes.
-    return namingHeldRows([&] {
-        return block.run(m_connection, fixed, rows, stop, [&](int, int count) {
-            for (int r = 0; r < count; ++r)
-                for (const QStringList& lines : block.stands)
-                    gate(lines);
-        });
+    return named.run(m_connection, fixed, rows, stop, [&](int, int count) {
+        for (int r = 0; r < count; ++r)
+            for (const QStringList& lines : block.stands)
+                gate(lines);
     });
 }

@@ -55,3 +55,11 @@ QString FbClient::formatStatus(Firebird::IStatus* status) const
     m_util->formatStatus(buffer, sizeof buffer, status);
     return Codepage::fromWin1254(buffer, int(strnlen(buffer, sizeof buffer))).trimmed();
 }
+
+void FbClient::attachmentTried()
+{
+    std::call_once(m_firstAttachment, [] {
+        if (afterFirstAttachment)
+            afterFirstAttachment();
+    });
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Firebird {
 class IMaster;
@@ -28,6 +30,13 @@ public:
     // The status vector's text as the client formats it (continuation lines begin with "-").
     QString formatStatus(Firebird::IStatus* status) const;
 
+    // Called once for each loaded library, right after its first attachment was tried
+    // (whether it worked or not), on the thread that tried it. The library has then put
+    // in its own handlers for SIGINT and SIGTERM, over the program's: a program that
+    // handles those signals installs its handlers again here. Set before any attachment.
+    static inline std::function<void()> afterFirstAttachment;
+    void attachmentTried();
+
 private:
     FbClient() = default;
     void* m_handle = nullptr;
@@ -35,4 +44,5 @@ private:
     Firebird::IUtil* m_util = nullptr;
     Firebird::IProvider* m_provider = nullptr;
     QString m_path;
+    std::once_flag m_firstAttachment;
 };

@@ -129,6 +129,10 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         }
         const QByteArray target = connectString(params).toLocal8Bit();
         IProvider* provider = m_client->provider();
+        struct AttachmentTried {
+            FbClient& client;
+            ~AttachmentTried() { client.attachmentTried(); }
+        } tried { *m_client };
         m_attachment = create ? provider->createDatabase(
                            &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
                               : provider->attachDatabase(

@@ -4,7 +4,9 @@
 #include "data/FbClient.h"
 #include "data/FbStatement.h"
 
-ProductCodeIndex::~ProductCodeIndex()
+ProductCodeIndex::~ProductCodeIndex() { stop(); }
+
+void ProductCodeIndex::stop()
 {
     {
         std::lock_guard lock(m_mutex);

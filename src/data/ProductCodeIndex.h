@@ -54,6 +54,8 @@ public:
     void refreshIfStale(std::shared_ptr<FbClient> client, const FbConnectParams& params);
     // The map in use (null before the first reading ends, or when it failed).
     std::shared_ptr<const Snapshot> snapshot() const;
+    // Ends a reading in progress (its statement is cancelled) and starts no other.
+    void stop();
     // Waits for a reading in progress to end (tests and benchmarks).
     void wait();
     // The message of the last reading that failed (empty when it worked).

@@ -50,7 +50,10 @@ int adminPrintTest(
     // The station would fall back on the current printer; a test print names its target.
     if (!RDprint1.SetPrinterbyName(args.first())) {
         RDprint1.Abortar();
-        err << "Nenhuma impressora instalada tem \"" << args.first() << "\" no nome.\n";
+        if (PrintQueues::printerNames().isEmpty())
+            err << PrintQueues::noPrinterReason() << ".\n";
+        else
+            err << "Nenhuma impressora instalada tem \"" << args.first() << "\" no nome.\n";
         return 1;
     }
     const QString printer = RDprint1.jobPrinter();

@@ -42,10 +42,14 @@ bool unreachable()
 
 QString schedulerDown()
 {
-    return QStringLiteral("O serviço de impressão (CUPS) não responde: ") + cupsError();
+    return QStringLiteral("O serviço de impressão (CUPS) não responde em ") + QString::fromUtf8(cupsServer())
+        + QStringLiteral(": ") + cupsError();
 }
 
-ipp_t* request(ipp_op_t operation, const char* uriName, const QString& path)
+// The attributes `wanted` of the printer or job at `path`. Throws, saying that the scheduler
+// is down or what `failing` could not be done.
+Ipp attributes(ipp_op_t operation, const char* uriName, const QString& path,
+    std::initializer_list<const char*> wanted, const QString& failing)
 {
     ipp_t* request = ippNewRequest(operation);
     char uri[HTTP_MAX_URI];
@@ -53,16 +57,14 @@ ipp_t* request(ipp_op_t operation, const char* uriName, const QString& path)
         HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, path.toUtf8().constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    return request;
-}
-
-// The answer to a request, or null when the scheduler did not answer or refused it.
-Ipp ask(ipp_t* question)
-{
-    Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, question, "/"), &ippDelete);
-    if (answer && ippGetStatusCode(answer.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        answer.reset();
-    return answer;
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(wanted.size()),
+        nullptr, wanted.begin());
+    Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
+    if (answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return answer;
+    if (unreachable())
+        throw PrintFailure(schedulerDown());
+    throw PrintFailure(failing + QStringLiteral(": ") + cupsError());
 }
 
 QString text(ipp_t* answer, const char* name)
@@ -91,19 +93,10 @@ struct QueueState {
 // Throws when the scheduler cannot say.
 QueueState queueState(const QString& printer)
 {
-    ipp_t* question
-        = request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", QStringLiteral("/printers/") + printer);
-    static const char* const wanted[]
-        = { "printer-state", "printer-is-accepting-jobs", "printer-state-message" };
-    ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-        int(std::size(wanted)), nullptr, wanted);
-    const Ipp answer = ask(question);
-    if (!answer) {
-        if (unreachable())
-            throw PrintFailure(schedulerDown());
-        throw PrintFailure(
-            QStringLiteral("Impressora ") + printer + QStringLiteral(" indisponível: ") + cupsError());
-    }
+    const Ipp answer
+        = attributes(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", QStringLiteral("/printers/") + printer,
+            { "printer-state", "printer-is-accepting-jobs", "printer-state-message" },
+            QStringLiteral("Impressora ") + printer + QStringLiteral(" indisponível"));
     QueueState state;
     state.stopped = number(answer.get(), "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED;
     ipp_attribute_t* accepting = ippFindAttribute(answer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
@@ -157,17 +150,10 @@ void follow(const QString& printer, int job, const std::function<void()>& waitin
     for (;;) {
         if (waiting)
             waiting();
-        ipp_t* question = request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", QStringLiteral("/jobs/%1").arg(job));
-        static const char* const wanted[] = { "job-state", "job-state-reasons", "job-printer-state-message" };
-        ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-            int(std::size(wanted)), nullptr, wanted);
-        const Ipp answer = ask(question);
-        if (!answer) {
-            if (unreachable())
-                throw PrintFailure(schedulerDown());
-            throw PrintFailure(QStringLiteral("Não foi possível acompanhar ") + what + QStringLiteral(" de ")
-                + printer + QStringLiteral(": ") + cupsError());
-        }
+        const Ipp answer
+            = attributes(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", QStringLiteral("/jobs/%1").arg(job),
+                { "job-state", "job-state-reasons", "job-printer-state-message" },
+                QStringLiteral("Não foi possível acompanhar ") + what + QStringLiteral(" de ") + printer);
         const int state = number(answer.get(), "job-state", IPP_JSTATE_PENDING);
         const QString detail = text(answer.get(), "job-printer-state-message");
         switch (state) {

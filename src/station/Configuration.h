@@ -6,7 +6,7 @@
 // The station's INI file, read once at start-up. Sections and keys match without
 // regard to case; a value is the text after the first "=" to the end of the line; a
 // missing file, section or key reads as empty. Files saved in the Windows ANSI code
-// page read as well as UTF-8 ones.
+// page or as UTF-16 with a byte-order mark read as well as UTF-8 ones.
 class Configuration {
 public:
     Configuration() = default;

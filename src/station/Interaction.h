@@ -1,6 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
+
+// Thrown by an Interaction once the program has been asked to end (the session's SIGTERM):
+// the flow stops at the question or event turn where it is. Whatever holds an open
+// transaction rolls it back as the error unwinds it; nothing else is undone or cleared.
+class FlowStopped : public std::runtime_error {
+public:
+    FlowStopped()
+        : std::runtime_error("the program is ending")
+    {
+    }
+};
 
 // Everything a flow asks of the person at the counter goes through here.
 // The application answers with real dialogs; tests answer from a script.

@@ -142,3 +142,18 @@ void ModuloDados::DataModuleCreate()
         throw DatabaseError(pdvErrorText());
     }
 }
+
+void ModuloDados::closeAll()
+{
+    productCodes->stop();
+    for (Dataset* ds : { &ZQyCadProdutos, &ZQyCadProdutosComp, &ZQyCadProdutosFiscal, &ZTbCustomizacao,
+             &ZTbCadEmpresas, &ZQyPermissoes, &ZQyCadClientes, &ZQyCadClientesCob, &ZQyCadClientesEnt,
+             &ZQyCadClientesStatus, &ZQyCadClientesDtCad, &ZQyPreVendas, &ZQyPreVendasItens, &ZQyPreVendasCli,
+             &ZQyVendas, &ZQyVendasItens, &ZQyVendasItensComp, &ZQyVendasItensPreVendasVale, &ZQyMovEstoque,
+             &ZQyMovEstoqueItens, &ZQyGen, &ZQyGeral, &TbCadSitTrib })
+        ds->close();
+    if (ZConnection1.inTransaction())
+        ZConnection1.rollback();
+    FDConnection_PDV.close();
+    ZConnection1.close();
+}

@@ -29,6 +29,10 @@ public:
     int lockTimeout() const;
     static constexpr int kDefaultLockTimeout = 10;
 
+    // Closes every dataset, then the PDV and the back-office connections; a transaction
+    // left open (a conclusion stopped half-way) is rolled back. For the end of the run.
+    void closeAll();
+
     // How long an attach waits for a server that does not answer (Miro42/ConnectTimeout,
     // seconds; the PDV connection and the price table's search connection use it too).
     static constexpr int DefaultConnectTimeoutSeconds = 10;

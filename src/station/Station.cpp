@@ -58,3 +58,9 @@ void Station::startBackOffice(const Wait& wait)
     if (!failure.isEmpty())
         m_ui.error(failure);
 }
+
+void Station::shutDown()
+{
+    if (MD)
+        MD->closeAll();
+}

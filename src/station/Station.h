@@ -37,6 +37,11 @@ public:
     // connections (inside `wait` when given); a failure is shown and start-up goes on.
     void startBackOffice(const Wait& wait = {});
 
+    // The end of the run: closes the back-office datasets and connections in order (a
+    // transaction left open is rolled back). The item list stays as it is; the local work
+    // file is closed with its module. Safe to call more than once.
+    void shutDown();
+
     const InstallPaths& paths() const { return m_paths; }
     Interaction& ui() { return m_ui; }
     const Configuration& config() const { return m_config; }

@@ -208,6 +208,19 @@ const ReplyCase ReplyCases[] = {
         { .body = "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY a \"Rua A\">]>"
                 + Result("&a;").mid(QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>").size()) },
         std::nullopt },
+    // An ISO-8859-1 service that says so only in its HTTP header.
+    { "CharsetOnlyInTheHttpHeader",
+        { .contentType = "text/xml; charset=ISO-8859-1",
+            .body = Result("Pra\xE7"
+                           "a da S\xE9, Centro")
+                        .mid(QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>").size()) },
+        QStringLiteral("Praça da Sé, Centro") },
+    // The XML's own declaration holds over the header.
+    { "DeclarationOverTheHttpCharset",
+        { .contentType = "text/xml; charset=\"ISO-8859-1\"",
+            .body = Result("Pra\xC3\xA7"
+                           "a") },
+        QStringLiteral("Praça") },
     { "OversizedWithLength", { .body = Result(Huge) }, std::nullopt, "grande demais" },
     { "OversizedWithoutLength", { .body = Result(Huge), .sendContentLength = false }, std::nullopt,
         "grande demais" },
@@ -240,6 +253,37 @@ TEST_F(CepServiceTest, EndlessAnswerIsRefusedWithTheMemoryNearTheCap)
     EXPECT_FALSE(result);
     EXPECT_TRUE(error.contains(QStringLiteral("grande demais"))) << error.toStdString();
     EXPECT_LT(growth, 4LL * 1024 * 1024);
+}
+
+// A service that echoes the password in its fault: masked before the text is cut, in any
+// letter case; a password of a letter or three is not masked (it would cut every word).
+TEST_F(CepServiceTest, EchoedPasswordIsMaskedBeforeTheTextIsCut)
+{
+    const struct {
+        const char* name;
+        QString password;
+        QByteArray fault;
+        QString mustNotShow;
+        QString mustShow;
+    } cases[] = {
+        { "at the cut", QStringLiteral("Segredo2024"),
+            QByteArray(290, '.') + "Segredo2024" + QByteArray(100, '.'), QStringLiteral("Segr"),
+            QStringLiteral("***") },
+        { "other letter case", QStringLiteral("Segredo2024"), "senha SEGREDO2024 recusada",
+            QStringLiteral("SEGREDO"), QStringLiteral("senha *** recusada") },
+        { "single letter", QStringLiteral("a"), "senha a recusada para a conta", QString(),
+            QStringLiteral("senha a recusada para a conta") },
+    };
+    for (const auto& c : cases) {
+        settings.Password = c.password;
+        answer({ .status = 500, .reason = "Internal Server Error", .body = Fault(c.fault) });
+        const auto [result, error] = call(QStringLiteral("13010050"));
+        EXPECT_FALSE(result) << c.name;
+        if (!c.mustNotShow.isEmpty())
+            EXPECT_FALSE(error.contains(c.mustNotShow, Qt::CaseInsensitive))
+                << c.name << ": " << qPrintable(error);
+        EXPECT_TRUE(error.contains(c.mustShow)) << c.name << ": " << qPrintable(error);
+    }
 }
 
 TEST_F(CepServiceTest, NoAnswerWithinTheTimeLimitIsAFailure)

@@ -6,6 +6,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
+#include "station/Interaction.h"
 #include "station/Station.h"
 
 #include <QLocale>
@@ -130,6 +131,62 @@ TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas
             f.conclude(s.position);
             ASSERT_EQ(f.ui.errors, QStringList()) << where;
             EXPECT_EQ(f.listCount(), 0) << where;
+            expectRecordedOnce(before, s, where);
+        }
+    }
+}
+
+TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsItBack)
+{
+    // The session's SIGTERM reaches the station while a conclusion lets window events
+    // through; the interaction then throws FlowStopped at that event turn.
+    for (const Scenario& s : kScenarios) {
+        ConclusionFixture f(db->params(), pdv->params());
+        f.client = s.client;
+        // The transaction starts right after the client search.
+        bool inTransaction = false;
+        int turns = 0;
+        f.ui.onSearchClient = [&, search = f.ui.onSearchClient] {
+            search();
+            inTransaction = true;
+        };
+        f.ui.onProcessEvents = [&] { turns += inTransaction ? 1 : 0; };
+        restock();
+        fill(f);
+        f.conclude(s.position);
+        ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
+        ASSERT_GE(turns, 3) << s.name; // at least one per item
+
+        for (int k = 1; k <= turns; ++k) {
+            const std::string where = std::string(s.name) + " event turn " + std::to_string(k);
+            restock();
+            fill(f);
+            const auto before = ConclusionFixture::snapshot(db->admin());
+            const int slips = int(f.slips.size());
+            inTransaction = false;
+            int turn = 0;
+            f.ui.onProcessEvents = [&] {
+                if (inTransaction && ++turn == k)
+                    throw FlowStopped();
+            };
+            f.ui.errors.clear();
+            f.ui.messages.clear();
+            f.conclude(s.position);
+            EXPECT_FALSE(f.conclusao().running()) << where;
+            EXPECT_EQ(f.ui.errors, QStringList()) << where;
+            EXPECT_EQ(f.ui.messages, QStringList()) << where;
+            EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+            EXPECT_FALSE(f.backOffice().inTransaction()) << where;
+            EXPECT_EQ(f.listCount(), 3) << where;
+            EXPECT_EQ(int(f.slips.size()), slips) << where;
+
+            // Closing the station in order afterwards leaves nothing open.
+            f.station().shutDown();
+            EXPECT_FALSE(f.backOffice().isOpen()) << where;
+            f.backOffice().open(db->params());
+            f.ui.onProcessEvents = nullptr;
+            f.conclude(s.position);
+            ASSERT_EQ(f.ui.errors, QStringList()) << where;
             expectRecordedOnce(before, s, where);
         }
     }

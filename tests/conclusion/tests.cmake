@@ -9,3 +9,6 @@ orvalinte_add_test(conclusion_login_dialogs GUI SOURCES conclusion/LoginTest.cpp
 orvalinte_add_test(conclusion_rescue SOURCES conclusion/RescueConclusionTest.cpp)
 orvalinte_add_test(conclusion_batch_equivalence SOURCES conclusion/ConclusionBatchEquivalenceTest.cpp)
 orvalinte_add_test(conclusion_real_use SOURCES conclusion/ConclusionRealUseTest.cpp)
+# The slip printer failing after a real conclusion (needs the test server and cupsd).
+orvalinte_add_test(conclusion_print_failure
+  SOURCES conclusion/ConclusionPrintFailureTest.cpp)

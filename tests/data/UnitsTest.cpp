@@ -42,12 +42,22 @@ TEST(Configuration, SectionsAndKeysIgnoreCaseAndValuesTakeTheRestOfTheLine)
     EXPECT_TRUE(Configuration::load(QStringLiteral("/nonexistent/ConnectionDefs_Orvalinte.ini")).isEmpty());
 }
 
-TEST(Configuration, ReadsAnsiAndUtf8Files)
+TEST(Configuration, ReadsAnsiUtf8AndUtf16Files)
 {
-    // "Não" saved by Notepad in the ANSI code page, and the same saved as UTF-8 with and without BOM.
+    // "Não" saved by Notepad in the ANSI code page, as UTF-8 with and without BOM, and as
+    // "Unicode" and "Unicode big endian" (UTF-16 with its byte-order mark).
+    const QString text = QStringLiteral("[CEPService]\r\nUserName=João\r\n");
+    QByteArray utf16le("\xff\xfe");
+    QByteArray utf16be("\xfe\xff");
+    for (const QChar c : text) {
+        utf16le += char(c.unicode() & 0xff);
+        utf16le += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xff);
+    }
     for (const QByteArray& bytes : { QByteArray("[CEPService]\r\nUserName=Jo\xe3o\r\n"),
              QByteArray("[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"),
-             QByteArray("\xef\xbb\xbf[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n") }) {
+             QByteArray("\xef\xbb\xbf[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"), utf16le, utf16be }) {
         EXPECT_EQ(Configuration::parse(bytes).value(QStringLiteral("CEPService"), QStringLiteral("UserName")),
             QStringLiteral("João"));
     }

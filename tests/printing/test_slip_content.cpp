@@ -1,11 +1,19 @@
+#include "LogoDecoder.h"
+
+#include "printing/BmpReader.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/PrintFailure.h"
 #include "printing/PrinterLanguageTable.h"
+#include "printing/RawLogoRenderer.h"
 #include "printing/RawSlipRenderer.h"
 #include "printing/SemAcento.h"
 #include "station/SessionState.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(SemAcento, PrintsPlainLettersForAccentsAndOrdinals)
@@ -166,4 +174,209 @@ TEST(RawSlipRenderer, RollPrinterContinuesLongRowsAtFortyColumns)
     const QByteArray expected = QByteArray("\x1b@") + QByteArray(40, 'x') + "\n" + QByteArray(10, 'x') + "\n"
         + "\n" + "fim\n" + "\n";
     EXPECT_EQ(RawSlipRenderer::render(page), expected);
+}
+
+namespace {
+
+// Dots as text rows, "#" black: the pictures below are easier to read so.
+MonoBitmap dotsFrom(const QStringList& rows)
+{
+    MonoBitmap bitmap = MonoBitmap::blank(rows.isEmpty() ? 0 : int(rows.first().size()), int(rows.size()));
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            bitmap.setBlack(x, y, rows[y][x] == QLatin1Char('#'));
+    return bitmap;
+}
+
+// An uneven pattern of 13 x 7 dots: odd width and height show row padding and band ends.
+bool patternDot(int x, int y) { return (x * 3 + y * 5) % 7 < 3 || x == 12; }
+
+MonoBitmap pattern()
+{
+    MonoBitmap bitmap = MonoBitmap::blank(13, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x)
+            bitmap.setBlack(x, y, patternDot(x, y));
+    return bitmap;
+}
+
+QByteArray bmpOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "BMP"));
+    return bytes;
+}
+
+void put16(QByteArray& b, quint32 v) { b += char(v & 0xff), b += char((v >> 8) & 0xff); }
+void put32(QByteArray& b, quint32 v) { put16(b, v & 0xffff), put16(b, v >> 16); }
+
+// A bitmap file made by hand, for the headers and masks Qt does not write. `pixel` gives the
+// bytes of one dot of the pattern; rows are padded to four bytes.
+QByteArray handMade(int headerSize, int bpp, quint32 compression, bool topDown, const QList<quint32>& masks,
+    const std::function<QByteArray(bool black)>& pixel)
+{
+    const MonoBitmap dots = pattern();
+    QByteArray pixels;
+    for (int row = 0; row < dots.height; ++row) {
+        const int y = topDown ? row : dots.height - 1 - row;
+        QByteArray line;
+        for (int x = 0; x < dots.width; ++x)
+            line += pixel(dots.black(x, y));
+        while (line.size() % 4)
+            line += '\0';
+        pixels += line;
+    }
+    QByteArray header;
+    put32(header, quint32(headerSize));
+    if (headerSize == 12) {
+        put16(header, quint32(dots.width)), put16(header, quint32(dots.height)), put16(header, 1),
+            put16(header, bpp);
+    } else {
+        put32(header, quint32(dots.width));
+        put32(header, quint32(topDown ? -dots.height : dots.height));
+        put16(header, 1), put16(header, quint32(bpp)), put32(header, compression);
+        put32(header, quint32(pixels.size()));
+        for (int i = 0; i < 4; ++i)
+            put32(header, 0);
+    }
+    QByteArray masksBytes;
+    for (quint32 mask : masks)
+        put32(masksBytes, mask);
+    if (headerSize > 40) {
+        header += masksBytes;
+        masksBytes.clear();
+        header += QByteArray(headerSize - header.size(), '\0');
+    }
+    QByteArray file = "BM";
+    const quint32 offset = quint32(14 + header.size() + masksBytes.size());
+    put32(file, offset + quint32(pixels.size()));
+    put32(file, 0);
+    put32(file, offset);
+    return file + header + masksBytes + pixels;
+}
+
+} // namespace
+
+TEST(BmpReader, ReadsEveryDepthQtWritesAsDarkAndLightDots)
+{
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QRgb dark;
+        QRgb light;
+    } cases[] = {
+        { "1 bit", QImage::Format_Mono, qRgb(0, 0, 0), qRgb(255, 255, 255) },
+        { "4 bits", QImage::Format_Indexed8, qRgb(0, 0, 128), qRgb(255, 255, 0) },
+        { "8 bits", QImage::Format_Grayscale8, qRgb(40, 40, 40), qRgb(220, 220, 220) },
+        { "24 bits", QImage::Format_RGB32, qRgb(120, 20, 20), qRgb(200, 220, 255) },
+    };
+    for (const auto& c : cases) {
+        QImage image(13, 7, QImage::Format_RGB32);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x)
+                image.setPixel(x, y, patternDot(x, y) ? c.dark : c.light);
+        image = image.convertToFormat(c.format, { c.dark, c.light, qRgb(0, 128, 0) });
+        EXPECT_EQ(BmpReader::read(bmpOf(image)), pattern()) << c.name;
+    }
+}
+
+TEST(BmpReader, ReadsCoreHeadersTopDownRowsAndColourMasks)
+{
+    const auto bgr
+        = [](bool black) { return black ? QByteArray("\x10\x00\x00", 3) : QByteArray("\xff\xff\xff"); };
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        { "core header", handMade(12, 24, 0, false, {}, bgr) },
+        { "top-down", handMade(40, 24, 0, true, {}, bgr) },
+        { "16 bits 5-6-5 after the header",
+            handMade(40, 16, 3, false, { 0xf800, 0x07e0, 0x001f },
+                [](bool black) { return black ? QByteArray(2, '\0') : QByteArray("\xff\xff"); }) },
+        // Light dots drawn black but fully transparent: paper.
+        { "32 bits with alpha in a v5 header",
+            handMade(124, 32, 3, false, { 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000 },
+                [](bool black) { return black ? QByteArray("\0\0\0\xff", 4) : QByteArray(4, '\0'); }) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BmpReader::read(c.file), pattern()) << c.name;
+}
+
+TEST(BmpReader, RefusesWhatIsNotAPlainBitmap)
+{
+    const QByteArray good = handMade(40, 24, 0, false, {},
+        [](bool black) { return black ? QByteArray(3, '\0') : QByteArray("\xff\xff\xff"); });
+    QByteArray rle = good;
+    rle[30] = 1;
+    QByteArray empty = good;
+    empty[18] = 0;
+    QByteArray huge = good;
+    huge.replace(18, 8, QByteArray("\x40\x9c\x00\x00\x40\x9c\x00\x00", 8)); // 40000 x 40000
+    QByteArray twoBits = good;
+    twoBits[28] = 2;
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* says;
+    } cases[] = {
+        { "not a bitmap", QByteArray("GIF89a"), "não começa por \"BM\"" },
+        { "header cut", good.left(20), "arquivo truncado" },
+        { "pixels cut", good.chopped(5), "arquivo truncado" },
+        { "run-length", rle, "compressão RLE" },
+        { "no width", empty, "tamanho 0 x 7" },
+        { "huge", huge, "tamanho 40000 x 40000" },
+        { "2 bits", twoBits, "2 bits por ponto" },
+    };
+    for (const auto& c : cases) {
+        try {
+            BmpReader::read(c.file);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const PrintFailure& failure) {
+            EXPECT_TRUE(failure.message().contains(QString::fromUtf8(c.says)))
+                << c.name << ": " << failure.message().toStdString();
+        }
+    }
+}
+
+TEST(RawLogoRenderer, PlacesThePictureAsTheCanvasStretchesIt)
+{
+    const MonoBitmap corner = dotsFrom({ "#.", ".." });
+    const struct {
+        const char* name;
+        int left, top, right, bottom;
+        QStringList page;
+    } cases[] = {
+        { "as it is", 0, 0, 2, 2, { "#.", ".." } },
+        { "right edge first: mirrored", 2, 0, 0, 2, { ".#", ".." } },
+        { "bottom edge first: upside down", 0, 2, 2, 0, { "..", "#." } },
+        { "stretched and moved", 1, 1, 5, 5, { ".....", ".##..", ".##..", ".....", "....." } },
+        { "left of the page", -1, 0, 1, 2, { ".", "." } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogoDecoder::picture(RawLogoRenderer::place(corner, c.left, c.top, c.right, c.bottom)),
+            LogoDecoder::picture(dotsFrom(c.page)))
+            << c.name;
+}
+
+TEST(RawLogoRenderer, EachLanguageDecodesBackToThePage)
+{
+    const MonoBitmap page = pattern();
+    const struct {
+        PrinterLanguage language;
+        MonoBitmap (*decode)(const QByteArray&);
+    } cases[] = {
+        { PrinterLanguage::Epson, LogoDecoder::escp },
+        { PrinterLanguage::Rima, LogoDecoder::escp },
+        { PrinterLanguage::Grafico, LogoDecoder::escp },
+        { PrinterLanguage::Bobina, LogoDecoder::escPos },
+        { PrinterLanguage::HP, LogoDecoder::pcl },
+    };
+    for (const auto& c : cases) {
+        const MonoBitmap decoded = c.decode(RawLogoRenderer::render(c.language, page));
+        EXPECT_EQ(LogoDecoder::crop(decoded, page.width, page.height), page)
+            << printerLanguageName(c.language).toStdString();
+        EXPECT_TRUE(LogoDecoder::blankBeyond(decoded, page.width, page.height));
+    }
 }

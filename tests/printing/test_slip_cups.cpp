@@ -91,11 +91,8 @@ class SlipCups : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (CupsTestServer::cupsd().isEmpty())
-            return;
-        server = new CupsTestServer;
-        startError = server->start();
-        if (!startError.isEmpty())
+        server = CupsTestServer::startForSuite(startError);
+        if (!server || !startError.isEmpty())
             return;
         for (const char* raw : { "BEMATECH_MP4200", "EPSON_LX300_TEST", "EPSON_PARADA", "EPSON_QUEBRADA",
                  "EPSON_REJEITA", "EPSON_RETIDA", "PCL_OFFICE", "RIMA_XT180", "SALA_FUNDOS" })

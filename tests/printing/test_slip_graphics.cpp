@@ -3,6 +3,7 @@
 #include "LogoDecoder.h"
 #include "ScriptedInteraction.h"
 
+#include "printing/AdminPrinting.h"
 #include "printing/ImprimirGeral.h"
 #include "printing/PrintQueues.h"
 #include "printing/PrintServices.h"
@@ -18,6 +19,7 @@
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,11 +68,8 @@ class SlipGraphics : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (CupsTestServer::cupsd().isEmpty())
-            return;
-        server = new CupsTestServer;
-        startError = server->start();
-        if (!startError.isEmpty())
+        server = CupsTestServer::startForSuite(startError);
+        if (!server || !startError.isEmpty())
             return;
         for (const char* raw : { "DR700_CAIXA", "EPSON_LX300_TEST" })
             server->addRawQueue(QString::fromLatin1(raw));
@@ -226,4 +225,30 @@ TEST_F(SlipGraphics, UnreadableLogoLeavesTheSlipPrintedAndShowsTheFailure)
     const QList<QByteArray> received = jobs("EPSON_LX300_TEST");
     ASSERT_EQ(received.size(), 1);
     EXPECT_TRUE(received.first().startsWith("\x1b@"));
+}
+
+TEST_F(SlipGraphics, AdminPrintTestDrawsOnGraphicsQueues)
+{
+    QString text, errors;
+    QTextStream out(&text), err(&errors);
+    EXPECT_EQ(adminPrintTest({ "EPSON_USB" }, out, err, &graphics), 0) << errors.toStdString();
+    EXPECT_EQ(text, "Slip de teste enviado para EPSON_USB_TM (GRAFICO).\n");
+    const QByteArray pdf = server->pdf(QStringLiteral("EPSON_USB_TM"));
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("PD No: 1 | No Cliente: 1")));
+
+    // The tool as store IT runs it, over ssh: no display and no Qt platform chosen.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+    QProcess admin;
+    admin.setProcessEnvironment(environment);
+    admin.start(
+        QStringLiteral(ORVALINTE_ADMIN), { QStringLiteral("print-test"), QStringLiteral("EPSON_HP") });
+    ASSERT_TRUE(admin.waitForFinished(60000));
+    EXPECT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    EXPECT_EQ(admin.readAllStandardOutput(), "Slip de teste enviado para EPSON_HP_LASER (GRAFICO).\n");
+    const QByteArray drawn = server->pdf(QStringLiteral("EPSON_HP_LASER"));
+    ASSERT_TRUE(drawn.startsWith("%PDF"));
+    EXPECT_TRUE(pdfText(drawn).contains(QStringLiteral("Vendedor: TESTE DE IMPRESSAO")));
 }

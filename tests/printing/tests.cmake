@@ -5,11 +5,16 @@ orvalinte_add_test(conclusion_slip_content
   SOURCES printing/test_slip_content.cpp printing/LogoDecoder.cpp printing/LogoDecoder.h
   LIBS Qt6::Gui)
 orvalinte_add_test(conclusion_slip_cups
-  SOURCES printing/test_slip_cups.cpp printing/CupsTestServer.cpp printing/CupsTestServer.h
+  SOURCES printing/test_slip_cups.cpp
     printing/LogoDecoder.cpp printing/LogoDecoder.h
   LIBS Qt6::Gui
 )
 orvalinte_add_test(conclusion_slip_graphics GUI
-  SOURCES printing/test_slip_graphics.cpp printing/CupsTestServer.cpp printing/CupsTestServer.h
+  SOURCES printing/test_slip_graphics.cpp
     printing/LogoDecoder.cpp printing/LogoDecoder.h
 )
+if(TARGET conclusion_slip_graphics)
+  # The admin tool itself is run too: its print-test draws through Qt's printer.
+  add_dependencies(conclusion_slip_graphics orvalinte-admin)
+  target_compile_definitions(conclusion_slip_graphics PRIVATE ORVALINTE_ADMIN="$<TARGET_FILE:orvalinte-admin>")
+endif()

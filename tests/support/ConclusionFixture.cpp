@@ -30,6 +30,8 @@ ConclusionFixture::ConclusionFixture(
     m_conclusao
         = std::make_unique<Conclusao>(*m_station, clock, [this](const SessionState& s, const SlipRecords& r) {
               slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
+              if (alsoPrint)
+                  alsoPrint(s, r);
           });
     m_conclusao->reconnect = [this, viaPort] {
         FbConnection& c = m_station->MD->ZConnection1;

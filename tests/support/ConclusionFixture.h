@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
         QVariant preVendasDataEmissao;
     };
     std::vector<Slip> slips;
+    // Also prints each slip after recording it, when set (a real slip printer).
+    Conclusao::PrintSlip alsoPrint;
 
     // Every row of the tables a conclusion writes (and CadProdutos), as text, by table.
     static QMap<QString, QStringList> snapshot(FbConnection& connection);

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -138,14 +140,9 @@ void LoopbackProxy::acceptLoop()
             ::close(client);
             continue;
         }
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(m_targetPort);
-        if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        const int server = connectToTarget();
+        if (server < 0) {
             ::close(client);
-            ::close(server);
             continue;
         }
         noDelay(client);
@@ -157,6 +154,26 @@ void LoopbackProxy::acceptLoop()
         m_links.push_back(link);
         m_threads.emplace_back([this, link] { relay(link); });
     }
+}
+
+int LoopbackProxy::connectToTarget() const
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo("localhost", std::to_string(m_targetPort).c_str(), &hints, &found) != 0)
+        return -1;
+    int fd = -1;
+    for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd;
 }
 
 void LoopbackProxy::relay(const std::shared_ptr<Link>& link)

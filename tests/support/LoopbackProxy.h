@@ -8,10 +8,11 @@
 #include <vector>
 
 // A TCP relay on 127.0.0.1 in front of a local server port (the Firebird server by default),
-// on threads of its own so that a blocking client in the test's thread can talk through it.
-// It can delay every chunk each way, cut every link once the client has sent a given number
-// of bytes, throw away the server's answer to a given request, and counts bytes and
-// request/answer turns.
+// reached at the first address of "localhost" that answers (127.0.0.1, or only [::1] on a
+// stock Debian 12, where the server binds to localhost's first address), on threads of its own so that a
+// blocking client in the test's thread can talk through it. It can delay every chunk each way, cut every link
+// once the client has sent a given number of bytes, throw away the server's answer to a request, and counts
+// bytes and request/answer turns.
 class LoopbackProxy {
 public:
     explicit LoopbackProxy(uint16_t targetPort = 3050, int delayMsEachWay = 0);
@@ -48,6 +49,7 @@ private:
     void acceptLoop();
     void relay(const std::shared_ptr<Link>& link);
     void closeAll();
+    int connectToTarget() const;
 
     uint16_t m_targetPort;
     int m_delayMs;

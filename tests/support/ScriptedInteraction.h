@@ -39,7 +39,8 @@ public:
     std::function<void()> onLogin;
     std::function<void()> onSearchClient;
     std::function<void()> onRegisterClient;
-    // What the user does while a flow lets events through.
+    // Runs at each event turn (it may throw FlowStopped, as the application does once it
+    // has been asked to end).
     std::function<void()> onProcessEvents;
 
     int logins = 0;

@@ -17,13 +17,22 @@ QString CupsTestServer::cupsd()
     return found;
 }
 
+CupsTestServer* CupsTestServer::startForSuite(QString& error)
+{
+    if (cupsd().isEmpty())
+        return nullptr;
+    auto* server = new CupsTestServer;
+    error = server->start();
+    return server;
+}
+
 CupsTestServer::CupsTestServer()
     : m_dir(QDir::tempPath() + QStringLiteral("/orvalinte-cups-XXXXXX"))
 {
-    // ctest names the source folder; run by hand, the script is found beside this file.
+    // ctest names the source folder; run by hand, the one this was built from.
     QString source = qEnvironmentVariable("ORVALINTE_SOURCE_DIR");
     if (source.isEmpty())
-        source = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../.."));
+        source = QStringLiteral(ORVALINTE_SOURCE_DIR_DEFAULT);
     m_script = QDir(source).filePath(QStringLiteral("scripts/cups-test-env.sh"));
 }
 

@@ -13,6 +13,10 @@ public:
     // Where cupsd is, or empty when it is not installed (the only reason to skip).
     static QString cupsd();
 
+    // For a suite's set-up: a server, started (else `error` says why), or null when cupsd is
+    // not installed.
+    static CupsTestServer* startForSuite(QString& error);
+
     CupsTestServer();
     ~CupsTestServer();
     CupsTestServer(const CupsTestServer&) = delete;

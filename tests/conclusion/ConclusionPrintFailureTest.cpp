@@ -1,0 +1,117 @@
+// A slip that does not print after a real conclusion: the salesperson is told how to get it
+// again, and what the conclusion recorded stays recorded.
+#include "ConclusionDatabase.h"
+#include "ConclusionFixture.h"
+#include "CupsTestServer.h"
+
+#include "data/FbConnection.h"
+#include "printing/ImprimirGeral.h"
+#include "printing/PrintServices.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Position { OR = 0, VL, PD, NF, CF, FO };
+
+class ConclusionPrintFailureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        pdv = ConclusionDatabase::pdv(QStringLiteral("printfail-pdv")).release();
+        server = CupsTestServer::startForSuite(startError);
+        if (!server || !startError.isEmpty())
+            return;
+        for (const char* raw : { "EPSON_BALCAO", "EPSON_PARADA", "EPSON_REJEITA" })
+            server->addRawQueue(QString::fromLatin1(raw));
+        server->disableQueue(QStringLiteral("EPSON_PARADA"));
+        server->rejectJobs(QStringLiteral("EPSON_REJEITA"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+        delete pdv;
+    }
+
+    void SetUp() override
+    {
+        if (!server)
+            GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
+        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        db = ConclusionDatabase::backOffice(QStringLiteral("printfail-bo"));
+        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
+        f->alsoPrint = [this](const SessionState& session, const SlipRecords& records) {
+            ImprimirOperacao(session, records, services, f->ui, QString());
+        };
+    }
+    void TearDown() override
+    {
+        f.reset();
+        db.reset();
+    }
+
+    int rows(const char* table, const QString& where = {})
+    {
+        return db->admin()
+            .query(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)
+                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+            .rows[0][0]
+            .toInt();
+    }
+
+    static inline ConclusionDatabase* pdv = nullptr;
+    static inline CupsTestServer* server = nullptr;
+    static inline QString startError;
+
+    PrintServices services;
+    std::unique_ptr<ConclusionDatabase> db;
+    std::unique_ptr<ConclusionFixture> f;
+};
+
+TEST_F(ConclusionPrintFailureTest, FailedSlipIsSaidAndTheSaleStaysRecorded)
+{
+    const struct {
+        const char* name;
+        const char* printer;
+        bool schedulerDown;
+        const char* reason;
+    } cases[] = {
+        { "stopped queue", "EPSON_PARADA", false, "A impressora EPSON_PARADA está parada" },
+        { "rejecting queue", "EPSON_REJEITA", false,
+            "A impressora EPSON_REJEITA não está aceitando trabalhos" },
+        { "scheduler down", "EPSON_BALCAO", true, "O serviço de impressão (CUPS) não responde" },
+    };
+    for (const auto& c : cases) {
+        if (c.schedulerDown) {
+            ASSERT_TRUE(server->stop().isEmpty());
+        }
+        f->ui.messages.clear();
+        f->session().PrinterName = QString::fromLatin1(c.printer);
+        f->add("TINTAS", "40001", 1);
+        const int preSales = rows("PreVendas");
+        f->conclude(PD);
+        ASSERT_EQ(f->ui.messages.size(), 1) << c.name << ": " << f->ui.errors.join('|').toStdString();
+        const QString& said = f->ui.messages.first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Falha ao imprimir a operação!\n"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.reason))) << said.toStdString();
+        EXPECT_TRUE(
+            said.endsWith(QStringLiteral("Use Reimprimir Pré-Venda quando a impressora estiver pronta.")))
+            << said.toStdString();
+        // Recorded as if the slip had printed, and the station ready for the next sale.
+        EXPECT_EQ(rows("PreVendas"), preSales + 1) << c.name;
+        EXPECT_EQ(rows("Vendas", QStringLiteral("NumeroVenda = %1").arg(f->session().NextSaleNumber)), 1)
+            << c.name;
+        EXPECT_EQ(f->listCount(), 0) << c.name;
+        EXPECT_TRUE(f->session().SellerName.isEmpty()) << c.name;
+        if (!c.schedulerDown) {
+            EXPECT_TRUE(server->activeJobs(QString::fromLatin1(c.printer)).isEmpty()) << c.name;
+        }
+    }
+    startError = server->start();
+    ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+}
+
+} // namespace
