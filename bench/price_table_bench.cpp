@@ -12,6 +12,7 @@
 #include "Figures.h"
 #include "ScriptedInteraction.h"
 #include "TestHome.h"
+#include "Timing.h"
 
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -68,38 +69,6 @@ void fill(FbConnection& db, int products)
     }
     tx.commit();
 }
-
-struct Stats {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median() const { return pct(0.5); }
-    double p95() const { return pct(0.95); }
-    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    double pct(double p) const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s[std::min(s.size() - 1, size_t(std::lround(p * double(s.size() - 1))))];
-    }
-};
-
-// Runs the event loop until the condition holds: unlike QTest::qWaitFor it does not sleep
-// between looks, so the time measured is the screen's and not the wait's.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // The statement the search sends, all rows fetched (what the data layer does).
 double bare(FbConnection& db, const ProductSearch::Request& sent)
@@ -247,31 +216,8 @@ int main(int argc, char** argv)
     for (const Scenario& sc : scenarios) {
         QLineEdit* edit = form.field(sc.field);
         for (int rep = 0; rep < 3; ++rep)
-            for (const QString& word : sc.words) {
-                edit->setFocus();
-                edit->clear();
-                QElapsedTimer clock;
-                clock.start();
-                std::vector<double> posted;
-                int echoed = 0;
-                auto c = QObject::connect(edit, &QLineEdit::textChanged, [&] {
-                    if (echoed < int(posted.size()))
-                        echo.add(elapsedMs(clock) - posted[size_t(echoed++)]);
-                });
-                for (const QChar ch : word) {
-                    const QString t(ch);
-                    const int key = ch == QLatin1Char(' ') ? int(Qt::Key_Space) : ch.toUpper().unicode();
-                    posted.push_back(elapsedMs(clock));
-                    QCoreApplication::postEvent(
-                        edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
-                    QCoreApplication::postEvent(
-                        edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, t));
-                    QTest::qWait(25);
-                }
-                (void)QTest::qWaitFor([&] { return echoed == int(posted.size()); }, 5000);
-                QObject::disconnect(c);
-                QTest::qWait(700); // the last search ends before the next word
-            }
+            for (const QString& word : sc.words)
+                typeMeasuringEcho(edit, word, echo, 700);
     }
     Figures::print(
         "\nkeystroke echo while searches run: median %.2f ms, p95 %.2f ms, longest %.2f ms (%zu keys)\n",

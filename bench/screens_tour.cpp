@@ -4,9 +4,12 @@
 //
 //   DISPLAY=:91 build/bench/screens_tour docs
 //
-// Used for docs/main-screen.png and docs/price-table.png.
+// Used for docs/main-screen.png, docs/price-table.png and docs/printer-dialog.png (with
+// Qt's translations: the package qt6-translations-l10n).
 
 #include "app/MenuPrincipal.h"
+#include "app/ModuloDados_Comum.h"
+#include "app/QtTranslations.h"
 #include "app/WidgetInteraction.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
@@ -46,6 +49,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalinte"));
+    installQtTranslations(app, InstallPaths::fromEnvironment());
     // The store's regional settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
@@ -80,5 +84,15 @@ int main(int argc, char** argv)
     station.labels.setPrinter(QStringLiteral("Impressora: EPSON_LX300"));
     menu.grid()->setCurrentIndex(menu.grid()->model()->index(1, 1));
     shoot(out + QStringLiteral("/main-screen.png"));
+
+    // The start-up printer choice over the main screen, Qt's own texts in Portuguese.
+    ModuloDados_Comum comum;
+    menu.setComum(&comum);
+    QTimer::singleShot(1200, [&] {
+        shoot(out + QStringLiteral("/printer-dialog.png"));
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    menu.Timer1Timer();
     return 0;
 }

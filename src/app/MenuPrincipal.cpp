@@ -10,6 +10,7 @@
 #include "station/Interaction.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/HoverPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Transparencia.h"
@@ -249,6 +250,7 @@ void TMenuPrincipalForm1::buildLayout()
     connect(image1, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image1Click);
 
     m_grid = new QTableView(m_panel10);
+    FittingHeaderView::install(m_grid);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setFont(tahoma(19));
     m_grid->resize(kGridDesignWidth, 400);

@@ -1,6 +1,7 @@
 #include "app/BackgroundWait.h"
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
+#include "app/QtTranslations.h"
 #include "app/StationApplication.h"
 #include "app/WidgetInteraction.h"
 #include "clients/ui/CadClientes.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
 {
     StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalinte"));
+    installQtTranslations(app, InstallPaths::fromEnvironment());
 
     WidgetInteraction ui;
     app.showError = [&ui](const QString& text) { ui.error(text); };

@@ -1,7 +1,5 @@
 #include "clients/LocalizarClientesModel.h"
 
-#include "data/Dataset.h"
-
 const QList<LocalizarClientesModel::Column>& LocalizarClientesModel::columns()
 {
     static const QList<Column> list = {
@@ -14,25 +12,6 @@ const QList<LocalizarClientesModel::Column>& LocalizarClientesModel::columns()
         { QStringLiteral("BAIRRO_NF"), QStringLiteral("Bairro"), 194, Qt::AlignCenter },
     };
     return list;
-}
-
-LocalizarClientesModel::LocalizarClientesModel(const Dataset& clients, QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_clients(clients)
-{
-}
-
-void LocalizarClientesModel::refresh()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-int LocalizarClientesModel::rowCount(const QModelIndex& parent) const
-{
-    if (parent.isValid() || !m_clients.isOpen())
-        return 0;
-    return m_clients.recordCount();
 }
 
 int LocalizarClientesModel::columnCount(const QModelIndex& parent) const
@@ -49,11 +28,7 @@ QVariant LocalizarClientesModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(c.alignment);
     if (role != Qt::DisplayRole)
         return {};
-    const FbResult& r = m_clients.result();
-    const int i = r.indexOf(c.field);
-    if (i < 0)
-        return {};
-    return r.rows[size_t(index.row())][i].toString();
+    return value(index.row(), c.field).toString();
 }
 
 QVariant LocalizarClientesModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,8 +1,10 @@
 #include "clients/LocalizarClientesSearch.h"
 
 #include "clients/Comum.h"
+#include "clients/LocalizarClientesModel.h"
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"
+#include "data/Dataset.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 
@@ -11,20 +13,45 @@
 LocalizarClientesSearch::LocalizarClientesSearch(Station& station, Interaction& ui)
     : m_station(station)
     , m_ui(ui)
+    , m_query(std::make_unique<BackgroundQuery>(station.MD->ZConnection1.client(),
+          station.MD->backOfficeParams(), QStringLiteral("ZConnection1_Clientes")))
+    , m_list(std::make_unique<LocalizarClientesModel>(m_query.get()))
 {
+    QObject::connect(m_list.get(), &LocalizarClientesModel::searchFailed, m_list.get(),
+        [this](const QString& message) { m_ui.error(message); });
 }
+
+LocalizarClientesSearch::~LocalizarClientesSearch() = default;
 
 Dataset& LocalizarClientesSearch::clients() const { return m_station.MD->ZQyCadClientes; }
 
-void LocalizarClientesSearch::closeList() { clients().close(); }
-
-void LocalizarClientesSearch::run(const QString& line, const QVariant& par0)
+void LocalizarClientesSearch::closeList()
 {
-    try {
-        clients().openWith({ line }, { par0 });
-    } catch (const DatabaseError& e) {
-        m_ui.error(e.message());
-    }
+    clients().close();
+    m_list->clear();
+}
+
+void LocalizarClientesSearch::start(std::vector<BackgroundQuery::Step> steps)
+{
+    m_query->start([steps = std::move(steps)] { return steps; });
+}
+
+std::vector<BackgroundQuery::Step> LocalizarClientesSearch::byName(const QString& text)
+{
+    return { { { QStringLiteral("SELECT * FROM CadClientes WHERE Nome Like :Par0") },
+                 { likePattern({}, text, QStringLiteral("%"), kNomeLength) } },
+        { { QStringLiteral("SELECT * FROM CadClientes WHERE Fantasia Like :Par0") },
+            { likePattern(QStringLiteral("%"), text, QStringLiteral("%"), kFantasiaLength) } } };
+}
+
+std::vector<BackgroundQuery::Step> LocalizarClientesSearch::byCode(int code)
+{
+    return { { { QStringLiteral("SELECT * FROM CadClientes WHERE (CodCliente) = :Par0") }, { code } } };
+}
+
+std::vector<BackgroundQuery::Step> LocalizarClientesSearch::byCnpj(const QString& maskedText)
+{
+    return { { { QStringLiteral("SELECT * FROM CadClientes WHERE CPF_CNPJ = :Par0") }, { maskedText } } };
 }
 
 std::optional<int> LocalizarClientesSearch::clientCode(const QString& text)
@@ -62,37 +89,43 @@ void LocalizarClientesSearch::searchByName(const QString& text)
     if (text.isEmpty())
         return;
     if (!HasNoLetter(text)) {
-        run(QStringLiteral("SELECT * FROM CadClientes WHERE Nome Like :Par0"),
-            likePattern({}, text, QStringLiteral("%"), kNomeLength));
-        if (clients().isOpen() && clients().isEmpty())
-            run(QStringLiteral("SELECT * FROM CadClientes WHERE Fantasia Like :Par0"),
-                likePattern(QStringLiteral("%"), text, QStringLiteral("%"), kFantasiaLength));
+        start(byName(text));
         return;
     }
-    // The list empties before the text is read as a number, so a text that is not one
-    // leaves no stale result behind its message.
-    clients().close();
     const std::optional<int> code = clientCode(text);
     if (!code) {
+        // The list empties before the message, so a text that is not a number leaves no
+        // stale result behind it.
+        m_list->clear();
         m_ui.error(invalidCodeMessage(text));
         return;
     }
-    run(QStringLiteral("SELECT * FROM CadClientes WHERE (CodCliente) = :Par0"), *code);
+    start(byCode(*code));
 }
 
 void LocalizarClientesSearch::searchByCnpj(const QString& maskedText)
 {
     if (!MaskedText::holdsDigit(maskedText))
         return;
-    run(QStringLiteral("SELECT * FROM CadClientes WHERE CPF_CNPJ = :Par0"), maskedText);
+    start(byCnpj(maskedText));
 }
 
 bool LocalizarClientesSearch::choose(int row)
 {
-    Dataset& q = clients();
-    if (!q.isOpen() || q.isEmpty())
+    if (!m_list->isOpen() || m_list->rowCount() == 0)
         return false;
-    q.setRecNo(row >= 0 && row < q.recordCount() ? row : 0);
+    if (row < 0 || row >= m_list->rowCount())
+        row = 0;
+    const QVariant code = m_list->value(row, QStringLiteral("CODCLIENTE"));
+    try {
+        clients().openWith(byCode(code.toInt()).front().lines, { code.toInt() });
+    } catch (const DatabaseError& e) {
+        m_ui.error(e.message());
+        return false;
+    }
+    // A client deleted at another station since the list was read cannot be chosen.
+    if (clients().isEmpty())
+        return false;
     m_station.session.ClientChoice = QStringLiteral("S");
     return true;
 }

@@ -1,22 +1,32 @@
 #pragma once
 
+#include "data/BackgroundQuery.h"
+
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class Dataset;
 class Interaction;
+class LocalizarClientesModel;
 class Station;
 
-// The searches behind the client search screen, on the shared client query
-// MD.ZQyCadClientes, which stays open after the screen has gone: the conclusion reads
-// the chosen client from its current row.
+// The searches behind the client search screen. They run in the background on a
+// connection of their own (a keystroke never waits for the search before it, and the next
+// key cancels it), and their rows go to list(), first page first. "OK" opens the shared
+// client query MD.ZQyCadClientes on the chosen client, so that the conclusion finds it
+// as the query's current row after the screen has gone.
 class LocalizarClientesSearch {
 public:
     LocalizarClientesSearch(Station& station, Interaction& ui);
+    ~LocalizarClientesSearch();
 
     Dataset& clients() const;
+    LocalizarClientesModel& list() const { return *m_list; }
+    BackgroundQuery& query() const { return *m_query; }
 
-    // The screen opens on an empty list.
+    // The screen opens on an empty list, the shared query closed.
     void closeList();
 
     // By name (prefix), then trade name (anywhere), or by code when the text has no
@@ -26,11 +36,16 @@ public:
     // By the whole document text with its separators; nothing while no position is filled.
     void searchByCnpj(const QString& maskedText);
 
-    // "OK": with a non-empty open list, row becomes the query's current row and the
+    // "OK": with a non-empty list, the shared query is opened on the client of `row` and the
     // answer is "S". False (and nothing changed) otherwise.
     bool choose(int row);
     // "Cadastrar": the answer is "N".
     void chooseRegister();
+
+    // The statements a search sends, in order until one finds a row.
+    static std::vector<BackgroundQuery::Step> byName(const QString& text);
+    static std::vector<BackgroundQuery::Step> byCode(int code);
+    static std::vector<BackgroundQuery::Step> byCnpj(const QString& maskedText);
 
     // The LIKE pattern of a typed text for a column of `columnLength` characters. The server
     // takes the parameter at the column's length and fails with "string right truncation"
@@ -46,8 +61,10 @@ public:
     static QString invalidCodeMessage(const QString& text);
 
 private:
-    void run(const QString& line, const QVariant& par0);
+    void start(std::vector<BackgroundQuery::Step> steps);
 
     Station& m_station;
     Interaction& m_ui;
+    std::unique_ptr<BackgroundQuery> m_query;
+    std::unique_ptr<LocalizarClientesModel> m_list;
 };

@@ -356,9 +356,12 @@ DatabaseError FbConnection::statementError(DatabaseError error, qint64 startedMs
     // The server counts the wait in whole-second ticks from its next tick on: a wait of N
     // seconds runs out after more than N - 1 of them (measured: 1.95-1.98 s for 2, 2.90-2.97 s
     // for 3), so a conflict that took longer than that was the time-out.
-    if (m_lockTimeout <= 0 || !error.isUpdateConflict())
-        return error;
-    if (steadyMs() - startedMs >= qint64(m_lockTimeout - 1) * 1000)
+    if (m_lockTimeout > 0 && error.isUpdateConflict()
+        && steadyMs() - startedMs >= qint64(m_lockTimeout - 1) * 1000)
         error.markLockTimeout();
+    if (error.isLockTimeout())
+        ++m_counters.lockTimeouts;
+    else if (error.isUpdateConflict())
+        ++m_counters.conflicts;
     return error;
 }

@@ -92,6 +92,10 @@ public:
         std::atomic<qint64> executions { 0 };
         std::atomic<qint64> fetches { 0 };
         std::atomic<qint64> prepares { 0 };
+        // Statements that met a row another transaction had changed (update conflicts), and
+        // those whose wait for a held row ran out.
+        std::atomic<qint64> conflicts { 0 };
+        std::atomic<qint64> lockTimeouts { 0 };
     };
     Counters& counters() { return m_counters; }
 
@@ -120,7 +124,7 @@ private:
     int m_lockTimeout = 0;
     std::optional<FbConnectParams> m_opened;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
-    Counters m_counters;
+    mutable Counters m_counters;
 };
 
 // An explicit transaction that rolls back when it goes out of scope uncommitted.

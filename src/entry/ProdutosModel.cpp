@@ -10,14 +10,9 @@ const char* const kColumnNames[ProdutosModel::ColumnCount]
 }
 
 ProdutosModel::ProdutosModel(ProductSearch* search, QObject* parent)
-    : QAbstractTableModel(parent)
+    : BackgroundResultModel(search, parent)
     , m_search(search)
 {
-    if (m_search) {
-        connect(m_search, &ProductSearch::resultReady, this, &ProdutosModel::onResult);
-        connect(m_search, &ProductSearch::rowsFetched, this, &ProdutosModel::onRows);
-        connect(m_search, &ProductSearch::failed, this, &ProdutosModel::onFailed);
-    }
 }
 
 void ProdutosModel::search(ProductSearch::Field field, const QString& text)
@@ -26,75 +21,11 @@ void ProdutosModel::search(ProductSearch::Field field, const QString& text)
         m_search->search(field, text);
 }
 
-void ProdutosModel::clear()
+void ProdutosModel::columnsChanged(const QStringList& columns)
 {
-    beginResetModel();
-    m_rows.clear();
-    m_open = false;
-    m_more = false;
-    m_fetching = false;
-    m_generation = 0;
-    endResetModel();
-    if (m_search)
-        m_ignoreUpTo = m_search->latest();
-}
-
-void ProdutosModel::onResult(
-    quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more)
-{
-    if (!m_search || generation != m_search->latest() || generation <= m_ignoreUpTo)
-        return;
-    beginResetModel();
     for (int c = 0; c < ColumnCount; ++c)
         m_index[c] = int(columns.indexOf(QString::fromLatin1(kColumnNames[c])));
     m_codGrupo = int(columns.indexOf(QStringLiteral("CODGRUPO")));
-    m_rows = rows;
-    m_generation = generation;
-    m_open = true;
-    m_more = more;
-    m_fetching = false;
-    endResetModel();
-    Q_EMIT resultShown(generation);
-}
-
-void ProdutosModel::onRows(quint64 generation, const std::vector<QVariantList>& rows, bool more)
-{
-    m_fetching = false;
-    if (generation != m_generation || !m_open)
-        return;
-    m_more = more;
-    if (rows.empty())
-        return;
-    const int first = int(m_rows.size());
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
-    endInsertRows();
-}
-
-void ProdutosModel::onFailed(quint64 generation, const QString& message)
-{
-    m_fetching = false;
-    if (!m_search || generation != m_search->latest() || generation <= m_ignoreUpTo)
-        return;
-    Q_EMIT searchFailed(message);
-}
-
-bool ProdutosModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_open && m_more && !m_fetching;
-}
-
-void ProdutosModel::fetchMore(const QModelIndex& parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    m_fetching = true;
-    m_search->fetchMore(m_generation);
-}
-
-int ProdutosModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int ProdutosModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -102,9 +33,9 @@ int ProdutosModel::columnCount(const QModelIndex& parent) const { return parent.
 QVariant ProdutosModel::value(int row, int column) const
 {
     const int i = column >= 0 && column < ColumnCount ? m_index[column] : -1;
-    if (row < 0 || row >= int(m_rows.size()) || i < 0)
+    if (row < 0 || row >= rowCount() || i < 0)
         return {};
-    return m_rows[size_t(row)].value(i);
+    return rowAt(row).value(i);
 }
 
 QVariant ProdutosModel::data(const QModelIndex& index, int role) const
@@ -156,9 +87,9 @@ QVariant ProdutosModel::headerData(int section, Qt::Orientation orientation, int
 ProductRow ProdutosModel::product(int row) const
 {
     ProductRow p;
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= rowCount())
         return p;
-    const QVariantList& r = m_rows[size_t(row)];
+    const QVariantList& r = rowAt(row);
     auto text = [&](int i) { return i >= 0 && !r.value(i).isNull() ? r.value(i).toString() : QString(); };
     p.CODGRUPO = text(m_codGrupo);
     p.CODPRODUTO = text(m_index[CodProduto]);

@@ -40,7 +40,8 @@ public:
     static void printRaw(const QString& printer, const QString& title, const QByteArray& data,
         const std::function<void()>& waiting);
     // Runs `submit`, which hands one job to `printer` some other way (Qt's printer), then
-    // finds that job on the queue and follows it. A submission that leaves no job fails.
+    // finds that job on the queue and follows it. A submission that leaves no job fails when
+    // the queue refuses jobs (without job history a finished job leaves none either).
     static void printThrough(
         const QString& printer, const std::function<void()>& submit, const std::function<void()>& waiting);
 };

@@ -106,8 +106,8 @@ QueueState queueState(const QString& printer)
 }
 
 // Why `printer` did not take a job, in the queue's own terms where it can say; else `step`
-// with the scheduler's error, when `cupsSaid`.
-[[noreturn]] void refused(const QString& printer, const QString& step, bool cupsSaid = true)
+// with the scheduler's error.
+[[noreturn]] void refused(const QString& printer, const QString& step)
 {
     if (unreachable())
         throw PrintFailure(schedulerDown());
@@ -117,8 +117,7 @@ QueueState queueState(const QString& printer)
         throw PrintFailure(withDetail(
             QStringLiteral("A impressora ") + printer + QStringLiteral(" não está aceitando trabalhos"),
             state.message));
-    throw PrintFailure(QStringLiteral("A impressora ") + printer + step
-        + (cupsSaid ? QStringLiteral(": ") + error : QString()));
+    throw PrintFailure(QStringLiteral("A impressora ") + printer + step + QStringLiteral(": ") + error);
 }
 
 void cancel(const QString& printer, int job)
@@ -271,7 +270,12 @@ void PrintQueues::printThrough(
     const int before = lastJob(printer);
     submit();
     const int after = lastJob(printer);
-    if (after <= before)
-        refused(printer, QStringLiteral(" não recebeu o trabalho"), false);
-    follow(printer, after, waiting);
+    if (after > before) {
+        follow(printer, after, waiting);
+        return;
+    }
+    // No new job: refused, or already done and gone on a scheduler that keeps no job history.
+    // Only a queue that says it refuses jobs tells the two apart.
+    if (!queueState(printer).accepting)
+        refused(printer, QStringLiteral(" não recebeu o trabalho"));
 }

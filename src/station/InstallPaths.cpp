@@ -42,6 +42,8 @@ QString InstallPaths::localFile() const { return file(QStringLiteral("TMP/Orvalo
 
 QString InstallPaths::logoFile() const { return file(QStringLiteral("Imagens/Lumi.bmp")); }
 
+QString InstallPaths::translationsFolder() const { return file(QStringLiteral("translations")); }
+
 QString InstallPaths::updaterProgram() const
 {
 #ifdef Q_OS_WIN

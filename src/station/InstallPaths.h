@@ -17,6 +17,7 @@ public:
     QString localFolder() const; // TMP
     QString localFile() const; // TMP/Orvalocal.db3
     QString logoFile() const; // Imagens/Lumi.bmp
+    QString translationsFolder() const; // translations (Qt's own, shipped with a Windows install)
     QString updaterProgram() const; // FTPOrvalinte(.exe)
     // A path inside the folder as the user should read it (native separators).
     static QString display(const QString& path);

@@ -73,12 +73,8 @@ TEST(AdminCheck, SilentServerEndsWithinTheConnectTimeout)
     SilentServer silent(SilentServer::DroppingConnects);
     ASSERT_TRUE(silent.isListening());
     TestDatabase pdv(QStringLiteral("admin-pdv"));
-    FbConnectParams backOffice = pdv.params();
-    backOffice.host = silent.hostName();
     TestHome home;
-    auto config = TestHome::stationConfig(backOffice, pdv.params());
-    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("1");
-    home.writeConfig(config);
+    home.writeConfig(TestHome::unansweredBackOfficeConfig(silent.hostName(), pdv.params(), 1));
     QElapsedTimer clock;
     clock.start();
     const AdminRun run = admin(home.path(), { QStringLiteral("check") });

@@ -29,12 +29,8 @@ TEST(BackgroundWait, SilentBackOfficeKeepsTheScreenAliveAndEndsInItsMessage)
     TestDatabase pdv(QStringLiteral("bgwait-pdv"));
     SilentServer silent(SilentServer::Accepting);
     ASSERT_TRUE(silent.isListening());
-    FbConnectParams backOffice = pdv.params();
-    backOffice.host = silent.hostName();
     TestHome home;
-    auto config = TestHome::stationConfig(backOffice, pdv.params());
-    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");
-    home.writeConfig(config);
+    home.writeConfig(TestHome::unansweredBackOfficeConfig(silent.hostName(), pdv.params(), 2));
 
     QWidget screen;
     screen.resize(400, 300);

@@ -7,3 +7,4 @@ orvalinte_add_test(app_shutdown SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShutdownTest.c
 target_compile_definitions(app_shutdown PRIVATE ORVALINTE_STATION_BIN="$<TARGET_FILE:orvalinte>"
   ORVALINTE_ADMIN_BIN="$<TARGET_FILE:orvalinte-admin>")
 add_dependencies(app_shutdown orvalinte orvalinte-admin)
+orvalinte_add_test(app_qt_translations SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtTranslationsTest.cpp GUI)

@@ -5,6 +5,7 @@
 #include "clients/CadClientesCepLookup.h"
 #include "clients/CadClientesChecks.h"
 #include "clients/CadClientesRecorder.h"
+#include "clients/LocalizarClientesModel.h"
 #include "clients/LocalizarClientesSearch.h"
 #include "clients/MaskedText.h"
 #include "clients/ui/CadClientes.h"
@@ -50,6 +51,20 @@ template <class W> W* child(QWidget& parent, const char* name)
     W* w = parent.findChild<W*>(QString::fromLatin1(name));
     EXPECT_TRUE(w) << name;
     return w;
+}
+
+// Waits until the list shows these clients (the search runs in the background).
+bool listShows(QTableView* grid, QList<int> codes)
+{
+    std::sort(codes.begin(), codes.end());
+    return waitFor([&] {
+        auto* list = static_cast<LocalizarClientesModel*>(grid->model());
+        QList<int> shown;
+        for (int r = 0; r < list->rowCount(); ++r)
+            shown << list->index(r, 0).data().toInt();
+        std::sort(shown.begin(), shown.end());
+        return list->isOpen() && shown == codes;
+    });
 }
 
 void clickPanel(QWidget* panel) { QTest::mouseClick(panel, Qt::LeftButton); }
@@ -110,7 +125,8 @@ TEST_F(ClientScreensTest, TypingANameListsClientsAndOkChoosesTheSelectedRow)
 
         QTest::keyClicks(edit, QStringLiteral("an"));
         EXPECT_EQ(edit->text(), QStringLiteral("AN"));
-        ASSERT_EQ(grid->model()->rowCount(), 2);
+        ASSERT_TRUE(listShows(grid, { 3, 6 }));
+        EXPECT_EQ(grid->currentIndex().row(), 0);
         const QRect second = grid->visualRect(grid->model()->index(1, 2));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
         chosenCode = grid->model()->index(1, 0).data().toInt();
@@ -136,8 +152,8 @@ TEST_F(ClientScreensTest, ASixtyCharacterNameSearchShowsNoError)
         ASSERT_EQ(name.size(), 59);
         typeInto(edit, name + QStringLiteral("x"));
         EXPECT_EQ(edit->text().size(), 60);
-        EXPECT_TRUE(waitFor([&] { return grid->model()->rowCount() == 0; }));
-        QTest::qWait(200);
+        EXPECT_TRUE(listShows(grid, {}));
+        QTest::qWait(300);
         EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
         clickPanel(child<HoverPanel>(form, "PanelClose"));
     });
@@ -159,20 +175,20 @@ TEST_F(ClientScreensTest, NameAndCnpjFieldsClearEachOtherAndCodesThatAreNoNumber
         typeInto(cnpj, QStringLiteral("11222333000181"));
         EXPECT_TRUE(edit->text().isEmpty());
         EXPECT_EQ(cnpj->maskedText(), QStringLiteral("11.222.333/0001-81"));
-        ASSERT_EQ(grid->model()->rowCount(), 1);
-        EXPECT_EQ(grid->model()->index(0, 0).data().toInt(), 7);
+        ASSERT_TRUE(listShows(grid, { 7 }));
 
         // The alphanumeric CNPJ, typed in lower case.
         cnpj->clear();
         typeInto(cnpj, QStringLiteral("12abc34501de35"));
         EXPECT_EQ(cnpj->maskedText(), QStringLiteral("12.ABC.345/01DE-35"));
-        ASSERT_EQ(grid->model()->rowCount(), 1);
-        EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("ALFA NUMÉRICA LTDA"));
+        ASSERT_TRUE(waitFor([&] {
+            return grid->model()->index(0, 2).data().toString() == QStringLiteral("ALFA NUMÉRICA LTDA");
+        }));
+        EXPECT_EQ(grid->model()->rowCount(), 1);
 
         typeInto(edit, QStringLiteral("7"));
         EXPECT_EQ(cnpj->maskedText(), MaskedText::EmptyCnpj);
-        ASSERT_EQ(grid->model()->rowCount(), 1);
-        EXPECT_EQ(grid->model()->index(0, 0).data().toInt(), 7);
+        ASSERT_TRUE(listShows(grid, { 7 }));
 
         // "7 5": the space and the 5 each give the message; the list is empty.
         QTest::keyClicks(edit, QStringLiteral(" 5"));

@@ -1,23 +1,30 @@
 #include "ClientsStationFixture.h"
 
+#include "clients/LocalizarClientesModel.h"
 #include "clients/LocalizarClientesSearch.h"
 #include "data/Dataset.h"
 
 #include <QLocale>
+#include <QTest>
 
 namespace {
 
 class LocalizarClientesSearchTest : public ClientsStationFixture {
 protected:
-    QList<int> codes()
+    // Waits until the latest search is in the list (or an error box came), then gives the
+    // codes of the listed clients.
+    QList<int> codes(LocalizarClientesSearch& search)
     {
+        const qsizetype errors = ui.errors.size();
+        (void)QTest::qWaitFor(
+            [&] {
+                return search.list().shownGeneration() == search.query().latest()
+                    || ui.errors.size() > errors;
+            },
+            10000);
         QList<int> out;
-        Dataset& q = station->MD->ZQyCadClientes;
-        if (!q.isOpen())
-            return out;
-        for (q.first(); !q.eof(); q.next())
-            out << q.asInteger(QStringLiteral("CODCLIENTE"));
-        q.first();
+        for (int r = 0; r < search.list().rowCount(); ++r)
+            out << search.list().value(r, QStringLiteral("CODCLIENTE")).toInt();
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -56,14 +63,14 @@ TEST_F(LocalizarClientesSearchTest, NameFieldSearchesByNameThenTradeNameOrByCode
         // Whatever the last search left must not survive a failed one.
         search.searchByName(QStringLiteral("SIL"));
         search.searchByName(text);
-        EXPECT_EQ(codes(), c.found);
+        EXPECT_EQ(codes(search), c.found);
         if (c.error) {
             ASSERT_EQ(ui.errors.size(), 1);
             EXPECT_EQ(ui.errors.first(), LocalizarClientesSearch::invalidCodeMessage(text));
-            EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
+            EXPECT_FALSE(search.list().isOpen());
         } else {
             EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
-            EXPECT_TRUE(station->MD->ZQyCadClientes.isOpen());
+            EXPECT_TRUE(search.list().isOpen());
         }
     }
 }
@@ -98,8 +105,8 @@ TEST_F(LocalizarClientesSearchTest, LongNamesAreCutToWhatTheColumnCanMatch)
         ui.errors.clear();
         LocalizarClientesSearch search(*station, ui);
         search.searchByName(c.text);
+        EXPECT_EQ(codes(search), c.found);
         EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
-        EXPECT_EQ(codes(), c.found);
     }
     EXPECT_EQ(
         LocalizarClientesSearch::likePattern(QStringLiteral("%"), QString(60, u'A'), QStringLiteral("%"), 40),
@@ -111,7 +118,7 @@ TEST_F(LocalizarClientesSearchTest, AnEmptyNameSearchesNothing)
     LocalizarClientesSearch search(*station, ui);
     search.searchByName(QStringLiteral("SIL"));
     search.searchByName(QString());
-    EXPECT_EQ(codes(), QList<int> { 4 });
+    EXPECT_EQ(codes(search), QList<int> { 4 });
 }
 
 TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparators)
@@ -134,7 +141,7 @@ TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparat
         SCOPED_TRACE(c.text);
         LocalizarClientesSearch search(*station, ui);
         search.searchByCnpj(QString::fromUtf8(c.text));
-        EXPECT_EQ(codes(), c.found);
+        EXPECT_EQ(codes(search), c.found);
     }
     EXPECT_TRUE(ui.errors.isEmpty());
 
@@ -142,11 +149,15 @@ TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparat
     LocalizarClientesSearch search(*station, ui);
     search.closeList();
     search.searchByCnpj(QStringLiteral("  .   .   /    -  "));
+    EXPECT_EQ(search.query().latest(), 0u);
+    EXPECT_FALSE(search.list().isOpen());
     EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
     backOffice->admin().execute(
         QStringLiteral("DELETE FROM CadClientes WHERE CodCliente = :Par0"), { alnum });
 }
 
+// The rows come from the search's own connection; "OK" opens the shared client query on the
+// chosen client, which the conclusion then reads as its current row.
 TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
 {
     LocalizarClientesSearch search(*station, ui);
@@ -155,18 +166,34 @@ TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
     EXPECT_TRUE(station->session.ClientChoice.isEmpty());
 
     search.searchByName(QStringLiteral("125"));
+    EXPECT_EQ(codes(search), QList<int>());
+    EXPECT_TRUE(search.list().isOpen());
     EXPECT_FALSE(search.choose(0)); // open but empty
     EXPECT_TRUE(station->session.ClientChoice.isEmpty());
 
     search.searchByName(QStringLiteral("AN"));
-    Dataset& q = station->MD->ZQyCadClientes;
-    ASSERT_EQ(q.recordCount(), 2);
-    q.setRecNo(1);
-    const int second = q.asInteger(QStringLiteral("CODCLIENTE"));
-    q.first();
+    ASSERT_EQ(codes(search).size(), 2);
+    const int second = search.list().value(1, QStringLiteral("CODCLIENTE")).toInt();
     EXPECT_TRUE(search.choose(1));
     EXPECT_EQ(station->session.ClientChoice, QStringLiteral("S"));
+    Dataset& q = station->MD->ZQyCadClientes;
+    ASSERT_TRUE(q.isOpen());
     EXPECT_EQ(q.asInteger(QStringLiteral("CODCLIENTE")), second);
+    EXPECT_EQ(q.asString(QStringLiteral("NOME")), search.list().value(1, QStringLiteral("NOME")).toString());
+    // Every column of the client, as the conclusion and the registration expect.
+    EXPECT_GE(q.result().indexOf(QStringLiteral("CIDADE_NF")), 0);
+
+    // A client deleted at another station since the list was read is not chosen.
+    station->session.ClientChoice.clear();
+    backOffice->admin().execute(
+        QStringLiteral("INSERT INTO CadClientes (Nome, Tipo) VALUES ('ANULADO', 'F')"));
+    commitAdmin();
+    search.searchByName(QStringLiteral("ANUL"));
+    ASSERT_EQ(codes(search).size(), 1);
+    backOffice->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE Nome = 'ANULADO'"));
+    commitAdmin();
+    EXPECT_FALSE(search.choose(0));
+    EXPECT_TRUE(station->session.ClientChoice.isEmpty());
 
     search.chooseRegister();
     EXPECT_EQ(station->session.ClientChoice, QStringLiteral("N"));
@@ -177,8 +204,10 @@ TEST_F(LocalizarClientesSearchTest, ADatabaseErrorIsShownAndTheListStaysEmpty)
     LocalizarClientesSearch search(*station, ui);
     // Longer than the CPF_CNPJ column: the database refuses the parameter.
     search.searchByCnpj(QString(30, QLatin1Char('1')));
+    EXPECT_EQ(codes(search), QList<int>());
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_FALSE(ui.errors.first().isEmpty());
+    EXPECT_FALSE(search.list().isOpen());
     EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
 }
 

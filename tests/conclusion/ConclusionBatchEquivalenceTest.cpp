@@ -5,7 +5,9 @@
 #include "ConclusionDatabase.h"
 #include "ConclusionFixture.h"
 
+#include "conclusion/PreSaleRecorder.h"
 #include "conclusion/RescueReplacement.h"
+#include "conclusion/SaleDocumentRecorder.h"
 #include "station/Station.h"
 
 #include <QLocale>
@@ -131,6 +133,13 @@ TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
                 .rows[0][0]
                 .toInt(),
             left);
+}
+
+// Firebird 3 refuses a statement text over 64 KB: the largest blocks stay well under it.
+TEST(ConclusionBatchEquivalenceTest, FullBlocksFitTheServersStatementLimit)
+{
+    for (const RowBlock& block : { PreSaleRecorder::itemBlock(), SaleDocumentRecorder::itemBlock() })
+        EXPECT_LT(block.text(RowBlock::kMaxRows).toUtf8().size(), 60000);
 }
 
 }

@@ -79,6 +79,10 @@ TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirIte
     grid1->setCurrentIndex(grid1->model()->index(1, 0));
     EXPECT_EQ(column(grid2, 0), (QStringList { QStringLiteral("60001"), QStringLiteral("60016") }));
     EXPECT_EQ(column(grid2, 1).first(), QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"));
+    // Single-precision columns show the seven digits they carry, not 36,900001525878906.
+    EXPECT_EQ(column(grid1, 4), (QStringList { QStringLiteral("13,8"), QStringLiteral("50,7") }));
+    EXPECT_EQ(column(grid2, 8), (QStringList { QStringLiteral("36,9"), QStringLiteral("6,9") }));
+    EXPECT_EQ(column(grid2, 9), (QStringList { QStringLiteral("36,9"), QStringLiteral("13,8") }));
 
     // "Imprimir": the slip of the selected pre-sale.
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
@@ -95,6 +99,11 @@ TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirIte
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 0);
     EXPECT_EQ(s->list().count(), 2);
+    // The redo brings the float columns into the list at that precision too.
+    const auto copied = s->list().all();
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied[0].ValorUnitItem, 36.9);
+    EXPECT_EQ(copied[1].ValorTotalItem, 13.8);
     EXPECT_TRUE(s->ui.errors.isEmpty()) << qPrintable(s->ui.errors.join(QLatin1Char('|')));
 }
 

@@ -73,8 +73,9 @@ protected:
             return;
         for (const char* raw : { "DR700_CAIXA", "EPSON_LX300_TEST" })
             server->addRawQueue(QString::fromLatin1(raw));
-        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM", "SALA_DR700" })
+        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM", "HP_REJEITA", "SALA_DR700" })
             server->addPdfQueue(QString::fromLatin1(pdf));
+        server->rejectJobs(QStringLiteral("HP_REJEITA"));
         server->setDefault(QStringLiteral("EPSON_LX300_TEST"));
     }
     static void TearDownTestSuite()
@@ -197,6 +198,17 @@ TEST_F(SlipGraphics, LogoFollowsAsASecondJobOnTheSamePrinter)
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_TRUE(pdfText(pdf).trimmed().isEmpty()) << pdfText(pdf).toStdString();
     EXPECT_TRUE(interaction.messages.isEmpty()) << interaction.messages.join('|').toStdString();
+}
+
+TEST_F(SlipGraphics, QueueRefusingTheDrawingIsSaid)
+{
+    // Qt's printer takes the page without a word; the queue says it refuses jobs.
+    print("CF", "HP_REJEITA");
+    ASSERT_EQ(interaction.messages.size(), 1);
+    EXPECT_TRUE(interaction.messages.first().contains(
+        QStringLiteral("\nA impressora HP_REJEITA não está aceitando trabalhos")))
+        << interaction.messages.first().toStdString();
+    EXPECT_TRUE(server->pdf(QStringLiteral("HP_REJEITA")).isEmpty());
 }
 
 TEST_F(SlipGraphics, MissingLogoGivesOneJob)

@@ -21,6 +21,16 @@ TestHome::Config TestHome::stationConfig(const FbConnectParams& b, const FbConne
     };
 }
 
+TestHome::Config TestHome::unansweredBackOfficeConfig(
+    const QString& host, const FbConnectParams& pdv, int connectTimeout)
+{
+    FbConnectParams backOffice = pdv;
+    backOffice.host = host;
+    Config config = stationConfig(backOffice, pdv);
+    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QString::number(connectTimeout);
+    return config;
+}
+
 void TestHome::writeConfig(const Config& sections, const QByteArray& encoding)
 {
     QString text;

@@ -13,6 +13,10 @@ public:
     using Config = QMap<QString, QMap<QString, QString>>;
     // The Miro42 and PDV sections for two databases, with the system's client library.
     static Config stationConfig(const FbConnectParams& backOffice, const FbConnectParams& pdv);
+    // The same with the back office at `host` (one that never answers, say) and the connect
+    // time-out in seconds.
+    static Config unansweredBackOfficeConfig(
+        const QString& host, const FbConnectParams& pdv, int connectTimeout);
 
     TestHome();
     InstallPaths paths() const { return InstallPaths(m_dir.path()); }

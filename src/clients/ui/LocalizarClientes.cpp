@@ -2,9 +2,9 @@
 
 #include "clients/LocalizarClientesModel.h"
 #include "clients/ui/MaskEdit.h"
-#include "data/Dataset.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
 #include "widgets/WidgetLook.h"
 
@@ -43,8 +43,9 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     fields->setColumnStretch(0, 1);
     layout->addLayout(fields);
 
-    m_model = new LocalizarClientesModel(m_search.clients(), this);
+    m_model = &m_search.list();
     DBGrid1 = new QTableView(b);
+    FittingHeaderView::install(DBGrid1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -76,12 +77,11 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     connect(MaskEdit1, &QLineEdit::textChanged, this, &TLocalizarClientesForm1::MaskEdit1Change);
     connect(BitBtn2, &QPushButton::clicked, this, &TLocalizarClientesForm1::BitBtn2Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TLocalizarClientesForm1::SpeedButton1Click);
-    // Keep the query's current row on the row the salesperson picks in the list.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) {
-            if (current.isValid())
-                m_search.clients().setRecNo(current.row());
-        });
+    // A result arrives positioned on its first row.
+    connect(m_model, &LocalizarClientesModel::resultShown, this, [this] {
+        if (m_model->rowCount() > 0)
+            DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    });
     Edit1->installEventFilter(this);
     MaskEdit1->installEventFilter(this);
     setTabOrder(Edit1, MaskEdit1);
@@ -96,17 +96,9 @@ void TLocalizarClientesForm1::showEvent(QShowEvent* event)
 void TLocalizarClientesForm1::FormShow()
 {
     m_search.closeList();
-    showResult();
     Edit1->clear();
     MaskEdit1->clear();
     Edit1->setFocus();
-}
-
-void TLocalizarClientesForm1::showResult()
-{
-    m_model->refresh();
-    if (m_model->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
 }
 
 void TLocalizarClientesForm1::Edit1Change()
@@ -126,7 +118,6 @@ void TLocalizarClientesForm1::Edit1KeyUp()
     if (Edit1->text().isEmpty())
         return;
     m_search.searchByName(Edit1->text());
-    showResult();
 }
 
 void TLocalizarClientesForm1::MaskEdit1KeyUp()
@@ -134,7 +125,6 @@ void TLocalizarClientesForm1::MaskEdit1KeyUp()
     if (!MaskEdit1->holdsDigit())
         return;
     m_search.searchByCnpj(MaskEdit1->maskedText());
-    showResult();
 }
 
 void TLocalizarClientesForm1::BitBtn2Click()

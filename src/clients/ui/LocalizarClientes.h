@@ -13,7 +13,8 @@ class Station;
 
 // "Localiza um Cliente": picks the client of the operation being concluded, or sends
 // the salesperson to the registration. The answer is SessionState.ClientChoice and,
-// with "S", the current row of MD.ZQyCadClientes, which outlives this screen.
+// with "S", the current row of MD.ZQyCadClientes, which outlives this screen. The list
+// fills from the background as the salesperson types.
 class TLocalizarClientesForm1 : public ChromeDialog {
     Q_OBJECT
 public:
@@ -33,8 +34,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showResult();
-
     Station& m_station;
     LocalizarClientesSearch m_search;
     LocalizarClientesModel* m_model;

@@ -8,6 +8,7 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
 
 #include <QFrame>
@@ -128,6 +129,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     body->addWidget(strip);
 
     m_grid = new QTableView(this->body());
+    FittingHeaderView::install(m_grid);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setFont(tahoma(14));
     auto* look = new ProdutosLook(this);

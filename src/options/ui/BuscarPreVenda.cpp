@@ -11,6 +11,7 @@
 #include "station/Interaction.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/FittingHeaderView.h"
 #include "widgets/HoverPanel.h"
 #include "widgets/WidgetLook.h"
 
@@ -28,6 +29,7 @@ namespace {
 QTableView* grid(const QString& name, DatasetGridModel* model, int height, QWidget* parent)
 {
     auto* view = new QTableView(parent);
+    FittingHeaderView::install(view);
     view->setObjectName(name);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,0 +1,219 @@
+#include "data/BackgroundQuery.h"
+
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
+#include "data/SqlText.h"
+
+#include <QMetaObject>
+
+namespace {
+
+bool isCancellation(const DatabaseError& e)
+{
+    return e.isCancelled()
+        || e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
+}
+
+std::atomic<int> g_abandonedWorkers { 0 };
+
+}
+
+int BackgroundQuery::abandonedWorkers() { return g_abandonedWorkers.load(); }
+
+BackgroundQuery::BackgroundQuery(
+    std::shared_ptr<FbClient> client, FbConnectParams params, const QString& connectionName, QObject* parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+    , m_params(std::move(params))
+    , m_connection(std::make_shared<FbConnection>(connectionName))
+    , m_opening(std::make_shared<Opening>())
+{
+    // The worker's first step works only on what it holds itself, so that it may outlive
+    // this object while the server keeps it waiting.
+    m_thread = std::thread(
+        [this, opening = m_opening, connection = m_connection, client = m_client, params = m_params] {
+            const QString error = openConnection(*connection, client, params);
+            {
+                std::lock_guard lock(opening->mutex);
+                opening->opening = false;
+                if (opening->abandoned) {
+                    connection->close();
+                    --g_abandonedWorkers;
+                    return;
+                }
+            }
+            m_openError = error;
+            run();
+        });
+}
+
+BackgroundQuery::~BackgroundQuery()
+{
+    {
+        std::lock_guard lock(m_opening->mutex);
+        if (m_opening->opening) {
+            m_opening->abandoned = true;
+            ++g_abandonedWorkers;
+            m_thread.detach();
+            return;
+        }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        if (m_running)
+            m_connection->cancelOperation();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+quint64 BackgroundQuery::start(Plan plan)
+{
+    const quint64 generation = ++m_latest;
+    {
+        std::lock_guard lock(m_mutex);
+        m_request = { generation, std::move(plan) };
+        m_hasRequest = true;
+        // Under the lock the worker cannot start the new statement, so the cancel can only
+        // reach the superseded one.
+        if (m_running && m_running < generation)
+            m_connection->cancelOperation();
+    }
+    m_wake.notify_all();
+    return generation;
+}
+
+void BackgroundQuery::fetchMore(quint64 generation)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_latest.load())
+            return;
+        m_moreFor = generation;
+    }
+    m_wake.notify_all();
+}
+
+QString BackgroundQuery::openConnection(
+    FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params)
+{
+    // The connection opens while the window comes up, not at the first keystroke.
+    try {
+        if (!client)
+            throw DatabaseError(QStringLiteral("Biblioteca do Firebird não carregada."));
+        connection.setClient(client);
+        connection.open(params);
+    } catch (const DatabaseError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+void BackgroundQuery::run()
+{
+    for (;;) {
+        Pending request;
+        quint64 more = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || m_hasRequest || m_moreFor; });
+            if (m_stop)
+                break;
+            if (m_hasRequest) {
+                request = std::move(m_request);
+                m_hasRequest = false;
+                m_moreFor = 0;
+                m_running = request.generation;
+            } else {
+                more = m_moreFor;
+                m_moreFor = 0;
+                m_running = more;
+            }
+        }
+        if (request.generation)
+            runSearch(request);
+        else
+            runFetch(more);
+        std::lock_guard lock(m_mutex);
+        m_running = 0;
+    }
+    m_cursor.reset();
+    m_statement.reset();
+    m_connection->close();
+}
+
+void BackgroundQuery::reportFailure(quint64 generation, const QString& message)
+{
+    QMetaObject::invokeMethod(
+        this, [this, generation, message] { Q_EMIT failed(generation, message); }, Qt::QueuedConnection);
+}
+
+void BackgroundQuery::runSearch(const Pending& request)
+{
+    m_cursor.reset();
+    m_cursorGeneration = 0;
+    if (!m_openError.isEmpty()) {
+        reportFailure(request.generation, m_openError);
+        return;
+    }
+    for (int attempt = 0;; ++attempt) {
+        try {
+            const std::vector<Step> steps = request.plan ? request.plan() : std::vector<Step>();
+            for (size_t i = 0; i < steps.size(); ++i) {
+                m_statement = m_connection->prepare(SqlText::join(steps[i].lines));
+                m_cursor = m_statement->openCursor(steps[i].params);
+                std::vector<QVariantList> rows;
+                const bool more = m_cursor->fetch(rows, kFirstPage);
+                if (!more)
+                    m_cursor.reset();
+                if (request.generation != m_latest.load())
+                    return; // superseded: the newer search reports
+                if (rows.empty() && i + 1 < steps.size())
+                    continue;
+                m_cursorGeneration = request.generation;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, g = request.generation, columns = m_statement->columns(), rows = std::move(rows),
+                        more] { Q_EMIT resultReady(g, columns, rows, more); },
+                    Qt::QueuedConnection);
+                return;
+            }
+            return;
+        } catch (const DatabaseError& e) {
+            m_cursor.reset();
+            if (request.generation != m_latest.load())
+                return;
+            // A cancel meant for the search before this one may still land on it, or on the
+            // close of that search's cursor, which the client sends along with this search:
+            // the statement has been freed then, and runs again prepared anew.
+            if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
+                continue;
+            reportFailure(request.generation, e.message());
+            return;
+        }
+    }
+}
+
+void BackgroundQuery::runFetch(quint64 generation)
+{
+    if (!m_cursor || generation != m_cursorGeneration || generation != m_latest.load())
+        return;
+    try {
+        std::vector<QVariantList> rows;
+        const bool more = m_cursor->fetch(rows, kPage);
+        if (!more)
+            m_cursor.reset();
+        if (generation != m_latest.load())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, rows = std::move(rows), more] { Q_EMIT rowsFetched(generation, rows, more); },
+            Qt::QueuedConnection);
+    } catch (const DatabaseError& e) {
+        m_cursor.reset();
+        if (generation != m_latest.load() || isCancellation(e))
+            return;
+        reportFailure(generation, e.message());
+    }
+}

@@ -1,0 +1,101 @@
+#include "station/OrderlyShutdown.h"
+
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+// Windows has no SIGTERM from the session: a logoff or shutdown reaches a window program as
+// WM_ENDSESSION, which Qt answers by leaving its event loop, and a console program as a
+// control event. Both end in the same orderly close; the deadline is a timer thread here.
+namespace {
+
+std::atomic<int> s_signal { 0 };
+std::atomic<bool> s_atOnce { false };
+OrderlyShutdown* s_instance = nullptr;
+
+DWORD WINAPI deadline(LPVOID)
+{
+    Sleep(OrderlyShutdown::kDeadlineMs);
+    ExitProcess(s_signal ? 128 + s_signal : 1);
+}
+
+void armDeadline()
+{
+    if (HANDLE thread = CreateThread(nullptr, 0, deadline, nullptr, 0, nullptr))
+        CloseHandle(thread);
+}
+
+BOOL WINAPI onControl(DWORD event)
+{
+    const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
+    if (s_atOnce)
+        ExitProcess(128 + signal);
+    int none = 0;
+    if (!s_signal.compare_exchange_strong(none, signal))
+        return TRUE;
+    armDeadline();
+    if (OrderlyShutdown* instance = s_instance)
+        QMetaObject::invokeMethod(
+            instance,
+            [instance, signal] {
+                if (instance->onSignal)
+                    instance->onSignal(signal);
+            },
+            Qt::QueuedConnection);
+    return TRUE;
+}
+
+}
+
+OrderlyShutdown::OrderlyShutdown(std::function<void()> closeAll)
+    : m_closeAll(std::move(closeAll))
+{
+    s_instance = this;
+    install();
+}
+
+OrderlyShutdown::~OrderlyShutdown()
+{
+    close();
+    s_instance = nullptr;
+}
+
+void OrderlyShutdown::install()
+{
+    SetConsoleCtrlHandler(onControl, TRUE);
+    std::atexit(closeFromExitHandler);
+}
+
+void OrderlyShutdown::endAtOnceOnSignals()
+{
+    s_atOnce = true;
+    SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+int OrderlyShutdown::requestedBy() { return s_signal; }
+
+void OrderlyShutdown::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_closeAll)
+        m_closeAll();
+}
+
+void OrderlyShutdown::closeFromExitHandler()
+{
+    if (!s_instance || s_instance->m_closed)
+        return;
+    if (s_signal == 0)
+        armDeadline();
+    s_instance->close();
+}
+
+void OrderlyShutdown::readSignal() { }
