@@ -256,16 +256,20 @@ TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
     p.lockTimeout = 2;
     s->station->MD->ZConnection1.open(p);
     const std::vector<double> before = stocks(items);
+    const QString holdProduct = QStringLiteral(
+        "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodGrupo = '%1' AND CodProduto = '%2'")
+                                    .arg(items[1].codGrupo, items[1].codProduto);
     struct Case {
         QString hold;
+        bool batched;
         QString named;
     };
     const Case cases[] = {
-        { QStringLiteral(
-              "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodGrupo = '%1' AND CodProduto = '%2'")
-                .arg(items[1].codGrupo, items[1].codProduto),
+        // Item by item the held product is named; a block only knows it was one of its products.
+        { holdProduct, false,
             QStringLiteral("O produto %1 do grupo %2").arg(items[1].codProduto, items[1].codGrupo) },
-        { QStringLiteral("UPDATE PreVendas SET Vendedor = Vendedor WHERE NumeroVenda = %1").arg(number),
+        { holdProduct, true, QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(number) },
+        { QStringLiteral("UPDATE PreVendas SET Vendedor = Vendedor WHERE NumeroVenda = %1").arg(number), true,
             QStringLiteral("A pré-venda nº %1").arg(number) },
     };
     for (const Case& c : cases) {
@@ -274,7 +278,9 @@ TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
         holder->execute(c.hold);
         s->ui.confirmAnswers.push_back(true);
         try {
-            PreSaleRedo(*s->station).run(number, QStringLiteral("PD"));
+            PreSaleRedo redo(*s->station);
+            redo.batched = c.batched;
+            redo.run(number, QStringLiteral("PD"));
             ADD_FAILURE() << "redone although held";
         } catch (const DatabaseError& e) {
             EXPECT_EQ(e.message(), PreSaleRedo::inUseText(c.named));
