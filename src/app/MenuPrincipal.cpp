@@ -379,8 +379,10 @@ void TMenuPrincipalForm1::Panel10Resize()
     // The grid keeps its width and its centre in the middle of the list area.
     const int left = w / 2 - m_gridWidth / 2;
     m_grid->setGeometry(left, 37, m_gridWidth, h - kBottomStrip - kTopStrip - 15);
+    // The picture sits above the grid's right edge; on a screen narrower than the grid that
+    // edge is off the screen, and the picture stays at the right of its strip instead.
     if (auto* image1 = m_panel12->findChild<QWidget*>(QStringLiteral("Image1")))
-        image1->move(left + m_gridWidth - image1->width(), 1);
+        image1->move(std::min(left + m_gridWidth, w) - image1->width(), 1);
     if (auto* panel14 = m_panel11->findChild<QWidget*>(QStringLiteral("Panel14")))
         panel14->move(std::max(0, left), 0);
 }

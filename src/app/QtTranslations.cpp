@@ -15,7 +15,7 @@ QString installQtTranslations(QCoreApplication& app, const InstallPaths& paths)
     for (const QString& folder : folders) {
         auto translator = std::make_unique<QTranslator>(&app);
         if (translator->load(name, folder)) {
-            const QString file = translator->filePath();
+            QString file = translator->filePath();
             app.installTranslator(translator.release());
             return file;
         }

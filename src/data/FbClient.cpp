@@ -8,6 +8,10 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QStringDecoder>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
 
 std::shared_ptr<FbClient> FbClient::load(const QString& path)
 {
@@ -49,11 +53,72 @@ std::shared_ptr<FbClient> FbClient::load(const QString& path)
 
 FbClient::~FbClient() = default;
 
+namespace {
+
+// Where a message of the status vector comes from: the server's and the client's own
+// messages (and the names they quote) travel as the connection's WIN1254; a system error
+// is the operating system's text, written in this process's encoding.
+bool isSystemText(intptr_t type)
+{
+    switch (type) {
+    case isc_arg_interpreted:
+    case isc_arg_vms:
+    case isc_arg_unix:
+    case isc_arg_domain:
+    case isc_arg_dos:
+    case isc_arg_mpexl:
+    case isc_arg_mpexl_ipc:
+    case isc_arg_next_mach:
+    case isc_arg_netware:
+    case isc_arg_win32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString systemText(const char* text, int size)
+{
+    QStringDecoder local(QStringDecoder::System);
+    QString decoded = local.decode(QByteArrayView(text, size));
+    if (local.hasError())
+        return Codepage::fromWin1254(text, size);
+    return decoded;
+}
+
+}
+
 QString FbClient::formatStatus(Firebird::IStatus* status) const
 {
-    char buffer[4096];
-    m_util->formatStatus(buffer, sizeof buffer, status);
-    return Codepage::fromWin1254(buffer, int(strnlen(buffer, sizeof buffer))).trimmed();
+    // Each message is formatted alone and decoded as it was written, then joined as the
+    // client joins them (continuation lines begin with "-").
+    const intptr_t* v = status->getErrors();
+    QStringList lines;
+    for (int i = 0; v && v[i] != isc_arg_end && i < 256;) {
+        const int start = i;
+        const intptr_t type = v[i];
+        i += type == isc_arg_cstring ? 3 : 2;
+        while (v[i] != isc_arg_end && v[i] != isc_arg_gds && !isSystemText(v[i]) && v[i] != isc_arg_warning)
+            i += v[i] == isc_arg_cstring ? 3 : 2;
+        if (type == isc_arg_warning)
+            break;
+        std::vector<intptr_t> one(v + start, v + i);
+        one.push_back(isc_arg_end);
+        Firebird::IStatus* part = m_master->getStatus();
+        part->setErrors2(unsigned(one.size()), one.data());
+        char buffer[4096];
+        const unsigned size = m_util->formatStatus(buffer, sizeof buffer, part);
+        part->dispose();
+        const int length = int(strnlen(buffer, std::min<size_t>(size, sizeof buffer)));
+        QString text
+            = isSystemText(type) ? systemText(buffer, length) : Codepage::fromWin1254(buffer, length);
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << line.trimmed();
+    }
+    for (int k = 1; k < lines.size(); ++k)
+        if (!lines[k].startsWith(QLatin1Char('-')))
+            lines[k].prepend(QLatin1Char('-'));
+    return lines.join(QLatin1Char('\n')).trimmed();
 }
 
 void FbClient::attachmentTried()

@@ -21,7 +21,7 @@ void armDeadline()
 {
     itimerval t {};
     t.it_value.tv_sec = OrderlyShutdown::kDeadlineMs / 1000;
-    t.it_value.tv_usec = (OrderlyShutdown::kDeadlineMs % 1000) * 1000;
+    t.it_value.tv_usec = suseconds_t(OrderlyShutdown::kDeadlineMs % 1000) * 1000;
     setitimer(ITIMER_REAL, &t, nullptr);
 }
 
@@ -110,7 +110,7 @@ void OrderlyShutdown::closeFromExitHandler()
 
 void OrderlyShutdown::readSignal()
 {
-    char bytes[16];
+    unsigned char bytes[16];
     int signal = 0;
     for (ssize_t n; (n = read(s_pipe[0], bytes, sizeof bytes)) > 0;)
         signal = bytes[0];

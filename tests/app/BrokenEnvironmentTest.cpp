@@ -92,7 +92,7 @@ TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsI
     ASSERT_EQ(s.ui.errors, QStringList { ModuloDados::backOfficeErrorText() });
     s.ui.errors.clear();
 
-    // The price table opens, says the back office is not there, and every search says so too.
+    // The price table opens, says the back office is not there, and every search says so once.
     bool searched = false;
     QTimer::singleShot(0, [&] {
         TTabPrecosForm1* table = nullptr;
@@ -101,14 +101,23 @@ TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsI
         code->setFocus();
         QTest::keyClick(code, '6');
         searched = waitUntil([&] { return s.ui.errors.size() == 2; });
+        // The box is dismissed with Enter: pressed in the box, released in the field. That
+        // release is no search of its own; the next key typed is.
+        QTest::keyRelease(code, Qt::Key_Return);
+        QTest::qWait(300);
+        searched = searched && s.ui.errors.size() == 2;
+        QTest::keyClick(code, '0');
+        searched = searched && waitUntil([&] { return s.ui.errors.size() == 3; });
+        QTest::qWait(100);
         table->DBGrid1DblClick(); // nothing to enter, nothing to fail
         table->reject();
     });
     menu->Image1Click();
     EXPECT_TRUE(searched) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
-    ASSERT_EQ(s.ui.errors.size(), 2);
+    ASSERT_EQ(s.ui.errors.size(), 3);
     EXPECT_EQ(s.ui.errors[0], FbConnection::notOpenText());
     EXPECT_FALSE(s.ui.errors[1].trimmed().isEmpty());
+    EXPECT_EQ(s.ui.errors[2], s.ui.errors[1]);
     EXPECT_EQ(menu->TabPrecosForm1(), nullptr);
 
     // The login of "Concluir" asks the back office: its error, and the dialog stays.

@@ -134,6 +134,40 @@ TEST_F(MenuPrincipalTest, LayoutCaptionsAndSizes)
     EXPECT_EQ(grid->height(), area->height() - 62 - 32 - 15);
 }
 
+TEST_F(MenuPrincipalTest, ThePriceTablePictureStaysOnSmallScreens)
+{
+    // Screen widths, from narrower than the grid (800 x 600) to wider than it.
+    QWidget* area = child("Panel10");
+    QWidget* image1 = child("Image1");
+    const QSize pictureSize = image1->size();
+    for (int width : { 800, 1024, 1163, 1366, 1920 }) {
+        menu->resize(width, 600);
+        QTest::qWait(0);
+        ASSERT_EQ(area->width(), width) << width;
+        const QRect picture(image1->mapTo(menu.get(), QPoint(0, 0)), image1->size());
+        EXPECT_TRUE(menu->rect().contains(picture)) << width;
+        EXPECT_EQ(image1->size(), pictureSize) << width;
+        EXPECT_EQ(grid->width(), 1153) << width;
+        // Above the grid's right edge wherever that edge is on the screen.
+        const int gridRight = grid->geometry().right();
+        EXPECT_EQ(picture.right(), std::min(gridRight, width - 1)) << width;
+    }
+    // At 800 x 600 the picture opens the price table.
+    menu->resize(800, 600);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = waitUntil([&] { return menu->TabPrecosForm1() != nullptr; });
+        if (menu->TabPrecosForm1())
+            menu->TabPrecosForm1()->reject();
+    });
+    // Where a click on the screen lands.
+    QWidget* hit
+        = menu->childAt(image1->mapTo(menu.get(), QPoint(image1->width() / 2, image1->height() / 2)));
+    ASSERT_EQ(hit, image1);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(image1->width() / 2, image1->height() / 2));
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(MenuPrincipalTest, PointerFeedback)
 {
     struct Case {

@@ -1,6 +1,8 @@
 // The real station, on the embedded demo databases, asked to end by the desktop session
 // (SIGTERM, SIGINT, SIGHUP) and losing its display: it ends within a few seconds, and the
 // database files it held open again at once.
+#include "FbTestServer.h"
+
 #include "data/FbClient.h"
 #include "data/FbConnection.h"
 
@@ -92,7 +94,7 @@ protected:
     {
         for (const QString& db : databases()) {
             FbConnection c;
-            c.setClient(FbClient::load(QStringLiteral("libfbclient.so.2")));
+            c.setClient(FbTestServer::client());
             FbConnectParams p;
             p.database = db;
             p.password = QStringLiteral("masterkey");

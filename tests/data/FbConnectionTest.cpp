@@ -13,6 +13,9 @@
 #include <QElapsedTimer>
 #include <QTime>
 #include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -410,6 +413,31 @@ TEST_F(FbConnectionTest, WaitForPendingReadsTheOutcomeOfAnUnfinishedTransaction)
         ender.join();
         EXPECT_EQ(seen, commits ? 1u : 0u) << (commits ? "commit" : "rollback");
     }
+}
+
+TEST_F(FbConnectionTest, TheSystemsPartOfAMessageReadsInItsOwnEncoding)
+{
+    // Under Brazilian settings the system's own text has accents, written in this process's
+    // encoding; the rest of the message is the server's and the client's, in WIN1254.
+    const std::string previous = std::setlocale(LC_MESSAGES, nullptr);
+    if (!std::setlocale(LC_MESSAGES, "pt_BR.UTF-8"))
+        GTEST_SKIP() << "no pt_BR.UTF-8 locale";
+    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
+    FbConnection c;
+    c.setClient(FbTestServer::client());
+    FbConnectParams p = db->params();
+    p.host.clear(); // the client's own engine opens the file, and asks the system
+    p.database = QStringLiteral("/nao/existe/base.fdb");
+    QString message;
+    try {
+        c.open(p);
+    } catch (const DatabaseError& e) {
+        message = e.message();
+    }
+    std::setlocale(LC_MESSAGES, previous.c_str());
+    EXPECT_TRUE(message.contains(QLatin1String("/nao/existe/base.fdb"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QLatin1String("\n-") + missing)) << qPrintable(message);
+    EXPECT_FALSE(message.contains(QChar(0xC3))) << qPrintable(message); // no UTF-8 read as WIN1254
 }
 
 }

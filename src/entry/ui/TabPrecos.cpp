@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,11 +262,30 @@ bool TTabPrecosForm1::eventFilter(QObject* watched, QEvent* event)
             F9Pressed();
             return true;
         }
-    }
-    if (event->type() == QEvent::KeyRelease) {
         for (int i = 0; i < 3; ++i)
             if (watched == m_edits[i])
+                m_pressed[i].insert(key->key());
+    }
+    // A letter composed by an input method arrives without a key press of its own.
+    if (event->type() == QEvent::InputMethod
+        && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == m_edits[i])
+                m_composed[i] = true;
+    }
+    // Only a key typed in the field searches. The Enter that dismisses an error box is
+    // pressed in the box and released here: searching on it would fail again and show
+    // the box again, as often as the box is dismissed with Enter.
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (int i = 0; i < 3; ++i) {
+            if (watched != m_edits[i])
+                continue;
+            const bool typed = m_pressed[i].remove(key->key()) || m_composed[i];
+            m_composed[i] = false;
+            if (typed)
                 EditKeyUp(ProductSearch::Field(i));
+        }
     }
     return ChromeDialog::eventFilter(watched, event);
 }

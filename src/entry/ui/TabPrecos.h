@@ -3,6 +3,7 @@
 #include "entry/ProductSearch.h"
 #include "widgets/ChromeDialog.h"
 
+#include <QSet>
 #include <memory>
 
 class ProdutosModel;
@@ -46,4 +47,7 @@ private:
     QTableView* m_grid;
     bool m_shown = false;
     bool m_closed = false;
+    // Keys pressed in each field and not released yet; a letter composed there.
+    QSet<int> m_pressed[3];
+    bool m_composed[3] = {};
 };
