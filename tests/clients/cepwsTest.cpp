@@ -279,9 +279,10 @@ TEST_F(CepServiceTest, EchoedPasswordIsMaskedBeforeTheTextIsCut)
         answer({ .status = 500, .reason = "Internal Server Error", .body = Fault(c.fault) });
         const auto [result, error] = call(QStringLiteral("13010050"));
         EXPECT_FALSE(result) << c.name;
-        if (!c.mustNotShow.isEmpty())
+        if (!c.mustNotShow.isEmpty()) {
             EXPECT_FALSE(error.contains(c.mustNotShow, Qt::CaseInsensitive))
                 << c.name << ": " << qPrintable(error);
+        }
         EXPECT_TRUE(error.contains(c.mustShow)) << c.name << ": " << qPrintable(error);
     }
 }

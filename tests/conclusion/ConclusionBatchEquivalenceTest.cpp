@@ -122,8 +122,9 @@ TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
             EXPECT_TRUE(a.ui.messages.value(0).contains(QStringLiteral("40001"))) << r.name;
         }
         // Both paths did write what each code records (the comparison is not of two empties).
-        if (r.position != FO && r.firstQuantity < 100)
+        if (r.position != FO && r.firstQuantity < 100) {
             EXPECT_FALSE(rowsA[QStringLiteral("PreVendasItens")].isEmpty()) << r.name;
+        }
     }
     // The rescued order is gone, the rescued voucher stays.
     for (const auto& [number, left] : { std::pair { 500, 0 }, std::pair { 502, 1 } })
