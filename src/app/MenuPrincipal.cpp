@@ -260,7 +260,12 @@ void TMenuPrincipalForm1::buildLayout()
     m_grid->setPalette(gp);
     m_grid->setShowGrid(false);
     m_grid->setTextElideMode(Qt::ElideNone); // narrow columns clip their text
-    m_grid->setItemDelegate(new ListaProdutosDelegate(m_grid));
+    auto* delegate = new ListaProdutosDelegate(m_grid);
+    m_grid->setItemDelegate(delegate);
+    // Queued: the box must not open inside the grid's own commit of the editor.
+    connect(
+        delegate, &ListaProdutosDelegate::priceRefused, this,
+        [this](const QString& text) { m_ui.message(text); }, Qt::QueuedConnection);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(28);
     m_grid->horizontalHeader()->setFont(tahoma(20));
@@ -451,6 +456,7 @@ void TMenuPrincipalForm1::Image1Click()
 
 void TMenuPrincipalForm1::Image2Click()
 {
+    commitPendingEdit();
     try {
         const qint64 last = RunningTotal::recompute(m_station, m_ui);
         const int row = m_listModel->rowOf(last);
@@ -460,6 +466,18 @@ void TMenuPrincipalForm1::Image2Click()
     } catch (const DatabaseError& e) {
         showError(e.message());
     }
+}
+
+void TMenuPrincipalForm1::commitPendingEdit()
+{
+    // The panels take no focus, so a price still being typed would stay in its editor and
+    // be lost: it counts, as if Enter had been pressed.
+    QWidget* editor = m_grid->indexWidget(m_grid->currentIndex());
+    if (!editor)
+        return;
+    QAbstractItemDelegate* delegate = m_grid->itemDelegate();
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TMenuPrincipalForm1::Image5Click()
@@ -478,6 +496,7 @@ qint64 TMenuPrincipalForm1::currentRowId() const
 
 void TMenuPrincipalForm1::Panel14Click()
 {
+    commitPendingEdit();
     if (!m_station.MD_SQLite)
         return;
     try {
@@ -489,6 +508,7 @@ void TMenuPrincipalForm1::Panel14Click()
 
 void TMenuPrincipalForm1::Panel15Click()
 {
+    commitPendingEdit();
     if (onConcluir)
         onConcluir();
     else

@@ -67,6 +67,7 @@ private:
     bool gridKey(QKeyEvent* key);
     qint64 currentRowId() const;
     void showError(const QString& message);
+    void commitPendingEdit();
 
     Station& m_station;
     Interaction& m_ui;

@@ -41,8 +41,16 @@ template <typename Ask> auto WidgetInteraction::ask(Ask&& dialog)
     }
 }
 
+void WidgetInteraction::hideProgress()
+{
+    // The progress banner stays on top: a box shown under it would hide its own text.
+    if (progressDisplay)
+        progressDisplay(0, 0);
+}
+
 void WidgetInteraction::message(const QString& text)
 {
+    hideProgress();
     ask([&] { QMessageBox::information(m_parent, QApplication::applicationName(), displayText(text)); });
 }
 
@@ -53,6 +61,7 @@ void WidgetInteraction::error(const QString& text)
         qWarning("%s", qUtf8Printable(text));
         return;
     }
+    hideProgress();
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), displayText(withFullStop(text)),
         QMessageBox::Ok, m_parent);
     box.exec();
@@ -60,6 +69,7 @@ void WidgetInteraction::error(const QString& text)
 
 bool WidgetInteraction::confirm(const QString& text)
 {
+    hideProgress();
     return ask([&] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), displayText(text),
             QMessageBox::Ok | QMessageBox::Cancel, m_parent);
@@ -69,6 +79,7 @@ bool WidgetInteraction::confirm(const QString& text)
 
 QString WidgetInteraction::prompt(const QString& caption, const QString& label)
 {
+    hideProgress();
     return ask([&] {
         bool ok = false;
         const QString answer

@@ -35,12 +35,14 @@ public:
     std::function<OperationChoice()> operationDialog;
     std::function<void()> clientSearchDialog;
     std::function<void()> clientRegistrationDialog;
+    // The "Concluindo item k de n" banner; hidden (0, 0) before any box is shown.
     std::function<void(int, int)> progressDisplay;
 
     // Message boxes show a carriage return as a line break.
     static QString displayText(const QString& text);
 
 private:
+    void hideProgress();
     void throwIfStopped() const;
     template <typename Ask> auto ask(Ask&& dialog);
 

@@ -122,6 +122,19 @@ CadClientesRecorder::Outcome CadClientesRecorder::finish()
     return Outcome::Written;
 }
 
+QString CadClientesRecorder::document(const CadClientesEntry& e)
+{
+    return MaskedText::holdsDigit(e.cnpj) ? e.cnpj : e.cpf;
+}
+
+QString CadClientesRecorder::otherClientQuestion(const QString& document, const QString& nome, int code)
+{
+    return QStringLiteral("O CPF/CNPJ %1 já está cadastrado para o cliente %2 (código %3). Deseja gravar os "
+                          "dados digitados sobre esse cliente?")
+        .arg(document, nome)
+        .arg(code);
+}
+
 CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEntry& e)
 {
     const CadClientesAddress& a = e.tabs[CadClientesEntry::NotaFiscal];
@@ -143,6 +156,15 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
         const bool found = !clients.isEmpty();
         const QVariant idpk = found ? clients.field(QStringLiteral("IDPK")) : QVariant();
         int code = found ? foundClientCode() : 0;
+        // A mistyped document must not overwrite another person's record unnoticed.
+        if (found) {
+            const QString existing = clients.field(QStringLiteral("Nome")).toString().trimmed();
+            if (existing.compare(e.nome.trimmed(), Qt::CaseInsensitive) != 0
+                && !m_ui.confirm(otherClientQuestion(document(e), existing, code))) {
+                clients.close();
+                return Outcome::Cancelled;
+            }
+        }
 
         Row row;
         row.set(QStringLiteral("Nome"), text(e.nome));

@@ -11,9 +11,10 @@ class Dataset;
 class Interaction;
 class Station;
 
-// "Gravar" of the client registration: the tab on view decides what is written. Each
-// row commits by itself; a database error stops the write at that row (rows written
-// before it stay) and shows the database's text.
+// "Gravar" of the client registration: the tab on view decides what is written. On the
+// first tab, a CPF/CNPJ already registered for a client of another name asks first, naming
+// that client and its code. Each row commits by itself; a database error stops the write at that row (rows
+// written before it stay) and shows the database's text.
 class CadClientesRecorder {
 public:
     enum class Outcome {
@@ -21,6 +22,7 @@ public:
         Refused, // a required field was missing; its message shown
         NoClient, // billing or delivery without a registered client; the first tab goes on view
         Failed, // error shown
+        Cancelled, // the document belongs to a client of another name and the update was not confirmed
     };
 
     CadClientesRecorder(Station& station, Interaction& ui);
@@ -42,6 +44,11 @@ public:
     // The code of the client row the last first-tab write wrote (assigned by the
     // database for a new row); 0 before any.
     int lastClientCode() const { return m_lastClientCode; }
+
+    // The identity block's document as the lookup uses it: the CNPJ when it holds a digit.
+    static QString document(const CadClientesEntry& e);
+    // "O CPF/CNPJ ... já está cadastrado para o cliente ... (código ...). Deseja gravar ...?"
+    static QString otherClientQuestion(const QString& document, const QString& nome, int code);
 
     static QString dateText(QDate date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 

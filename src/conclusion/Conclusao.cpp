@@ -14,6 +14,7 @@
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
 #include "station/Interaction.h"
+#include "station/LostReply.h"
 #include "station/Numbers.h"
 #include "station/Station.h"
 
@@ -49,6 +50,22 @@ QString Conclusao::noUserText() { return QStringLiteral("É necessário logar um
 
 QString Conclusao::noPrinterText() { return QStringLiteral("É necessário selecionar uma impressora!"); }
 
+QString Conclusao::savedDespiteLostLinkText(int preSaleNumber)
+{
+    return QStringLiteral("A conexão com a retaguarda caiu no fim da gravação, mas a operação foi gravada "
+                          "(pré-venda nº %1).")
+        .arg(preSaleNumber);
+}
+
+QString Conclusao::unconfirmedText(int preSaleNumber)
+{
+    return QStringLiteral(
+        "A conexão com a retaguarda caiu no fim da gravação e não foi possível confirmar se "
+        "a operação (pré-venda nº %1) foi gravada. Clique em Concluir quando a conexão "
+        "voltar: a pré-venda é verificada antes de qualquer nova gravação.")
+        .arg(preSaleNumber);
+}
+
 void Conclusao::run()
 {
     // The loops let window events through; a second click meanwhile must not start another.
@@ -79,6 +96,9 @@ void Conclusao::conclude()
     SessionState& S = m_station.session;
     Interaction& ui = m_station.ui();
 
+    // The last conclusion's commit lost its answer: settle it before anything is recorded again.
+    if (m_unconfirmed && settleUnconfirmed())
+        return;
     if (m_linkLost && reconnect) {
         reconnect();
         m_linkLost = false;
@@ -126,10 +146,17 @@ void Conclusao::conclude()
             return;
     }
 
-    if (!record(code))
+    bool linkDroppedAtCommit = false;
+    if (!record(code, linkDroppedAtCommit))
         return;
+    finish();
+    if (linkDroppedAtCommit)
+        ui.message(savedDespiteLostLinkText(m_last.preSaleNumber));
+}
 
-    m_printSlip(S,
+void Conclusao::finish()
+{
+    m_printSlip(m_station.session,
         SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
 
     ModuloDados& md = *m_station.MD;
@@ -137,6 +164,36 @@ void Conclusao::conclude()
              &md.ZQyVendasItensComp, &md.ZQyCadProdutosComp })
         ds->close();
     cleanUp();
+}
+
+bool Conclusao::settleUnconfirmed()
+{
+    const int number = m_unconfirmed->preSaleNumber;
+    const std::optional<bool> stored
+        = preSaleStoredAfterLostReply(m_station.MD->ZConnection1, reconnect, number);
+    if (!stored)
+        throw DatabaseError(unconfirmedText(number));
+    m_linkLost = false;
+    const RecordedOperation recorded = *m_unconfirmed;
+    m_unconfirmed.reset();
+    if (!*stored)
+        return false; // it was not recorded: this conclusion records it
+    keep(recorded);
+    finish();
+    m_station.ui().message(savedDespiteLostLinkText(number));
+    return true;
+}
+
+void Conclusao::keep(const RecordedOperation& recorded)
+{
+    // Only numbers of committed rows reach the session (and the slip, and a later reprint).
+    SessionState& S = m_station.session;
+    m_last = recorded;
+    S.NextPreSaleNumber = recorded.preSaleNumber;
+    if (recorded.hasDocument)
+        S.NextSaleNumber = recorded.saleNumber;
+    if (recorded.movementNumber > 0)
+        S.MovementNumber = recorded.movementNumber;
 }
 
 bool Conclusao::completeCodes()
@@ -208,7 +265,7 @@ void Conclusao::changeCfop()
     RunningTotal::recompute(m_station, ui);
 }
 
-bool Conclusao::record(const QString& code)
+bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
 {
     SessionState& S = m_station.session;
     Interaction& ui = m_station.ui();
@@ -227,6 +284,7 @@ bool Conclusao::record(const QString& code)
     statements.beforeStatement = beforeStatement;
     statements.batched = batched;
     RecordedOperation recorded;
+    bool committing = false;
     try {
         FbTransaction transaction(md.ZConnection1);
         try {
@@ -259,24 +317,32 @@ bool Conclusao::record(const QString& code)
             }
             if (S.RescueActive && replaceRescued)
                 replaceRescued(md.ZConnection1, recorded);
+            committing = true;
+            if (beforeCommit)
+                beforeCommit();
             transaction.commit();
         } catch (const DatabaseError&) {
             transaction.rollback();
             throw;
         }
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
         m_lastStatements = statements.count();
-        throw;
+        if (!committing || !e.isConnectionLost())
+            throw;
+        // The commit went out and its answer was lost: the server may well have committed,
+        // and concluding again would record the sale and deduct the stock twice.
+        const std::optional<bool> stored
+            = preSaleStoredAfterLostReply(md.ZConnection1, reconnect, recorded.preSaleNumber);
+        if (!stored) {
+            m_unconfirmed = recorded;
+            throw DatabaseError(unconfirmedText(recorded.preSaleNumber), e.codes());
+        }
+        if (!*stored)
+            throw;
+        linkDroppedAtCommit = true;
     }
     m_lastStatements = statements.count();
-
-    // Only numbers of committed rows reach the session (and the slip, and a later reprint).
-    m_last = recorded;
-    S.NextPreSaleNumber = recorded.preSaleNumber;
-    if (recorded.hasDocument)
-        S.NextSaleNumber = recorded.saleNumber;
-    if (recorded.movementNumber > 0)
-        S.MovementNumber = recorded.movementNumber;
+    keep(recorded);
     return true;
 }
 

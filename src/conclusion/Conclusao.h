@@ -4,6 +4,7 @@
 #include "printing/SlipRecords.h"
 
 #include <functional>
+#include <optional>
 
 class Clock;
 class ConclusionStatements;
@@ -20,7 +21,10 @@ struct SessionState;
 //
 // A database error or a lost link anywhere in the stock pass or the records rolls the whole
 // transaction back before the error is shown, so the back office is left as it was; the
-// item list, the seller and the rescue stay for the next try.
+// item list, the seller and the rescue stay for the next try. When the link drops after the
+// commit went out, the pre-sale's number tells whether it was committed: if it was, the
+// conclusion ends as a success (slip, clean-up) and says so; if that cannot be told yet,
+// the next conclusion tells it before it records anything.
 class Conclusao {
 public:
     using PrintSlip = std::function<void(const SessionState&, const SlipRecords&)>;
@@ -47,8 +51,10 @@ public:
     std::function<void()> reconnect;
     // Statements repeated per item go many items to a block (true), or one by one.
     bool batched = true;
-    // For tests: called before every statement of the stock pass and the records.
+    // For tests: called before every statement of the stock pass and the records, and
+    // before their commit.
     std::function<void(int index, const QString& sql)> beforeStatement;
+    std::function<void()> beforeCommit;
 
     // What the last completed conclusion recorded.
     const RecordedOperation& lastRecorded() const { return m_last; }
@@ -57,12 +63,17 @@ public:
 
     static QString noUserText(); // "É necessário logar um usuário!"
     static QString noPrinterText(); // "É necessário selecionar uma impressora!"
+    static QString savedDespiteLostLinkText(int preSaleNumber);
+    static QString unconfirmedText(int preSaleNumber);
 
 private:
     void conclude();
     bool completeCodes();
     void changeCfop();
-    bool record(const QString& code);
+    bool record(const QString& code, bool& linkDroppedAtCommit);
+    void keep(const RecordedOperation& recorded);
+    void finish();
+    bool settleUnconfirmed();
     void cleanUp();
 
     Station& m_station;
@@ -71,5 +82,7 @@ private:
     bool m_running = false;
     bool m_linkLost = false;
     RecordedOperation m_last;
+    // Recorded, committed or not: the commit's answer was lost and the server could not be asked.
+    std::optional<RecordedOperation> m_unconfirmed;
     int m_lastStatements = 0;
 };

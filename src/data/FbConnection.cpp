@@ -84,7 +84,18 @@ void reachServer(const FbConnectParams& params)
 
 }
 
-void FbConnection::open(const FbConnectParams& params) { attach(params, false, 0); }
+void FbConnection::open(const FbConnectParams& params)
+{
+    m_opened = params;
+    attach(params, false, 0);
+}
+
+void FbConnection::reopen()
+{
+    if (!m_opened)
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    attach(*m_opened, false, 0);
+}
 
 void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
 {

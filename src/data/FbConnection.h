@@ -8,6 +8,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class FbClient;
 class FbStatement;
@@ -50,6 +51,8 @@ public:
 
     // Throws DatabaseError with the database's message.
     void open(const FbConnectParams& params);
+    // Opens again with the parameters of the last open(), after the link was lost.
+    void reopen();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
     // The error of a statement on a connection that is not open.
@@ -119,6 +122,7 @@ private:
     Firebird::ITransaction* m_explicit = nullptr;
     unsigned m_charsetId = 0;
     int m_lockTimeout = 0;
+    std::optional<FbConnectParams> m_opened;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
     mutable Counters m_counters;
 };

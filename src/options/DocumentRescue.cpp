@@ -5,6 +5,8 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 
+#include <vector>
+
 DocumentRescue::DocumentRescue(Station& station)
     : m_station(station)
 {
@@ -18,14 +20,12 @@ DocumentRescue::Result DocumentRescue::run()
         ui.message(QStringLiteral("É necessário logar um usuário!"));
         return Result::NeedsLogin;
     }
-    session.RescueActive = false;
     bool whole = false;
     int number = ui.prompt(QStringLiteral("Número do OR, PD, VL ou Pré-NF"), QStringLiteral("Número: "))
                      .trimmed()
                      .toInt(&whole);
     if (!whole)
         number = 0;
-    session.RescuedNumber = number;
 
     Dataset& ZQyVendas = m_station.MD->ZQyVendas;
     Dataset& ZQyVendasItens = m_station.MD->ZQyVendasItens;
@@ -35,10 +35,13 @@ DocumentRescue::Result DocumentRescue::run()
                            QStringLiteral("Situacao    = :Par3 or"), QStringLiteral("Situacao    = :Par4)") },
         { number, QStringLiteral("PD"), QStringLiteral("OS"), QStringLiteral("VL"), QStringLiteral("PNF") });
     if (ZQyVendas.isEmpty()) {
+        // The list may still hold an earlier rescue's items: that rescue stays as it was, or
+        // concluding them would deduct their stock again and keep the earlier document.
         ZQyVendas.close();
         ui.message(QStringLiteral("Número não encontrado!"));
         return Result::NotFound;
     }
+    session.RescuedNumber = number;
     // A quote stays in the back office: the conclusion only reuses its items.
     session.RescueActive
         = withoutPadding(ZQyVendas.asString(QStringLiteral("Situacao"))) != QLatin1String("OS");
@@ -46,33 +49,37 @@ DocumentRescue::Result DocumentRescue::run()
     ZQyVendasItens.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM VendasItens"),
                                 QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
         { ZQyVendas.asInteger(QStringLiteral("NumeroVenda")) });
-    if (!ZQyVendasItens.isEmpty()) {
+    // Read whole first: the loop below lets events through.
+    std::vector<LocalItem> items;
+    auto text
+        = [&](const char* column) { return withoutPadding(ZQyVendasItens.asString(QLatin1String(column))); };
+    auto value = [&](const char* column) {
+        return Numbers::round(ZQyVendasItens.asFloat(QLatin1String(column)), 2);
+    };
+    for (ZQyVendasItens.first(); !ZQyVendasItens.eof(); ZQyVendasItens.next()) {
+        LocalItem item;
+        item.CodGrupo = text("CodGrupo");
+        item.CodProduto = text("CodProduto");
+        item.Descricao = text("Descricao");
+        item.Unidade = text("Unidade");
+        item.SitTrib = text("SitTributaria");
+        item.CFOP = text("CFOP");
+        item.NCM = text("ClasFiscal");
+        item.CEST = text("CEST");
+        item.Quantidade = value("Quantidade");
+        item.ValorUnitItem = value("ValorUnitItem");
+        item.ValorTotalItem = value("ValorTotalItem");
+        item.ValorICMS = value("ValorICMS");
+        items.push_back(item);
+    }
+    if (!items.empty()) {
         m_station.labels.setTotal(Numbers::format2(ZQyVendas.asFloat(QStringLiteral("TotalGeral"))));
         LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
-        auto text = [&](const char* column) {
-            return withoutPadding(ZQyVendasItens.asString(QLatin1String(column)));
-        };
-        auto value = [&](const char* column) {
-            return Numbers::round(ZQyVendasItens.asFloat(QLatin1String(column)), 2);
-        };
-        for (ZQyVendasItens.first(); !ZQyVendasItens.eof(); ZQyVendasItens.next()) {
+        for (const LocalItem& item : items) {
             ui.processEvents();
-            LocalItem item;
-            item.CodGrupo = text("CodGrupo");
-            item.CodProduto = text("CodProduto");
             // A product already on the list keeps its row as it is.
             if (list.findProduct(item.CodGrupo, item.CodProduto))
                 continue;
-            item.Descricao = text("Descricao");
-            item.Unidade = text("Unidade");
-            item.SitTrib = text("SitTributaria");
-            item.CFOP = text("CFOP");
-            item.NCM = text("ClasFiscal");
-            item.CEST = text("CEST");
-            item.Quantidade = value("Quantidade");
-            item.ValorUnitItem = value("ValorUnitItem");
-            item.ValorTotalItem = value("ValorTotalItem");
-            item.ValorICMS = value("ValorICMS");
             list.insert(item);
         }
     }

@@ -7,6 +7,10 @@ class Station;
 // can be changed and concluded again. An order, voucher or invoice pre-sale is marked for
 // replacement (RescueActive, RescuedNumber), so the next conclusion deletes it.
 //
+// A number that is not found leaves an earlier rescue (RescueActive, RescuedNumber) as it
+// was. The document's items are read whole before the loop that appends them, which lets
+// window events through: the menu that starts it takes no input until it returns.
+//
 // Database errors are thrown on (DatabaseError); rows already appended stay on the list.
 class DocumentRescue {
 public:

@@ -4,6 +4,7 @@
 #include "data/RowBlock.h"
 #include "options/FixedText.h"
 #include "station/Interaction.h"
+#include "station/LostReply.h"
 #include "station/Station.h"
 
 #include <QSqlDatabase>
@@ -67,6 +68,27 @@ const QStringList kGiveBack = { QStringLiteral("UPDATE CadProdutos"),
 
 }
 
+QString PreSaleRedo::inUseText(const QString& what)
+{
+    return what + QStringLiteral(" está em uso por outra estação. Nada foi alterado; tente novamente.");
+}
+
+QString PreSaleRedo::redoneDespiteLostLinkText(int preSaleNumber)
+{
+    return QStringLiteral("A conexão com a retaguarda caiu no fim da operação, mas a pré-venda nº %1 foi "
+                          "refeita: seus itens estão na lista.")
+        .arg(preSaleNumber);
+}
+
+QString PreSaleRedo::unconfirmedText(int preSaleNumber)
+{
+    return QStringLiteral(
+        "A conexão com a retaguarda caiu no fim da operação e não foi possível confirmar se a "
+        "pré-venda nº %1 foi refeita. Os itens ficaram na lista: antes de concluir, veja na "
+        "busca de pré-vendas se ela ainda existe.")
+        .arg(preSaleNumber);
+}
+
 void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto, double quantity)
 {
     ModuloDados& MD = *m_station.MD;
@@ -76,7 +98,15 @@ void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto
     MD.ZQyCadProdutos.openWith(kStock, { codGrupo, codProduto });
     if (MD.ZQyCadProdutos.isEmpty())
         return;
-    MD.ZQyGeral.execWith(kGiveBack, { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+    try {
+        MD.ZQyGeral.execWith(kGiveBack, { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+    } catch (const DatabaseError& e) {
+        if (!e.isLockTimeout())
+            throw;
+        throw DatabaseError(inUseText(QStringLiteral("O produto ") + codProduto.trimmed()
+                                + QStringLiteral(" do grupo ") + codGrupo.trimmed()),
+            e.codes());
+    }
 }
 
 // The same three statements per item, run by the server for a block of items.
@@ -105,6 +135,36 @@ void PreSaleRedo::returnStockBatched(const std::vector<SqlParams>& items)
     block.run(m_station.MD->ZConnection1, {}, items);
 }
 
+std::vector<LocalItem> PreSaleRedo::readItems(int preSaleNumber)
+{
+    // Read whole into a list of our own: the shared dataset is the screen's item grid, which
+    // its selection may reload while the loop below lets events through.
+    Dataset& items = m_station.MD->ZQyPreVendasItens;
+    items.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
+                       QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+        { preSaleNumber });
+    std::vector<LocalItem> out;
+    for (items.first(); !items.eof(); items.next()) {
+        auto text = [&](const char* column) { return withoutPadding(items.asString(QLatin1String(column))); };
+        LocalItem item;
+        item.CodGrupo = text("CodGrupo");
+        item.CodProduto = text("CodProduto");
+        item.CodBarras = text("CodBarras");
+        item.Descricao = text("Descricao");
+        item.Unidade = text("Unidade");
+        item.SitTrib = text("SitTrib");
+        item.CFOP = text("CFOP");
+        item.NCM = text("NCM");
+        item.CEST = text("CEST");
+        item.Quantidade = items.asFloat(QStringLiteral("Quantidade"));
+        item.ValorUnitItem = items.asFloat(QStringLiteral("ValorUnitItem"));
+        item.ValorTotalItem = items.asFloat(QStringLiteral("ValorTotalItem"));
+        item.ValorICMS = items.asFloat(QStringLiteral("ValorICMS"));
+        out.push_back(item);
+    }
+    return out;
+}
+
 bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
 {
     Interaction& ui = m_station.ui();
@@ -116,31 +176,12 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
     const bool returnsStock = stockWasDeducted(tipoOp);
     std::vector<qint64> appended;
     std::vector<SqlParams> givenBack;
+    bool linkDroppedAtCommit = false;
     {
         FbTransaction backOffice(MD.ZConnection1);
         LocalTransaction local(list);
-        Dataset& items = MD.ZQyPreVendasItens;
-        items.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
-                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { preSaleNumber });
-        for (items.first(); !items.eof(); items.next()) {
+        for (const LocalItem& item : readItems(preSaleNumber)) {
             ui.processEvents();
-            auto text
-                = [&](const char* column) { return withoutPadding(items.asString(QLatin1String(column))); };
-            LocalItem item;
-            item.CodGrupo = text("CodGrupo");
-            item.CodProduto = text("CodProduto");
-            item.CodBarras = text("CodBarras");
-            item.Descricao = text("Descricao");
-            item.Unidade = text("Unidade");
-            item.SitTrib = text("SitTrib");
-            item.CFOP = text("CFOP");
-            item.NCM = text("NCM");
-            item.CEST = text("CEST");
-            item.Quantidade = items.asFloat(QStringLiteral("Quantidade"));
-            item.ValorUnitItem = items.asFloat(QStringLiteral("ValorUnitItem"));
-            item.ValorTotalItem = items.asFloat(QStringLiteral("ValorTotalItem"));
-            item.ValorICMS = items.asFloat(QStringLiteral("ValorICMS"));
             if (!item.CodGrupo.trimmed().isEmpty())
                 appended.push_back(list.insert(item));
             if (returnsStock && batched)
@@ -148,13 +189,29 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
             else if (returnsStock)
                 returnStock(item.CodGrupo, item.CodProduto, item.Quantidade);
         }
-        returnStockBatched(givenBack);
-        items.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"),
-                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { preSaleNumber });
-        MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"),
-                                 QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { preSaleNumber });
+        try {
+            returnStockBatched(givenBack);
+        } catch (const DatabaseError& e) {
+            // The block does not tell which of its rows was held.
+            if (!e.isLockTimeout())
+                throw;
+            throw DatabaseError(
+                inUseText(QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(preSaleNumber)),
+                e.codes());
+        }
+        try {
+            MD.ZQyPreVendasItens.execWith(
+                { QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
+                    QStringLiteral("NumeroVenda = :Par0") },
+                { preSaleNumber });
+            MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"),
+                                     QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
+                { preSaleNumber });
+        } catch (const DatabaseError& e) {
+            if (!e.isLockTimeout())
+                throw;
+            throw DatabaseError(inUseText(QStringLiteral("A pré-venda nº %1").arg(preSaleNumber)), e.codes());
+        }
         MD.ZQyGeral.close();
         MD.ZQyGeral.SQL.clear();
 
@@ -162,11 +219,27 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
         // taken off the list again, and nothing of the pre-sale is ever lost.
         local.commit();
         try {
+            if (beforeCommit)
+                beforeCommit();
             backOffice.commit();
-        } catch (const DatabaseError&) {
-            for (qint64 rowId : appended)
-                list.remove(rowId);
-            throw;
+        } catch (const DatabaseError& e) {
+            if (!e.isConnectionLost()) {
+                for (qint64 rowId : appended)
+                    list.remove(rowId);
+                throw;
+            }
+            // The commit went out and its answer was lost: the pre-sale, gone or still
+            // there, tells whether the server committed.
+            const std::optional<bool> stored = preSaleStoredAfterLostReply(
+                MD.ZConnection1, [&MD] { MD.ZConnection1.reopen(); }, preSaleNumber);
+            if (!stored)
+                throw DatabaseError(unconfirmedText(preSaleNumber), e.codes());
+            if (*stored) {
+                for (qint64 rowId : appended)
+                    list.remove(rowId);
+                throw;
+            }
+            linkDroppedAtCommit = true;
         }
     }
     MD.ZQyPreVendas.close();
@@ -174,5 +247,7 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
     MD.ZQyCadProdutos.close();
     MD.ZQyCadProdutosComp.close();
     Q_EMIT list.changed();
+    if (linkDroppedAtCommit)
+        ui.message(redoneDespiteLostLinkText(preSaleNumber));
     return true;
 }

@@ -6,6 +6,7 @@
 #include "entry/ItemRemoval.h"
 #include "entry/ListaProdutosModel.h"
 #include "entry/ProdutosModel.h"
+#include "entry/ui/ListaProdutosDelegate.h"
 #include "entry/ui/TabPrecos.h"
 #include "options/OptionsServices.h"
 #include "options/ui/MenuOpcoes.h"
@@ -380,6 +381,51 @@ TEST_F(MenuPrincipalTest, EditedUnitPriceCountsOnlyAfterTotal)
     s.list().deleteAll();
     click("Image2");
     EXPECT_EQ(child<QLabel>("Label2")->text(), QStringLiteral("4,00"));
+}
+
+TEST_F(MenuPrincipalTest, PriceStillBeingTypedCountsWhenAButtonIsClicked)
+{
+    int concluded = 0;
+    double priceAtConcluir = 0;
+    menu->onConcluir = [&] {
+        ++concluded;
+        priceAtConcluir = s.list().all().front().ValorUnitItem;
+    };
+    // "Excluir Item" is answered Cancel: the row stays, and shows the price typed.
+    for (const char* button : { "PanelTotal", "Panel14", "Panel15" }) {
+        s.list().deleteAll();
+        s.list().insert(item(QStringLiteral("90001"), 2, 1.00));
+        const QModelIndex index = grid->model()->index(0, ListaProdutosModel::ValorUnitItem);
+        grid->setFocus();
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << button;
+        editor->selectAll();
+        typeText(editor, QStringLiteral("7,25"));
+        click(button); // no Enter, no focus change
+        EXPECT_DOUBLE_EQ(s.list().all().front().ValorUnitItem, 7.25) << button;
+    }
+    EXPECT_EQ(concluded, 1);
+    EXPECT_DOUBLE_EQ(priceAtConcluir, 7.25);
+    EXPECT_EQ(child<QLabel>("Label2")->text(), QStringLiteral("14,50"));
+}
+
+TEST_F(MenuPrincipalTest, UnitPriceThatIsNotANumberIsRefusedWithAMessage)
+{
+    s.list().insert(item(QStringLiteral("90001"), 2, 1.50));
+    // Letters reach the editor in upper case.
+    for (const char* typed : { "7.2x", "abc", "1.234,5" }) {
+        s.ui.messages.clear();
+        editCell(0, ListaProdutosModel::ValorUnitItem, QString::fromLatin1(typed));
+        QTest::qWait(20);
+        EXPECT_EQ(s.ui.messages,
+            QStringList { ListaProdutosDelegate::unitPriceRefusedText(QString::fromLatin1(typed).toUpper()) })
+            << typed;
+        EXPECT_DOUBLE_EQ(s.list().all().front().ValorUnitItem, 1.50) << typed;
+    }
+    EXPECT_EQ(ListaProdutosDelegate::unitPriceRefusedText(QStringLiteral("abc")),
+        QStringLiteral("O valor unitário \"abc\" não é um número. Digite-o como 12,50."));
 }
 
 TEST_F(MenuPrincipalTest, DescriptionTypedIntoTheGridIsStoredInUpperCase)

@@ -147,6 +147,7 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
     CadClientesEntry second = person(cpf, QStringLiteral("NOME CORRIGIDO"));
     second.status = QStringLiteral("INATIVO");
     second.tabs[0].codMunicipio = QStringLiteral("3.550.308");
+    ui.confirmAnswers.push_back(true); // the name differs: the salesperson confirms the correction
     ASSERT_EQ(recorder->gravarNotaFiscal(second), CadClientesRecorder::Outcome::Written);
     EXPECT_EQ(recorder->lastClientCode(), code);
     EXPECT_EQ(clientsWith(cpf), 1);
@@ -171,6 +172,7 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
     CadClientesEntry third = person(cpf);
     third.status.clear();
     third.dataCadastro = QStringLiteral("  /  /    ");
+    ui.confirmAnswers.push_back(true);
     ASSERT_EQ(recorder->gravarNotaFiscal(third), CadClientesRecorder::Outcome::Written);
     EXPECT_EQ(third.dataCadastro, QStringLiteral("14/03/2025"));
     EXPECT_EQ(
@@ -184,6 +186,53 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
         scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code })
             .toDate(),
         Today);
+}
+
+TEST_F(CadClientesRecorderTest, DocumentOfAClientWithAnotherNameAsksBeforeTheUpdate)
+{
+    const QString cpf = QStringLiteral("111.444.777-35");
+    CadClientesEntry first = person(cpf, QStringLiteral("MARIA DA SILVA"));
+    ASSERT_EQ(recorder->gravarNotaFiscal(first), CadClientesRecorder::Outcome::Written);
+    const int code = recorder->lastClientCode();
+    struct Case {
+        const char* nome;
+        bool asked;
+        bool answer;
+        CadClientesRecorder::Outcome outcome;
+        const char* stored;
+    };
+    using O = CadClientesRecorder::Outcome;
+    const Case cases[] = {
+        { "JOSÉ PEREIRA", true, false, O::Cancelled, "MARIA DA SILVA" }, // a mistyped CPF
+        { "maria da silva ", false, false, O::Written, "maria da silva " }, // the same name
+        { "MARIA DA SILVA SOUZA", true, true, O::Written, "MARIA DA SILVA SOUZA" }, // a confirmed change
+    };
+    for (const Case& c : cases) {
+        ui.confirmations.clear();
+        ui.messages.clear();
+        const QString before
+            = scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
+                  .toString();
+        if (c.asked)
+            ui.confirmAnswers.push_back(c.answer);
+        CadClientesEntry e = person(cpf, QString::fromUtf8(c.nome));
+        EXPECT_EQ(recorder->gravarNotaFiscal(e), c.outcome) << c.nome;
+        EXPECT_EQ(ui.confirmations,
+            c.asked ? QStringList { CadClientesRecorder::otherClientQuestion(cpf, before.trimmed(), code) }
+                    : QStringList())
+            << c.nome;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
+                      .toString()
+                      .trimmed(),
+            QString::fromUtf8(c.stored).trimmed())
+            << c.nome;
+        EXPECT_EQ(clientsWith(cpf), 1) << c.nome;
+        EXPECT_EQ(ui.messages.contains(CadClientesRecorder::Success), c.outcome == O::Written) << c.nome;
+    }
+    EXPECT_EQ(CadClientesRecorder::otherClientQuestion(cpf, QStringLiteral("MARIA DA SILVA"), 12),
+        QStringLiteral(
+            "O CPF/CNPJ 111.444.777-35 já está cadastrado para o cliente MARIA DA SILVA (código 12). "
+            "Deseja gravar os dados digitados sobre esse cliente?"));
 }
 
 TEST_F(CadClientesRecorderTest, DocumentDecidesTheKindAndAbroadKeepsNoDocument)

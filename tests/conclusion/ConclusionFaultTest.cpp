@@ -289,4 +289,94 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
     }
 }
 
+TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
+{
+    for (const Scenario& s : kScenarios) {
+        LoopbackProxy proxy;
+        ConclusionFixture f(db->params(), pdv->params(), proxy.port());
+        f.client = s.client;
+        const std::function<void()> reconnect = f.conclusao().reconnect;
+        restock();
+        fill(f);
+        f.conclude(s.position);
+        ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
+        const int statements = f.conclusao().lastStatementCount();
+
+        // The answer lost to one of the last statements (nothing was committed) or to the
+        // commit (the server committed); with the server reachable again at once, or only at
+        // the next conclusion.
+        for (bool serverBackAtOnce : { true, false }) {
+            for (int k = statements - 4; k <= statements + 1; ++k) {
+                const bool commit = k > statements;
+                const std::string where = std::string(s.name) + (commit ? " commit" : " statement ")
+                    + (commit ? "" : std::to_string(k)) + (serverBackAtOnce ? "" : ", server back later");
+                restock();
+                fill(f);
+                const auto before = ConclusionFixture::snapshot(db->admin());
+                const size_t slips = f.slips.size();
+                f.conclusao().beforeStatement = [&](int index, const QString&) {
+                    if (index == k)
+                        proxy.dropNextReply();
+                };
+                f.conclusao().beforeCommit = [&] {
+                    if (commit)
+                        proxy.dropNextReply();
+                };
+                bool refused = false;
+                f.conclusao().reconnect = [&] {
+                    if (!serverBackAtOnce && !refused) {
+                        refused = true;
+                        throw DatabaseError(QStringLiteral("sem conexão"));
+                    }
+                    reconnect();
+                };
+                f.ui.errors.clear();
+                f.ui.messages.clear();
+                f.conclude(s.position);
+                f.conclusao().beforeStatement = nullptr;
+                f.conclusao().beforeCommit = nullptr;
+                f.conclusao().reconnect = reconnect;
+                ASSERT_TRUE(proxy.replyDropped()) << where;
+                EXPECT_EQ(f.ui.messages.isEmpty(), !(commit && serverBackAtOnce)) << where;
+
+                if (commit && serverBackAtOnce) {
+                    // Recorded, printed and cleaned up as any conclusion, and the station says so.
+                    EXPECT_EQ(f.ui.errors, QStringList()) << where;
+                    EXPECT_EQ(f.ui.messages,
+                        QStringList { Conclusao::savedDespiteLostLinkText(f.session().NextPreSaleNumber) })
+                        << where;
+                    EXPECT_EQ(f.listCount(), 0) << where;
+                    EXPECT_EQ(f.slips.size(), slips + 1) << where;
+                    expectRecordedOnce(before, s, where);
+                    continue;
+                }
+                ASSERT_EQ(f.ui.errors.size(), 1) << where;
+                EXPECT_EQ(f.slips.size(), slips) << where;
+                EXPECT_EQ(f.listCount(), 3) << where;
+                if (commit)
+                    EXPECT_TRUE(f.ui.errors[0].startsWith(QStringLiteral("A conexão com a retaguarda caiu")))
+                        << where << qPrintable(f.ui.errors[0]);
+                else
+                    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+
+                // The next conclusion settles the lost commit (slip, clean-up) or records the
+                // operation: once, either way.
+                f.ui.errors.clear();
+                f.ui.messages.clear();
+                f.ui.operationAnswers.clear();
+                f.conclude(s.position);
+                f.ui.operationAnswers.clear();
+                ASSERT_EQ(f.ui.errors, QStringList()) << where;
+                if (commit)
+                    EXPECT_EQ(f.ui.messages,
+                        QStringList { Conclusao::savedDespiteLostLinkText(f.session().NextPreSaleNumber) })
+                        << where;
+                EXPECT_EQ(f.listCount(), 0) << where;
+                EXPECT_EQ(f.slips.size(), slips + 1) << where;
+                expectRecordedOnce(before, s, where);
+            }
+        }
+    }
+}
+
 }

@@ -126,7 +126,7 @@ TEST_F(LoginTest, OperationDialogChoices)
         const char* name;
         int select; // -1 none
         bool tick;
-        const char* button; // "OK", "Cancelar", "X"
+        const char* button; // "OK", "Cancelar", "X", "Esc"
         int position;
     };
     const Case cases[] = {
@@ -135,6 +135,7 @@ TEST_F(LoginTest, OperationDialogChoices)
         { "Cancelar clears", 3, false, "Cancelar", -1 },
         { "OK without a choice", -1, false, "OK", -1 },
         { "Finaliza", 5, false, "OK", 5 },
+        { "Esc backs out like Cancelar", 4, false, "Esc", -1 },
     };
     for (const Case& c : cases) {
         TTipoOPForm1 form;
@@ -154,6 +155,9 @@ TEST_F(LoginTest, OperationDialogChoices)
                 QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
             else if (button == QLatin1String("Cancelar"))
                 QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+            else if (button == QLatin1String("Esc"))
+                QTest::keyClick(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Escape);
             else
                 QTest::mouseClick(reinterpret_cast<QWidget*>(form.closePanel()), Qt::LeftButton);
         });

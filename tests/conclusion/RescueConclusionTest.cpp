@@ -134,4 +134,35 @@ TEST_F(RescueConclusionTest, StoppedConclusionKeepsTheRescueAndDeletesNothing)
     EXPECT_EQ(rowsOf(500), before);
 }
 
+TEST_F(RescueConclusionTest, FailedSecondRescueKeepsTheFirstOne)
+{
+    rescue(500);
+    const int listed = f->listCount();
+    const double stockBefore = db->admin()
+                                   .query(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = "
+                                                         "'CONSTRUCAO' AND CodProduto = '60001'"))
+                                   .rows[0][0]
+                                   .toDouble();
+    for (const char* answer : { "999", "504", "" }) {
+        f->ui.promptAnswers.push_back(QString::fromLatin1(answer));
+        EXPECT_EQ(DocumentRescue(f->station()).run(), DocumentRescue::Result::NotFound) << answer;
+        EXPECT_TRUE(f->session().RescueActive) << answer;
+        EXPECT_EQ(f->session().RescuedNumber, 500) << answer;
+    }
+    EXPECT_EQ(f->listCount(), listed);
+
+    // Concluding replaces order 500, without deducting its stock a second time.
+    f->client = 7;
+    f->conclude(PD);
+    ASSERT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    EXPECT_EQ(rowsOf(500), 0);
+    EXPECT_EQ(
+        db->admin()
+            .query(QStringLiteral(
+                "SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = 'CONSTRUCAO' AND CodProduto = '60001'"))
+            .rows[0][0]
+            .toDouble(),
+        stockBefore);
+}
+
 }

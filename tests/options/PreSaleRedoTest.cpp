@@ -1,3 +1,4 @@
+#include "LoopbackProxy.h"
 #include "OptionsStation.h"
 
 #include "data/DatabaseError.h"
@@ -209,6 +210,116 @@ TEST_F(PreSaleRedoTest, ReprintFindsTheDocumentOfEachKind)
         EXPECT_EQ(content[1].text, c.lines[1]) << c.name;
         EXPECT_EQ(content[2].text, QStringLiteral("Vendedor: JOAO")) << c.name;
     }
+}
+
+TEST_F(PreSaleRedoTest, AnotherPreSaleSelectedDuringTheRedoChangesNothingOfIt)
+{
+    const std::vector<Item> all = products(QStringLiteral("S"), 4);
+    ASSERT_EQ(all.size(), 4u);
+    const std::vector<Item> first(all.begin(), all.begin() + 2);
+    const std::vector<Item> other(all.begin() + 2, all.end());
+    const int redone = s->addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), first, {}, 7);
+    const int selected = s->addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 5), QStringLiteral("PD"), other, {}, 7);
+    const std::vector<double> before = stocks(all);
+    // The item grid follows the selection: a click on the other pre-sale while the redo lets
+    // events through reloads the shared items dataset with that pre-sale's items.
+    s->ui.onProcessEvents = [&] {
+        s->station->MD->ZQyPreVendasItens.openWith(
+            { QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
+                QStringLiteral("NumeroVenda = :Par0") },
+            { selected });
+    };
+    s->ui.confirmAnswers.push_back(true);
+    ASSERT_TRUE(PreSaleRedo(*s->station).run(redone, QStringLiteral("PD")));
+
+    const auto rows = s->list().all();
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(rows[k].CodProduto, first[k].codProduto);
+    const std::vector<double> after = stocks(all);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(after[k], before[k] + (k < 2 ? all[k].quantidade : 0.0), 1e-4) << k;
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), redone), 0);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), redone), 0);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), selected), 1);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), selected), 2);
+}
+
+TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
+{
+    const std::vector<Item> items = products(QStringLiteral("S"), 2);
+    const int number = s->addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
+    FbConnectParams p = s->station->MD->backOfficeParams();
+    p.lockTimeout = 2;
+    s->station->MD->ZConnection1.open(p);
+    const std::vector<double> before = stocks(items);
+    const QString holdProduct = QStringLiteral(
+        "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodGrupo = '%1' AND CodProduto = '%2'")
+                                    .arg(items[1].codGrupo, items[1].codProduto);
+    struct Case {
+        QString hold;
+        bool batched;
+        QString named;
+    };
+    const Case cases[] = {
+        // Item by item the held product is named; a block only knows it was one of its products.
+        { holdProduct, false,
+            QStringLiteral("O produto %1 do grupo %2").arg(items[1].codProduto, items[1].codGrupo) },
+        { holdProduct, true, QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(number) },
+        { QStringLiteral("UPDATE PreVendas SET Vendedor = Vendedor WHERE NumeroVenda = %1").arg(number), true,
+            QStringLiteral("A pré-venda nº %1").arg(number) },
+    };
+    for (const Case& c : cases) {
+        auto holder = s->backOffice.connect();
+        holder->startTransaction();
+        holder->execute(c.hold);
+        s->ui.confirmAnswers.push_back(true);
+        try {
+            PreSaleRedo redo(*s->station);
+            redo.batched = c.batched;
+            redo.run(number, QStringLiteral("PD"));
+            ADD_FAILURE() << "redone although held";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), PreSaleRedo::inUseText(c.named));
+        }
+        holder->rollback();
+        EXPECT_EQ(s->list().count(), 0);
+        const std::vector<double> after = stocks(items);
+        for (size_t k = 0; k < items.size(); ++k)
+            EXPECT_NEAR(after[k], before[k], 1e-6);
+        EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), number), 2);
+    }
+}
+
+TEST_F(PreSaleRedoTest, LostReplyToTheCommitKeepsTheRedoneItemsOnce)
+{
+    const std::vector<Item> items = products(QStringLiteral("S"), 2);
+    LoopbackProxy proxy;
+    FbConnectParams p = s->station->MD->backOfficeParams();
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = proxy.port();
+    s->station->MD->ZConnection1.open(p);
+    const int number = s->addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
+    const std::vector<double> before = stocks(items);
+
+    PreSaleRedo redo(*s->station);
+    redo.beforeCommit = [&] { proxy.dropNextReply(); };
+    s->ui.confirmAnswers.push_back(true);
+    ASSERT_TRUE(redo.run(number, QStringLiteral("PD")));
+    EXPECT_TRUE(proxy.replyDropped());
+    EXPECT_EQ(s->ui.messages, QStringList { PreSaleRedo::redoneDespiteLostLinkText(number) });
+    EXPECT_EQ(s->list().count(), 2);
+    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 0);
+    const std::vector<double> after = stocks(items);
+    for (size_t k = 0; k < items.size(); ++k)
+        EXPECT_NEAR(after[k], before[k] + items[k].quantidade, 1e-4);
+    // The station goes on working on the link that came back.
+    EXPECT_EQ(
+        s->station->MD->ZConnection1.query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.size(), 1u);
 }
 
 }

@@ -42,16 +42,18 @@ TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
         { "500", R::Rescued, true, 500, 4, "3538,65" }, // order
         { "502", R::Rescued, true, 502, 2, "128,30" }, // voucher
         { "503", R::Rescued, true, 503, 3, "415,70" }, // invoice pre-sale
-        { "504", R::NotFound, false, 504, 0, "0,00" }, // an invoice already issued
-        { "", R::NotFound, false, 0, 0, "0,00" },
-        { "50x", R::NotFound, false, 0, 0, "0,00" },
-        { "999", R::NotFound, false, 999, 0, "0,00" },
+        // Not found: the earlier rescue (order 777 here) stays as it was.
+        { "504", R::NotFound, true, 777, 0, "0,00" }, // an invoice already issued
+        { "", R::NotFound, true, 777, 0, "0,00" },
+        { "50x", R::NotFound, true, 777, 0, "0,00" },
+        { "999", R::NotFound, true, 777, 0, "0,00" },
     };
     SessionState& session = s->station->session;
     for (const Case& c : cases) {
         s->list().deleteAll();
         s->station->labels.setTotal(QStringLiteral("0,00"));
-        session.RescueActive = true; // a rescue starts by ending the previous one
+        session.RescueActive = true; // an earlier rescue of order 777
+        session.RescuedNumber = 777;
         s->ui.messages.clear();
         s->ui.prompts.clear();
         EXPECT_EQ(rescue(QString::fromUtf8(c.answer)), c.result) << c.answer;

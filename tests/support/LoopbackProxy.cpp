@@ -103,6 +103,13 @@ void LoopbackProxy::resetCounts()
 
 void LoopbackProxy::cutAfterClientBytes(int64_t bytes) { m_cutAt = bytes; }
 
+void LoopbackProxy::dropNextReply()
+{
+    m_replyDropped = false;
+    m_dropNextReply = false;
+    m_dropArmed = true;
+}
+
 void LoopbackProxy::allowLinks()
 {
     m_cutAt = -1;
@@ -198,10 +205,17 @@ void LoopbackProxy::relay(const std::shared_ptr<Link>& link)
                     forward = std::max<int64_t>(0, cutAt - before);
                     cutNow = true;
                 }
+                if (m_dropArmed.exchange(false))
+                    m_dropNextReply = true;
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_chunkEnds.push_back(before + n);
             } else {
                 serverSpokeLast = true;
+                if (m_dropNextReply.exchange(false)) {
+                    m_replyDropped = true;
+                    closeAll();
+                    break;
+                }
             }
             if (m_delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs));

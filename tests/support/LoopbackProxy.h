@@ -11,7 +11,8 @@
 // reached at the first address of "localhost" that answers (127.0.0.1, or only [::1] on a
 // stock Debian 12, where the server binds to localhost's first address), on threads of its own so that a
 // blocking client in the test's thread can talk through it. It can delay every chunk each way, cut every link
-// once the client has sent a given number of bytes, and counts bytes and request/answer turns.
+// once the client has sent a given number of bytes, throw away the server's answer to a request, and counts
+// bytes and request/answer turns.
 class LoopbackProxy {
 public:
     explicit LoopbackProxy(uint16_t targetPort = 3050, int delayMsEachWay = 0);
@@ -36,6 +37,13 @@ public:
     // Lets new links through again (after a cut) and stops cutting.
     void allowLinks();
 
+    // The next request a client sends is forwarded, the server's answer to it is thrown away
+    // and every link is closed: the request reached the server, its reply never reached the
+    // client. New links are let through (the link comes back).
+    void dropNextReply();
+    // The reply was thrown away (since the last dropNextReply()).
+    bool replyDropped() const { return m_replyDropped; }
+
 private:
     struct Link;
     void acceptLoop();
@@ -50,6 +58,9 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_cut { false };
     std::atomic<int64_t> m_cutAt { -1 };
+    std::atomic<bool> m_dropArmed { false };
+    std::atomic<bool> m_dropNextReply { false };
+    std::atomic<bool> m_replyDropped { false };
     std::atomic<int64_t> m_clientBytes { 0 };
     std::atomic<int64_t> m_turns { 0 };
     mutable std::mutex m_mutex;

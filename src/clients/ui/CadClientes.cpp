@@ -491,6 +491,7 @@ void TCadClientesForm1::BitBtn1Click()
         break;
     case CadClientesRecorder::Outcome::Refused:
     case CadClientesRecorder::Outcome::Failed:
+    case CadClientesRecorder::Outcome::Cancelled:
         break;
     }
 }

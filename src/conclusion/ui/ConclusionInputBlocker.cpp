@@ -4,10 +4,25 @@
 #include <QEvent>
 #include <QWidget>
 
-ConclusionInputBlocker::ConclusionInputBlocker(QWidget* mainWindow, QObject* parent)
+ConclusionInputBlocker::ConclusionInputBlocker(QWidget* window, QObject* parent)
     : QObject(parent)
-    , m_main(mainWindow)
+    , m_main(window)
 {
+}
+
+ConclusionInputBlocker::~ConclusionInputBlocker() { setBlocking(false); }
+
+namespace {
+
+// The widget an event's target belongs to: the target itself, or for a shortcut or an
+// action the widget that owns it.
+QWidget* owningWidget(QObject* target)
+{
+    while (target && !target->isWidgetType())
+        target = target->parent();
+    return static_cast<QWidget*>(target);
+}
+
 }
 
 void ConclusionInputBlocker::setBlocking(bool on)
@@ -33,7 +48,7 @@ bool ConclusionInputBlocker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::TouchBegin: {
-        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* w = owningWidget(watched);
         if (w && m_main && w->window() == m_main.data())
             return true;
         break;

@@ -1,5 +1,7 @@
 #include "conclusion/ui/TipoOP.h"
 
+#include <QKeyEvent>
+
 #include "widgets/Colors.h"
 
 #include <QButtonGroup>
@@ -103,6 +105,15 @@ void TTipoOPForm1::SpeedButton2Click()
 {
     setItemIndex(-1);
     reject();
+}
+
+void TTipoOPForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        SpeedButton2Click();
+        return;
+    }
+    ChromeDialog::keyPressEvent(event);
 }
 
 void TTipoOPForm1::PanelCloseClick()

@@ -10,7 +10,8 @@ class QPushButton;
 
 // The operation-type dialog "Tipo da Operação": six kinds in two columns, "Trocar CFOP",
 // "OK" and "Cancelar". "X" closes it keeping the selection, so a kind chosen before "X"
-// counts as with "OK"; "Cancelar" clears the selection first.
+// counts as with "OK"; "Cancelar" clears the selection first. Esc is "Cancelar": a key
+// meant to back out never concludes with the highlighted kind.
 class TTipoOPForm1 : public ChromeDialog {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void PanelCloseClick() override;
 
 private:

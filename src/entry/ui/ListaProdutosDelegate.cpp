@@ -1,5 +1,7 @@
 #include "entry/ui/ListaProdutosDelegate.h"
 
+#include "entry/ListaProdutosModel.h"
+#include "station/Numbers.h"
 #include "widgets/UpperCaseValidator.h"
 
 #include <QLineEdit>
@@ -22,4 +24,26 @@ QWidget* ListaProdutosDelegate::createEditor(
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
         UpperCaseValidator::install(edit);
     return editor;
+}
+
+QString ListaProdutosDelegate::unitPriceRefusedText(const QString& typed)
+{
+    return QStringLiteral("O valor unitário \"%1\" não é um número. Digite-o como %2.")
+        .arg(typed, Numbers::format2(12.5));
+}
+
+void ListaProdutosDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (index.column() == ListaProdutosModel::ValorUnitItem) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            bool ok = false;
+            Numbers::parse(edit->text().trimmed(), &ok);
+            if (!ok) {
+                Q_EMIT priceRefused(unitPriceRefusedText(edit->text()));
+                return;
+            }
+        }
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }

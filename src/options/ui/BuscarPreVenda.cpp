@@ -1,5 +1,6 @@
 #include "options/ui/BuscarPreVenda.h"
 
+#include "conclusion/ui/ConclusionInputBlocker.h"
 #include "data/DatabaseError.h"
 #include "options/DatasetGridModel.h"
 #include "options/OptionsServices.h"
@@ -222,8 +223,15 @@ void TBuscarPreVendaForm1::SpeedButton2Click()
         return;
     const Dataset& ZQyPreVendas = m_station.MD->ZQyPreVendas;
     try {
-        if (PreSaleRedo(m_station).run(ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")),
-                ZQyPreVendas.asString(QStringLiteral("TipoOP"))))
+        // The redo lets events through: no other pre-sale is selected, no second redo started.
+        bool redone = false;
+        {
+            ConclusionInputBlocker blocker(this);
+            blocker.setBlocking(true);
+            redone = PreSaleRedo(m_station).run(ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")),
+                ZQyPreVendas.asString(QStringLiteral("TipoOP")));
+        }
+        if (redone)
             accept();
     } catch (const DatabaseError& e) {
         showError(e.message());

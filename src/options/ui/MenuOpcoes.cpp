@@ -1,5 +1,6 @@
 #include "options/ui/MenuOpcoes.h"
 
+#include "conclusion/ui/ConclusionInputBlocker.h"
 #include "data/DatabaseError.h"
 #include "options/DocumentRescue.h"
 #include "options/OptionsServices.h"
@@ -95,7 +96,14 @@ void TMenuOpcoesForm1::BitBtn1Click()
 void TMenuOpcoesForm1::rescue()
 {
     try {
-        if (DocumentRescue(m_station).run() == DocumentRescue::Result::Rescued)
+        // The copy lets events through: the menu must not start another rescue meanwhile.
+        DocumentRescue::Result result;
+        {
+            ConclusionInputBlocker blocker(this);
+            blocker.setBlocking(true);
+            result = DocumentRescue(m_station).run();
+        }
+        if (result == DocumentRescue::Result::Rescued)
             accept();
     } catch (const DatabaseError& e) {
         m_station.ui().error(withFullStop(e.message()));
