@@ -367,10 +367,11 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
                 f.conclude(s.position);
                 f.ui.operationAnswers.clear();
                 ASSERT_EQ(f.ui.errors, QStringList()) << where;
-                if (commit)
+                if (commit) {
                     EXPECT_EQ(f.ui.messages,
                         QStringList { Conclusao::savedDespiteLostLinkText(f.session().NextPreSaleNumber) })
                         << where;
+                }
                 EXPECT_EQ(f.listCount(), 0) << where;
                 EXPECT_EQ(f.slips.size(), slips + 1) << where;
                 expectRecordedOnce(before, s, where);
