@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -123,7 +124,7 @@ double percentile(std::vector<double> v, double p)
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    const size_t i = std::min(v.size() - 1, size_t(std::lround(p * double(v.size() - 1))));
     return v[i];
 }
 
@@ -326,6 +327,7 @@ RunFigures runLoad(int n, bool hot, int attempts, const FbConnectParams& pdv, co
     std::condition_variable finished;
     int done = 0;
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(n));
     for (int s = 0; s < n; ++s)
         threads.emplace_back([&, s] {
             results[size_t(s)] = runStation(s, db->params(), pdv, sells[size_t(s)], attempts, ready);
