@@ -252,7 +252,9 @@ TEST_F(CepServiceTest, EndlessAnswerIsRefusedWithTheMemoryNearTheCap)
               << " KiB (cap " << CEPServicePort::MaxAnswerBytes / 1024 << " KiB)" << std::endl;
     EXPECT_FALSE(result);
     EXPECT_TRUE(error.contains(QStringLiteral("grande demais"))) << error.toStdString();
-    EXPECT_LT(growth, 4LL * 1024 * 1024);
+    if (PeakMemory::kMeaningful) {
+        EXPECT_LT(growth, 4LL * 1024 * 1024);
+    }
 }
 
 // A service that echoes the password in its fault: masked before the text is cut, in any

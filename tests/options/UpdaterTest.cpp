@@ -285,7 +285,9 @@ TEST_F(UpdaterTest, EndlessDownloadStaysSmallInMemoryAndIsRefusedAtTheCap)
               << growth / (qint64(1024) * 1024) << " MiB (cap "
               << Updater::MaxDownloadBytes / (qint64(1024) * 1024) << " MiB)" << std::endl;
     EXPECT_GE(sent, Updater::MaxDownloadBytes);
-    EXPECT_LT(growth, 48LL * 1024 * 1024);
+    if (PeakMemory::kMeaningful) {
+        EXPECT_LT(growth, 48LL * 1024 * 1024);
+    }
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
 }
 
