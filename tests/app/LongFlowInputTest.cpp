@@ -25,12 +25,12 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class LongFlowInputTest : public StationTest {
+class LongFlowConclusionTest : public StationTest {
 protected:
-    LongFlowInputTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
+    LongFlowConclusionTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
 };
 
-TEST_F(LongFlowInputTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
+TEST_F(LongFlowConclusionTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
 {
     TMenuPrincipalForm1 menu(*f->station, f->ui);
     menu.show();
