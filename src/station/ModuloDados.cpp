@@ -124,28 +124,35 @@ int ModuloDados::lockTimeout() const
 
 FbConnectParams ModuloDados::pdvParams() const { return serverParams(QStringLiteral("PDV")); }
 
+namespace {
+
+// Opens `connection` afresh on the client library at `libraryPath`. Staff see only the
+// start-up message `errorText`; the database's own text goes to the log for store IT.
+void openServer(FbConnection& connection, const QString& libraryPath, const FbConnectParams& params,
+    const char* what, const QString& errorText)
+{
+    try {
+        connection.close();
+        connection.setClient(FbClient::load(libraryPath));
+        connection.open(params);
+        qCInfo(lcDb) << what << "open:" << params.host << params.database;
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb) << what << "connection failed:" << e.message();
+        throw DatabaseError(errorText);
+    }
+}
+
+} // namespace
+
 void ModuloDados::DataModuleCreate()
 {
-    // B1 happened when the configuration was read. B2..B4:
-    try {
-        ZConnection1.close();
-        ZConnection1.setClient(FbClient::load(clientLibraryPath()));
-        ZConnection1.open(backOfficeParams());
-        qCInfo(lcDb) << "back office open:" << backOfficeParams().host << backOfficeParams().database;
-    } catch (const DatabaseError& e) {
-        qCWarning(lcDb) << "back office connection failed:" << e.message();
-        throw DatabaseError(backOfficeErrorText());
-    }
-    // P1..P4: the library path is taken again by the same rule.
-    try {
-        FDConnection_PDV.close();
-        FDConnection_PDV.setClient(FbClient::load(clientLibraryPath()));
-        FDConnection_PDV.open(pdvParams());
-        qCInfo(lcDb) << "PDV open:" << pdvParams().host << pdvParams().database;
-    } catch (const DatabaseError& e) {
-        qCWarning(lcDb) << "PDV connection failed:" << e.message();
-        throw DatabaseError(pdvErrorText());
-    }
+    // The configuration was read before this module was made. A missing file is no error
+    // of its own: its empty values make this open fail with the back-office message.
+    openServer(ZConnection1, clientLibraryPath(), backOfficeParams(), "back office", backOfficeErrorText());
+    // The PDV database is tried only once the back office is open (a throw above skips
+    // it). Its client library is looked up again by the same rule; the same path gives
+    // the library already loaded.
+    openServer(FDConnection_PDV, clientLibraryPath(), pdvParams(), "PDV", pdvErrorText());
 }
 
 void ModuloDados::closeAll()

@@ -44,20 +44,21 @@ QString ModuloDados_SQLite::connectionErrorText() const
 
 void ModuloDados_SQLite::DataModuleCreate()
 {
-    // L1: a folder that cannot be made raises nothing here; the open below fails then.
+    // A folder that cannot be made is not reported here: the open below fails then, with
+    // the work file's path in its message.
     QDir().mkpath(m_paths.localFolder());
 
-    // L2
+    // The module may be created again over an open connection; a new file name takes
+    // effect only on a closed one.
     QSqlDatabase db = FDConnection1();
     if (db.isOpen())
         db.close();
     db.setDatabaseName(m_paths.localFile());
 
-    // L3: an existing file opens read-write; a missing one is created (SQLite's own
-    // open mode does both), and a new one gets UTF-16 text below.
+    // SQLite opens an existing file read-write and creates a missing one in the same call.
+    // Only a new file is given UTF-16 text: an existing one keeps the encoding it was made with.
     const bool exists = QFileInfo::exists(m_paths.localFile());
 
-    // L4
     if (!db.open())
         throw DatabaseError(connectionErrorText());
     if (!exists) {

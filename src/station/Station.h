@@ -24,17 +24,17 @@ public:
     // station of this install is running (this one must not start).
     bool claimInstall();
 
-    // Start-up step 2 (the main screen's show): empties the two status labels, creates
-    // the local store module, empties the item list. False when start-up must end
-    // (the work file could not be opened and emptying the list failed as well).
+    // Run by the main screen's show, before any server is opened: empties the two status
+    // labels, creates the local store module, empties the item list. False when start-up
+    // must end (the work file could not be opened and emptying the list failed as well).
     bool startLocalStore();
     // Runs the work it is given and returns when the work is done. The station's own
     // keeps the screens painted and shows that it is waiting; the work touches nothing
     // of the screens.
     using Wait = std::function<void(const std::function<void()>& work)>;
 
-    // Start-up step 3: reads the configuration and opens the back-office and PDV
-    // connections (inside `wait` when given); a failure is shown and start-up goes on.
+    // Run once the main screen is up: reads the configuration and opens the back-office
+    // and PDV connections (inside `wait` when given); a failure is shown and start-up goes on.
     void startBackOffice(const Wait& wait = {});
 
     // The end of the run: closes the back-office datasets and connections in order (a

@@ -105,7 +105,7 @@ TEST(LocalStore, FailingSchemaStepIsShownAndStopsTheRest)
         QLatin1String("CREATE INDEX IF NOT EXISTS ListaProdutos_idx1 ON ListaProdutos (CodGrupo)\n\n")));
     EXPECT_TRUE(ui.messages[0].endsWith(QLatin1String("\n\n")));
     EXPECT_TRUE(local.isOpen());
-    // Step 4 did not run.
+    // The schema run stopped at the failing index: the missing CodBarras column was not added.
     EXPECT_FALSE(
         local.FDConnection1().record(QStringLiteral("ListaProdutos")).contains(QStringLiteral("CodBarras")));
 }

@@ -81,7 +81,7 @@ public:
         home.writeConfig(EntryDatabases::get().config());
         station = std::make_unique<Station>(home.paths(), ui);
     }
-    // Start-up steps 2 and 3 without the screen.
+    // The start-up the main screen runs (local store, then servers), without the screen.
     void start()
     {
         station->startLocalStore();

@@ -99,27 +99,27 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 8, 12, 10);
     stripLayout->setSpacing(16);
-    struct FieldSpec {
+    struct SearchField {
         const char* label;
         const char* name;
         int width;
         int maxLength;
     };
-    const FieldSpec specs[3] = { { "Código do Grupo", "Edit1", 119, 0 },
+    const SearchField searchFields[3] = { { "Código do Grupo", "Edit1", 119, 0 },
         { "Código do Produto", "Edit2", 187, 0 }, { "Descrição do Produto", "Edit3", 437, 54 } };
     for (int i = 0; i < 3; ++i) {
         auto* column = new QVBoxLayout;
         column->setSpacing(3);
-        auto* label = new QLabel(QString::fromUtf8(specs[i].label), strip);
+        auto* label = new QLabel(QString::fromUtf8(searchFields[i].label), strip);
         label->setObjectName(QStringLiteral("Label") + QString::number(i + 1));
         label->setFont(tahoma(14, true));
         auto* edit = new QLineEdit(strip);
         UpperCaseValidator::install(edit);
-        edit->setObjectName(QString::fromLatin1(specs[i].name));
-        edit->setFixedWidth(specs[i].width);
+        edit->setObjectName(QString::fromLatin1(searchFields[i].name));
+        edit->setFixedWidth(searchFields[i].width);
         edit->setFont(tahoma(16));
-        if (specs[i].maxLength)
-            edit->setMaxLength(specs[i].maxLength);
+        if (searchFields[i].maxLength)
+            edit->setMaxLength(searchFields[i].maxLength);
         edit->installEventFilter(this);
         m_edits[i] = edit;
         column->addWidget(label);
