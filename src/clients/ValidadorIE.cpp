@@ -1,5 +1,6 @@
 #include "clients/ValidadorIE.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -7,8 +8,10 @@
 namespace {
 
 using Digits = std::vector<int>;
-// Each state's rule answers an error text, empty when the registration is valid.
-using Rule = QString (*)(const QString& normalised);
+using Weights = std::vector<int>;
+// A state's algorithm of its own, run once length and prefix are right: an error text,
+// empty when the check digits hold.
+using Check = QString (*)(const Digits& digits);
 
 const QString kNotDigit = QStringLiteral("caractere não numérico");
 const QString kWrongDigit = QStringLiteral("dígito verificador inválido");
@@ -16,7 +19,7 @@ const QString kWrongPrefix = QStringLiteral("prefixo inválido");
 
 QString wrongLength(std::size_t size) { return QStringLiteral("tamanho inválido (%1 dígitos)").arg(size); }
 
-bool toDigits(const QString& text, Digits& digits)
+bool toDigits(QStringView text, Digits& digits)
 {
     digits.clear();
     digits.reserve(text.size());
@@ -50,11 +53,29 @@ int mod10(int sum)
     return r == 0 ? 0 : 10 - r;
 }
 
-// 11 - r where 10 and 11 become 0 and 1 (Pernambuco's old form, Rondônia).
-int mod11Minus10(int sum)
+// How a weighted sum becomes a check digit.
+enum class Reduce {
+    Mod11, // 11 - r, 0 when r is 0 or 1
+    Mod11Minus10, // 11 - r where 10 and 11 become 0 and 1 (Pernambuco's old form, Rondônia)
+    LastDigitOfRemainder, // the rightmost digit of r: 10 becomes 0 (São Paulo)
+    Mod9, // the remainder of the sum by 9 itself (Roraima)
+};
+
+int reduce(Reduce how, int sum)
 {
-    const int c = 11 - sum % 11;
-    return c > 9 ? c - 10 : c;
+    switch (how) {
+    case Reduce::Mod11:
+        return mod11(sum);
+    case Reduce::Mod11Minus10: {
+        const int c = 11 - sum % 11;
+        return c > 9 ? c - 10 : c;
+    }
+    case Reduce::LastDigitOfRemainder:
+        return sum % 11 % 10;
+    case Reduce::Mod9:
+        return sum % 9;
+    }
+    return -1;
 }
 
 int number(const Digits& d, int first, int count)
@@ -65,56 +86,34 @@ int number(const Digits& d, int first, int count)
     return n;
 }
 
-bool startsWith(const Digits& d, int prefix) { return d[0] * 10 + d[1] == prefix; }
+int prefixOf(const Digits& d) { return d[0] * 10 + d[1]; }
+
+// One way a state writes its registrations, told apart from the state's other forms by the
+// number of digits (and a leading letter). Most states compute every check digit the same
+// way: a weighted sum of the positions before it, reduced to one digit.
+struct Form {
+    int length;
+    std::vector<int> prefixes {}; // allowed values of positions 1-2; empty: any
+    // One list per check digit, weighting positions 1.. in order; the digit stands right
+    // after its weights. A weight of 0 leaves a position out of the sum.
+    std::vector<Weights> checkDigits {};
+    Reduce reduce = Reduce::Mod11;
+    Check own = nullptr; // instead of the weights, where the state's algorithm differs
+    char16_t lead = 0; // a letter in front of the digits
+    int shortest = 0; // also typed without leading zeros down to this many digits
+};
+
+const Weights kW9 { 9, 8, 7, 6, 5, 4, 3, 2 };
 
 // The common nine-digit form: weights 9..2 on positions 1-8, modulo 11, digit at 9.
-QString nineDigitsW9(const QString& n, int prefix = -1)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 9)
-        return wrongLength(d.size());
-    if (prefix >= 0 && !startsWith(d, prefix))
-        return kWrongPrefix;
-    if (mod11(weighted(d, 1, { 9, 8, 7, 6, 5, 4, 3, 2 })) != d[8])
-        return kWrongDigit;
-    return {};
-}
+Form nineDigits(std::vector<int> prefixes = {}) { return { 9, std::move(prefixes), { kW9 } }; }
 
 // Acre and Distrito Federal: 13 digits, two check digits modulo 11.
-QString thirteenDigits(const Digits& d)
-{
-    if (mod11(weighted(d, 1, { 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[11])
-        return kWrongDigit;
-    if (mod11(weighted(d, 1, { 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[12])
-        return kWrongDigit;
-    return {};
-}
+const std::vector<Weights> kThirteen { { 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 },
+    { 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 } };
 
-QString ruleAC(const QString& n)
+QString checkAP(const Digits& d)
 {
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 13)
-        return wrongLength(d.size());
-    if (!startsWith(d, 1))
-        return kWrongPrefix;
-    return thirteenDigits(d);
-}
-
-QString ruleAL(const QString& n) { return nineDigitsW9(n, 24); }
-
-QString ruleAP(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 9)
-        return wrongLength(d.size());
-    if (!startsWith(d, 3))
-        return kWrongPrefix;
     const int body = number(d, 1, 8);
     int p = 0;
     int dd = 0;
@@ -135,15 +134,8 @@ QString ruleAP(const QString& n)
     return c == d[8] ? QString() : kWrongDigit;
 }
 
-QString ruleAM(const QString& n) { return nineDigitsW9(n); }
-
-QString ruleBA(const QString& n)
+QString checkBA(const Digits& d)
 {
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 8 && d.size() != 9)
-        return wrongLength(d.size());
     const int chooser = d.size() == 8 ? d[0] : d[1];
     const bool useMod11 = chooser == 6 || chooser == 7 || chooser == 9;
     const auto digitOf = [useMod11](int sum) { return useMod11 ? mod11(sum) : mod10(sum); };
@@ -162,30 +154,8 @@ QString ruleBA(const QString& n)
     return first == d[7] && last == d[8] ? QString() : kWrongDigit;
 }
 
-QString ruleCE(const QString& n) { return nineDigitsW9(n); }
-
-QString ruleDF(const QString& n)
+QString checkGO(const Digits& d)
 {
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 13)
-        return wrongLength(d.size());
-    return thirteenDigits(d);
-}
-
-QString ruleES(const QString& n) { return nineDigitsW9(n); }
-
-QString ruleGO(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 9)
-        return wrongLength(d.size());
-    const int prefix = d[0] * 10 + d[1];
-    if (prefix != 10 && prefix != 11 && prefix != 15 && (prefix < 20 || prefix > 29))
-        return kWrongPrefix;
     const int body = number(d, 1, 8);
     // Old rule texts accept both digits for this one number.
     if (body == 11094402)
@@ -199,31 +169,8 @@ QString ruleGO(const QString& n)
     return c == d[8] ? QString() : kWrongDigit;
 }
 
-QString ruleMA(const QString& n) { return nineDigitsW9(n, 12); }
-
-QString ruleMT(const QString& n)
+QString checkMG(const Digits& d)
 {
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    // Numbers are often written without their leading zeros; padding keeps the check digit.
-    if (d.size() < 9 || d.size() > 11)
-        return wrongLength(d.size());
-    d.insert(d.begin(), 11 - d.size(), 0);
-    if (mod11(weighted(d, 1, { 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[10])
-        return kWrongDigit;
-    return {};
-}
-
-QString ruleMS(const QString& n) { return nineDigitsW9(n, 28); }
-
-QString ruleMG(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 13)
-        return wrongLength(d.size());
     // First digit: a 0 goes in after the municipality code, then weights 1 2 1 2 ... and the
     // digits of the products are added up.
     Digits padded(d.begin(), d.begin() + 3);
@@ -241,226 +188,135 @@ QString ruleMG(const QString& n)
     return {};
 }
 
-QString rulePA(const QString& n)
+// Tocantins' old form carries a type code at positions 3-4 that is left out of the sum.
+QString checkTOOld(const Digits& d)
 {
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 9)
-        return wrongLength(d.size());
-    const int prefix = d[0] * 10 + d[1];
-    if (prefix != 15 && (prefix < 75 || prefix > 79))
-        return kWrongPrefix;
-    return nineDigitsW9(n);
-}
-
-QString rulePB(const QString& n) { return nineDigitsW9(n); }
-
-QString rulePR(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 10)
-        return wrongLength(d.size());
-    if (mod11(weighted(d, 1, { 3, 2, 7, 6, 5, 4, 3, 2 })) != d[8])
-        return kWrongDigit;
-    if (mod11(weighted(d, 1, { 4, 3, 2, 7, 6, 5, 4, 3, 2 })) != d[9])
-        return kWrongDigit;
-    return {};
-}
-
-QString rulePE(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() == 9) {
-        if (mod11(weighted(d, 1, { 8, 7, 6, 5, 4, 3, 2 })) != d[7])
-            return kWrongDigit;
-        if (mod11(weighted(d, 1, { 9, 8, 7, 6, 5, 4, 3, 2 })) != d[8])
-            return kWrongDigit;
-        return {};
-    }
-    if (d.size() == 14) {
-        if (mod11Minus10(weighted(d, 1, { 5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[13])
-            return kWrongDigit;
-        return {};
-    }
-    return wrongLength(d.size());
-}
-
-QString rulePI(const QString& n) { return nineDigitsW9(n); }
-
-QString ruleRN(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 9 && d.size() != 10)
-        return wrongLength(d.size());
-    if (!startsWith(d, 20))
-        return kWrongPrefix;
-    if (d.size() == 9)
-        return nineDigitsW9(n);
-    if (mod11(weighted(d, 1, { 10, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[9])
-        return kWrongDigit;
-    return {};
-}
-
-QString ruleRS(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 10)
-        return wrongLength(d.size());
-    if (mod11(weighted(d, 1, { 2, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[9])
-        return kWrongDigit;
-    return {};
-}
-
-QString ruleRJ(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 8)
-        return wrongLength(d.size());
-    if (mod11(weighted(d, 1, { 2, 7, 6, 5, 4, 3, 2 })) != d[7])
-        return kWrongDigit;
-    return {};
-}
-
-QString ruleRO(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() == 14) {
-        if (mod11Minus10(weighted(d, 1, { 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[13])
-            return kWrongDigit;
-        return {};
-    }
-    // The form before August 2000: municipality (3), company (5), digit over the company only.
-    if (d.size() == 9) {
-        if (mod11Minus10(weighted(d, 4, { 6, 5, 4, 3, 2 })) != d[8])
-            return kWrongDigit;
-        return {};
-    }
-    return wrongLength(d.size());
-}
-
-QString ruleRR(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 9)
-        return wrongLength(d.size());
-    if (!startsWith(d, 24))
-        return kWrongPrefix;
-    if (weighted(d, 1, { 1, 2, 3, 4, 5, 6, 7, 8 }) % 9 != d[8])
-        return kWrongDigit;
-    return {};
-}
-
-QString ruleSC(const QString& n) { return nineDigitsW9(n); }
-
-QString ruleSP(const QString& n)
-{
-    // Rightmost digit of the remainder: 10 becomes 0.
-    const auto digitOf = [](int sum) { return sum % 11 % 10; };
-    Digits d;
-    if (n.startsWith(u'P')) {
-        // Rural producer: P + 12 digits, one check digit after the first 8; the last 3 are
-        // not checked.
-        if (!toDigits(n.mid(1), d))
-            return kNotDigit;
-        if (d.size() != 12)
-            return wrongLength(d.size());
-        if (digitOf(weighted(d, 1, { 1, 3, 4, 5, 6, 7, 8, 10 })) != d[8])
-            return kWrongDigit;
-        return {};
-    }
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() != 12)
-        return wrongLength(d.size());
-    if (digitOf(weighted(d, 1, { 1, 3, 4, 5, 6, 7, 8, 10 })) != d[8])
-        return kWrongDigit;
-    if (digitOf(weighted(d, 1, { 3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2 })) != d[11])
-        return kWrongDigit;
-    return {};
-}
-
-QString ruleSE(const QString& n) { return nineDigitsW9(n); }
-
-QString ruleTO(const QString& n)
-{
-    Digits d;
-    if (!toDigits(n, d))
-        return kNotDigit;
-    if (d.size() == 9)
-        return nineDigitsW9(n);
-    if (d.size() != 11)
-        return wrongLength(d.size());
-    // The old form carries a type code at positions 3-4 that is left out of the sum.
     const int type = d[2] * 10 + d[3];
     if (type != 1 && type != 2 && type != 3 && type != 99)
         return QStringLiteral("código de tipo inválido");
-    const int sum = d[0] * 9 + d[1] * 8 + weighted(d, 5, { 7, 6, 5, 4, 3, 2 });
-    if (mod11(sum) != d[10])
+    if (mod11(weighted(d, 1, { 9, 8, 0, 0, 7, 6, 5, 4, 3, 2 })) != d[10])
         return kWrongDigit;
     return {};
 }
 
 struct StateRule {
     const char16_t* uf;
-    Rule rule;
+    std::vector<Form> forms;
 };
 
-constexpr std::array<StateRule, 27> kRules { {
-    { u"AC", ruleAC },
-    { u"AL", ruleAL },
-    { u"AM", ruleAM },
-    { u"AP", ruleAP },
-    { u"BA", ruleBA },
-    { u"CE", ruleCE },
-    { u"DF", ruleDF },
-    { u"ES", ruleES },
-    { u"GO", ruleGO },
-    { u"MA", ruleMA },
-    { u"MG", ruleMG },
-    { u"MS", ruleMS },
-    { u"MT", ruleMT },
-    { u"PA", rulePA },
-    { u"PB", rulePB },
-    { u"PE", rulePE },
-    { u"PI", rulePI },
-    { u"PR", rulePR },
-    { u"RJ", ruleRJ },
-    { u"RN", ruleRN },
-    { u"RO", ruleRO },
-    { u"RR", ruleRR },
-    { u"RS", ruleRS },
-    { u"SC", ruleSC },
-    { u"SE", ruleSE },
-    { u"SP", ruleSP },
-    { u"TO", ruleTO },
+const std::array<StateRule, 27> kRules { {
+    { u"AC", { { .length = 13, .prefixes = { 1 }, .checkDigits = kThirteen } } },
+    { u"AL", { nineDigits({ 24 }) } },
+    { u"AM", { nineDigits() } },
+    { u"AP", { { .length = 9, .prefixes = { 3 }, .own = checkAP } } },
+    { u"BA", { { .length = 8, .own = checkBA }, { .length = 9, .own = checkBA } } },
+    { u"CE", { nineDigits() } },
+    { u"DF", { { .length = 13, .checkDigits = kThirteen } } },
+    { u"ES", { nineDigits() } },
+    { u"GO",
+        { { .length = 9,
+            .prefixes = { 10, 11, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29 },
+            .own = checkGO } } },
+    { u"MA", { nineDigits({ 12 }) } },
+    { u"MG", { { .length = 13, .own = checkMG } } },
+    { u"MS", { nineDigits({ 28 }) } },
+    // Numbers are often written without their leading zeros; padding keeps the check digit.
+    { u"MT", { { .length = 11, .checkDigits = { { 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 } }, .shortest = 9 } } },
+    { u"PA", { nineDigits({ 15, 75, 76, 77, 78, 79 }) } },
+    { u"PB", { nineDigits() } },
+    { u"PE",
+        { { .length = 9, .checkDigits = { { 8, 7, 6, 5, 4, 3, 2 }, kW9 } },
+            { .length = 14,
+                .checkDigits = { { 5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2 } },
+                .reduce = Reduce::Mod11Minus10 } } },
+    { u"PI", { nineDigits() } },
+    { u"PR",
+        { { .length = 10, .checkDigits = { { 3, 2, 7, 6, 5, 4, 3, 2 }, { 4, 3, 2, 7, 6, 5, 4, 3, 2 } } } } },
+    { u"RJ", { { .length = 8, .checkDigits = { { 2, 7, 6, 5, 4, 3, 2 } } } } },
+    { u"RN",
+        { nineDigits({ 20 }),
+            { .length = 10, .prefixes = { 20 }, .checkDigits = { { 10, 9, 8, 7, 6, 5, 4, 3, 2 } } } } },
+    // The form before August 2000: municipality (3), company (5), digit over the company only.
+    { u"RO",
+        { { .length = 14,
+              .checkDigits = { { 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 } },
+              .reduce = Reduce::Mod11Minus10 },
+            { .length = 9,
+                .checkDigits = { { 0, 0, 0, 6, 5, 4, 3, 2 } },
+                .reduce = Reduce::Mod11Minus10 } } },
+    { u"RR",
+        { { .length = 9,
+            .prefixes = { 24 },
+            .checkDigits = { { 1, 2, 3, 4, 5, 6, 7, 8 } },
+            .reduce = Reduce::Mod9 } } },
+    { u"RS", { { .length = 10, .checkDigits = { { 2, 9, 8, 7, 6, 5, 4, 3, 2 } } } } },
+    { u"SC", { nineDigits() } },
+    { u"SE", { nineDigits() } },
+    // Industry and commerce, then the rural producer: P + 12 digits, one check digit after
+    // the first 8; the last 3 are not checked.
+    { u"SP",
+        { { .length = 12,
+              .checkDigits = { { 1, 3, 4, 5, 6, 7, 8, 10 }, { 3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2 } },
+              .reduce = Reduce::LastDigitOfRemainder },
+            { .length = 12,
+                .checkDigits = { { 1, 3, 4, 5, 6, 7, 8, 10 } },
+                .reduce = Reduce::LastDigitOfRemainder,
+                .lead = u'P' } } },
+    { u"TO", { nineDigits(), { .length = 11, .own = checkTOOld } } },
 } };
 
-Rule ruleFor(const QString& uf)
+bool fits(const Form& form, char16_t lead, std::size_t size)
+{
+    const auto length = std::size_t(form.length);
+    return form.lead == lead
+        && (size == length || (form.shortest > 0 && size >= std::size_t(form.shortest) && size < length));
+}
+
+// The state's form for the normalised registration, which must be digits after the form's
+// letter: length, then prefix, then the check digits.
+QString check(const std::vector<Form>& forms, QStringView text)
+{
+    char16_t lead = 0;
+    if (!text.isEmpty() && std::any_of(forms.begin(), forms.end(), [&](const Form& f) {
+            return f.lead && f.lead == text.front();
+        })) {
+        lead = text.front().unicode();
+        text = text.mid(1);
+    }
+    Digits d;
+    if (!toDigits(text, d))
+        return kNotDigit;
+    const auto form
+        = std::find_if(forms.begin(), forms.end(), [&](const Form& f) { return fits(f, lead, d.size()); });
+    if (form == forms.end())
+        return wrongLength(d.size());
+    // Leading zeros left out do not change the check digits.
+    d.insert(d.begin(), form->length - d.size(), 0);
+    if (!form->prefixes.empty()
+        && std::find(form->prefixes.begin(), form->prefixes.end(), prefixOf(d)) == form->prefixes.end())
+        return kWrongPrefix;
+    if (form->own)
+        return form->own(d);
+    for (const Weights& weights : form->checkDigits) {
+        int sum = 0;
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            sum += d[i] * weights[i];
+        if (reduce(form->reduce, sum) != d[weights.size()])
+            return kWrongDigit;
+    }
+    return {};
+}
+
+const StateRule* ruleFor(const QString& uf)
 {
     for (const StateRule& entry : kRules) {
         if (uf.compare(QStringView(entry.uf), Qt::CaseInsensitive) == 0)
-            return entry.rule;
+            return &entry;
     }
     return nullptr;
 }
 
 } // namespace
-
 bool ValidadorIE::isSkipped(const QString& uf, const QString& ie)
 {
     return ie.isEmpty() || ie == u"ISENTO" || ie == u"ISENTA" || uf.isEmpty();
@@ -470,14 +326,14 @@ IeResult ValidadorIE::validate(const QString& uf, const QString& ie) const
 {
     if (isSkipped(uf, ie))
         return { true, true, {} };
-    const Rule rule = ruleFor(uf);
+    const StateRule* rule = ruleFor(uf);
     if (!rule)
         return { false, false, QStringLiteral("UF desconhecida: ") + uf };
     QString normalised = ie.toUpper();
     normalised.remove(u'.');
     normalised.remove(u'/');
     normalised.remove(u'-');
-    const QString error = rule(normalised);
+    const QString error = check(rule->forms, normalised);
     if (!error.isEmpty())
         return { false, false, error + QStringLiteral(" para ") + uf.toUpper() };
     return { true, false, {} };
