@@ -132,6 +132,49 @@ QPixmap drawPicture(Picture kind, QSize size)
     return pm;
 }
 
+// A fixed-width filler of the title bar.
+QFrame* withWidth(QFrame* frame, int width)
+{
+    frame->setFixedWidth(width);
+    return frame;
+}
+
+// "_" and "X" at the title bar's right.
+HoverPanel* titleButton(const QString& name, const QString& text, QColor hover, QWidget* parent)
+{
+    auto* button = new HoverPanel(name, text, Colors::TitleBar, hover, parent);
+    button->setFont(tahoma(19, true));
+    button->setStyleSheet(QStringLiteral("color: white;"));
+    button->setFixedWidth(50);
+    return button;
+}
+
+// A bold caption with its picture at the left, one hover target together: "Excluir Item"
+// and "Concluir".
+struct PictureCaption {
+    QString name;
+    QString caption;
+    QColor background;
+    QString textColour;
+    QString pictureName;
+    Picture picture;
+    int height;
+};
+
+HoverPanel* pictureCaption(const PictureCaption& c, QWidget* parent)
+{
+    auto* button = new HoverPanel(c.name, c.caption, c.background, Colors::Hover, parent);
+    button->setFont(tahoma(20, true));
+    button->setStyleSheet(QStringLiteral("color: %1;").arg(c.textColour));
+    button->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    button->setFixedSize(221, c.height);
+    auto* image = new PictureButton(
+        c.pictureName, drawPicture(c.picture, { 63, c.height }), { 63, c.height }, button);
+    image->move(0, 0);
+    button->shareHoverWith(image);
+    return button;
+}
+
 }
 
 TMenuPrincipalForm1::TMenuPrincipalForm1(Station& station, Interaction& ui, QWidget* parent)
@@ -164,8 +207,26 @@ void TMenuPrincipalForm1::buildLayout()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildTitleBar());
+    outer->addWidget(buildTotalPanel());
+    outer->addWidget(buildRunningTotal());
+    outer->addWidget(buildListArea(), 1);
+    outer->addWidget(buildBottomBar());
 
-    // 1. Title bar; it does not move the window.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WindowShortcut);
+    connect(f10, &QShortcut::activated, this, &TMenuPrincipalForm1::Image1Click);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(kPrinterChoiceDelay);
+    connect(m_timer1, &QTimer::timeout, this, &TMenuPrincipalForm1::Timer1Timer);
+}
+
+// The title bar. Dragging it does not move the window: the screen keeps the whole work area.
+QFrame* TMenuPrincipalForm1::buildTitleBar()
+{
     QFrame* titleBar = panel(QStringLiteral("PanelBlue"), Colors::TitleBar, this);
     titleBar->setFixedHeight(38);
     auto* bar = new QHBoxLayout(titleBar);
@@ -176,29 +237,22 @@ void TMenuPrincipalForm1::buildLayout()
     title->setFont(tahoma(14, true));
     title->setStyleSheet(QStringLiteral("color: white;"));
     bar->addWidget(title, 1);
-    QFrame* edge = panel(QStringLiteral("PanelEdge"), Colors::TitleBar, titleBar);
-    edge->setFixedWidth(25);
-    bar->addWidget(edge);
-    auto* minimize = new HoverPanel(
-        QStringLiteral("PanelMinimize"), QStringLiteral("_"), Colors::TitleBar, Colors::Hover, titleBar);
-    minimize->setFont(tahoma(19, true));
-    minimize->setStyleSheet(QStringLiteral("color: white;"));
-    minimize->setFixedWidth(50);
+    bar->addWidget(withWidth(panel(QStringLiteral("PanelEdge"), Colors::TitleBar, titleBar), 25));
+    HoverPanel* minimize
+        = titleButton(QStringLiteral("PanelMinimize"), QStringLiteral("_"), Colors::Hover, titleBar);
     bar->addWidget(minimize);
-    QFrame* space = panel(QStringLiteral("PanelSpace"), Colors::TitleBar, titleBar);
-    space->setFixedWidth(50);
-    bar->addWidget(space);
-    auto* close = new HoverPanel(
-        QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::TitleBar, Colors::CloseHover, titleBar);
-    close->setFont(tahoma(19, true));
-    close->setStyleSheet(QStringLiteral("color: white;"));
-    close->setFixedWidth(50);
+    bar->addWidget(withWidth(panel(QStringLiteral("PanelSpace"), Colors::TitleBar, titleBar), 50));
+    HoverPanel* close
+        = titleButton(QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::CloseHover, titleBar);
     bar->addWidget(close);
-    outer->addWidget(titleBar);
     connect(close, &HoverPanel::clicked, this, &TMenuPrincipalForm1::PanelCloseClick);
     connect(minimize, &HoverPanel::clicked, this, &TMenuPrincipalForm1::PanelMinimizeClick);
+    return titleBar;
+}
 
-    // 2. Options picture and the "Total" panel.
+// The options picture at the left and the "Total" panel at the right.
+QFrame* TMenuPrincipalForm1::buildTotalPanel()
+{
     QFrame* totalStrip = panel(QStringLiteral("Panel3"), Colors::Body, this);
     totalStrip->setFixedHeight(44);
     auto* ts = new QHBoxLayout(totalStrip);
@@ -220,12 +274,15 @@ void TMenuPrincipalForm1::buildLayout()
     image2->setCursor(Qt::PointingHandCursor);
     panelTotal->shareHoverWith(image2);
     ts->addWidget(panelTotal);
-    outer->addWidget(totalStrip);
     connect(image5, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image5Click);
     connect(panelTotal, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Image2Click);
     connect(image2, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image2Click);
+    return totalStrip;
+}
 
-    // 3. The running total.
+// The running total in large figures, kept up to date by the station's labels.
+QFrame* TMenuPrincipalForm1::buildRunningTotal()
+{
     QFrame* labelStrip = panel(QStringLiteral("Panel4"), Colors::Body, this);
     labelStrip->setFixedHeight(81);
     auto* ls = new QHBoxLayout(labelStrip);
@@ -236,10 +293,14 @@ void TMenuPrincipalForm1::buildLayout()
     m_label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ls->addStretch(1);
     ls->addWidget(m_label2);
-    outer->addWidget(labelStrip);
     connect(&m_station.labels, &MainLabels::totalChanged, m_label2, &QLabel::setText);
+    return labelStrip;
+}
 
-    // 4. The list area; its children follow the layout rule.
+// The list area: the price-table picture above the item grid, "Excluir Item" below it.
+// No layout: its children are placed by Panel10Resize.
+QFrame* TMenuPrincipalForm1::buildListArea()
+{
     m_panel10 = panel(QStringLiteral("Panel10"), Colors::Body, this);
     m_panel12 = panel(QStringLiteral("Panel12"), Colors::Body, m_panel10);
     auto* image1 = new PictureButton(
@@ -249,6 +310,21 @@ void TMenuPrincipalForm1::buildLayout()
     image1->setToolTip(QStringLiteral("Tabela de Preços (F10)"));
     connect(image1, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image1Click);
 
+    buildItemGrid();
+
+    m_panel11 = panel(QStringLiteral("Panel11"), Colors::Body, m_panel10);
+    HoverPanel* panel14
+        = pictureCaption({ QStringLiteral("Panel14"), QStringLiteral("          Excluir Item"), Colors::Body,
+                             QStringLiteral("red"), QStringLiteral("Image3"), Picture::Remove, kBottomStrip },
+            m_panel11);
+    connect(panel14, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel14Click);
+    m_panel10->installEventFilter(this);
+    return m_panel10;
+}
+
+// The item list's grid over the local item list, with the columns' design widths.
+void TMenuPrincipalForm1::buildItemGrid()
+{
     m_grid = new QTableView(m_panel10);
     FittingHeaderView::install(m_grid);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -296,23 +372,11 @@ void TMenuPrincipalForm1::buildLayout()
         if (m_listModel->rowCount() > 0)
             m_grid->setCurrentIndex(m_listModel->index(0, 0));
     });
+}
 
-    m_panel11 = panel(QStringLiteral("Panel11"), Colors::Body, m_panel10);
-    auto* panel14 = new HoverPanel(QStringLiteral("Panel14"), QStringLiteral("          Excluir Item"),
-        Colors::Body, Colors::Hover, m_panel11);
-    panel14->setFont(tahoma(20, true));
-    panel14->setStyleSheet(QStringLiteral("color: red;"));
-    panel14->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panel14->setFixedSize(221, kBottomStrip);
-    auto* image3 = new PictureButton(QStringLiteral("Image3"),
-        drawPicture(Picture::Remove, { 63, kBottomStrip }), { 63, kBottomStrip }, panel14);
-    image3->move(0, 0);
-    panel14->shareHoverWith(image3);
-    connect(panel14, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel14Click);
-    m_panel10->installEventFilter(this);
-    outer->addWidget(m_panel10, 1);
-
-    // 5. The bottom bar.
+// The bottom bar: who is logged in and the chosen printer at the left, "Concluir" at the right.
+QFrame* TMenuPrincipalForm1::buildBottomBar()
+{
     QFrame* panel2 = panel(QStringLiteral("Panel2"), Colors::TitleBar, this);
     panel2->setFixedHeight(125);
     auto* pb = new QHBoxLayout(panel2);
@@ -329,34 +393,18 @@ void TMenuPrincipalForm1::buildLayout()
         pb->addWidget(l, 0, Qt::AlignBottom);
     }
     pb->addStretch(1);
-    auto* panel15 = new HoverPanel(QStringLiteral("Panel15"), QStringLiteral("          Concluir"),
-        Colors::TitleBar, Colors::Hover, panel2);
-    panel15->setFont(tahoma(20, true));
-    panel15->setStyleSheet(QStringLiteral("color: black;"));
-    panel15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panel15->setFixedSize(221, 75);
-    auto* image4 = new PictureButton(
-        QStringLiteral("Image4"), drawPicture(Picture::Conclude, { 63, 75 }), { 63, 75 }, panel15);
-    image4->move(0, 0);
-    panel15->shareHoverWith(image4);
+    HoverPanel* panel15
+        = pictureCaption({ QStringLiteral("Panel15"), QStringLiteral("          Concluir"), Colors::TitleBar,
+                             QStringLiteral("black"), QStringLiteral("Image4"), Picture::Conclude, 75 },
+            panel2);
     pb->addWidget(panel15, 0, Qt::AlignTop);
     pb->setAlignment(panel15, Qt::AlignTop);
     // 25 pixels from the bar's top.
     pb->setContentsMargins(8, 25, 10, 6);
-    outer->addWidget(panel2);
     connect(panel15, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel15Click);
     connect(&m_station.labels, &MainLabels::userChanged, m_label3, &QLabel::setText);
     connect(&m_station.labels, &MainLabels::printerChanged, m_label4, &QLabel::setText);
-
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    f10->setContext(Qt::WindowShortcut);
-    connect(f10, &QShortcut::activated, this, &TMenuPrincipalForm1::Image1Click);
-
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setSingleShot(true);
-    m_timer1->setInterval(kPrinterChoiceDelay);
-    connect(m_timer1, &QTimer::timeout, this, &TMenuPrincipalForm1::Timer1Timer);
+    return panel2;
 }
 
 void TMenuPrincipalForm1::FormCreate()
