@@ -132,6 +132,21 @@ QPixmap drawPicture(Picture kind, QSize size)
     return pm;
 }
 
+// One of the screen's pictures as a button of the picture's size.
+PictureButton* pictureButton(const QString& name, Picture picture, QSize size, QWidget* parent)
+{
+    return new PictureButton(name, drawPicture(picture, size), size, parent);
+}
+
+// Lays out a strip across the screen, `height` pixels high, from left to right.
+QHBoxLayout* rowOf(QFrame* strip, int height, const QMargins& margins)
+{
+    strip->setFixedHeight(height);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(margins);
+    return row;
+}
+
 // A fixed-width filler of the title bar.
 QFrame* withWidth(QFrame* frame, int width)
 {
@@ -168,8 +183,7 @@ HoverPanel* pictureCaption(const PictureCaption& c, QWidget* parent)
     button->setStyleSheet(QStringLiteral("color: %1;").arg(c.textColour));
     button->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     button->setFixedSize(221, c.height);
-    auto* image = new PictureButton(
-        c.pictureName, drawPicture(c.picture, { 63, c.height }), { 63, c.height }, button);
+    PictureButton* image = pictureButton(c.pictureName, c.picture, { 63, c.height }, button);
     image->move(0, 0);
     button->shareHoverWith(image);
     return button;
@@ -228,9 +242,7 @@ void TMenuPrincipalForm1::buildLayout()
 QFrame* TMenuPrincipalForm1::buildTitleBar()
 {
     QFrame* titleBar = panel(QStringLiteral("PanelBlue"), Colors::TitleBar, this);
-    titleBar->setFixedHeight(38);
-    auto* bar = new QHBoxLayout(titleBar);
-    bar->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* bar = rowOf(titleBar, 38, { 0, 0, 0, 0 });
     bar->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("   PRÉ-VENDAS"), titleBar);
     title->setObjectName(QStringLiteral("PanelBlueCaption"));
@@ -254,11 +266,8 @@ QFrame* TMenuPrincipalForm1::buildTitleBar()
 QFrame* TMenuPrincipalForm1::buildTotalPanel()
 {
     QFrame* totalStrip = panel(QStringLiteral("Panel3"), Colors::Body, this);
-    totalStrip->setFixedHeight(44);
-    auto* ts = new QHBoxLayout(totalStrip);
-    ts->setContentsMargins(6, 5, 10, 5);
-    auto* image5 = new PictureButton(
-        QStringLiteral("Image5"), drawPicture(Picture::Options, { 38, 34 }), { 38, 34 }, totalStrip);
+    QHBoxLayout* ts = rowOf(totalStrip, 44, { 6, 5, 10, 5 });
+    PictureButton* image5 = pictureButton(QStringLiteral("Image5"), Picture::Options, { 38, 34 }, totalStrip);
     image5->setHoverMargins(true);
     image5->setCursor(Qt::PointingHandCursor);
     ts->addWidget(image5);
@@ -268,8 +277,7 @@ QFrame* TMenuPrincipalForm1::buildTotalPanel()
     panelTotal->setFont(tahoma(26));
     panelTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     panelTotal->setFixedSize(112, 34);
-    auto* image2 = new PictureButton(
-        QStringLiteral("Image2"), drawPicture(Picture::Total, { 30, 32 }), { 30, 32 }, panelTotal);
+    PictureButton* image2 = pictureButton(QStringLiteral("Image2"), Picture::Total, { 30, 32 }, panelTotal);
     image2->move(1, 1);
     image2->setCursor(Qt::PointingHandCursor);
     panelTotal->shareHoverWith(image2);
@@ -284,9 +292,7 @@ QFrame* TMenuPrincipalForm1::buildTotalPanel()
 QFrame* TMenuPrincipalForm1::buildRunningTotal()
 {
     QFrame* labelStrip = panel(QStringLiteral("Panel4"), Colors::Body, this);
-    labelStrip->setFixedHeight(81);
-    auto* ls = new QHBoxLayout(labelStrip);
-    ls->setContentsMargins(10, 0, 20, 0);
+    QHBoxLayout* ls = rowOf(labelStrip, 81, { 10, 0, 20, 0 });
     m_label2 = new QLabel(m_station.labels.total(), labelStrip);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(tahoma(60));
@@ -303,8 +309,8 @@ QFrame* TMenuPrincipalForm1::buildListArea()
 {
     m_panel10 = panel(QStringLiteral("Panel10"), Colors::Body, this);
     m_panel12 = panel(QStringLiteral("Panel12"), Colors::Body, m_panel10);
-    auto* image1 = new PictureButton(
-        QStringLiteral("Image1"), drawPicture(Picture::PriceTable, { 24, 30 }), { 24, 30 }, m_panel12);
+    PictureButton* image1
+        = pictureButton(QStringLiteral("Image1"), Picture::PriceTable, { 24, 30 }, m_panel12);
     image1->setHoverMargins(true);
     image1->setCursor(Qt::PointingHandCursor);
     image1->setToolTip(QStringLiteral("Tabela de Preços (F10)"));
@@ -313,10 +319,14 @@ QFrame* TMenuPrincipalForm1::buildListArea()
     buildItemGrid();
 
     m_panel11 = panel(QStringLiteral("Panel11"), Colors::Body, m_panel10);
-    HoverPanel* panel14
-        = pictureCaption({ QStringLiteral("Panel14"), QStringLiteral("          Excluir Item"), Colors::Body,
-                             QStringLiteral("red"), QStringLiteral("Image3"), Picture::Remove, kBottomStrip },
-            m_panel11);
+    HoverPanel* panel14 = pictureCaption({ .name = QStringLiteral("Panel14"),
+                                             .caption = QStringLiteral("          Excluir Item"),
+                                             .background = Colors::Body,
+                                             .textColour = QStringLiteral("red"),
+                                             .pictureName = QStringLiteral("Image3"),
+                                             .picture = Picture::Remove,
+                                             .height = kBottomStrip },
+        m_panel11);
     connect(panel14, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel14Click);
     m_panel10->installEventFilter(this);
     return m_panel10;
@@ -378,9 +388,8 @@ void TMenuPrincipalForm1::buildItemGrid()
 QFrame* TMenuPrincipalForm1::buildBottomBar()
 {
     QFrame* panel2 = panel(QStringLiteral("Panel2"), Colors::TitleBar, this);
-    panel2->setFixedHeight(125);
-    auto* pb = new QHBoxLayout(panel2);
-    pb->setContentsMargins(8, 0, 10, 6);
+    // "Concluir" stands 25 pixels from the bar's top.
+    QHBoxLayout* pb = rowOf(panel2, 125, { 8, 25, 10, 6 });
     pb->setSpacing(12);
     m_label3 = new QLabel(panel2);
     m_label3->setObjectName(QStringLiteral("Label3"));
@@ -393,14 +402,16 @@ QFrame* TMenuPrincipalForm1::buildBottomBar()
         pb->addWidget(l, 0, Qt::AlignBottom);
     }
     pb->addStretch(1);
-    HoverPanel* panel15
-        = pictureCaption({ QStringLiteral("Panel15"), QStringLiteral("          Concluir"), Colors::TitleBar,
-                             QStringLiteral("black"), QStringLiteral("Image4"), Picture::Conclude, 75 },
-            panel2);
+    HoverPanel* panel15 = pictureCaption({ .name = QStringLiteral("Panel15"),
+                                             .caption = QStringLiteral("          Concluir"),
+                                             .background = Colors::TitleBar,
+                                             .textColour = QStringLiteral("black"),
+                                             .pictureName = QStringLiteral("Image4"),
+                                             .picture = Picture::Conclude,
+                                             .height = 75 },
+        panel2);
     pb->addWidget(panel15, 0, Qt::AlignTop);
     pb->setAlignment(panel15, Qt::AlignTop);
-    // 25 pixels from the bar's top.
-    pb->setContentsMargins(8, 25, 10, 6);
     connect(panel15, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel15Click);
     connect(&m_station.labels, &MainLabels::userChanged, m_label3, &QLabel::setText);
     connect(&m_station.labels, &MainLabels::printerChanged, m_label4, &QLabel::setText);
