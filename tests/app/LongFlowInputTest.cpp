@@ -55,7 +55,7 @@ TEST(LongFlowInputTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
     int turns = 0;
     f.ui.onProcessEvents = [&] {
         ++turns;
-        QTimer::singleShot(200, [&] {
+        QTimer::singleShot(200, &menu, [&] {
             if (auto* table = menu.TabPrecosForm1()) {
                 priceTableOpened = true;
                 table->reject();
