@@ -3,6 +3,7 @@
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
 #include "data/FbConnection.h"
+#include "data/Log.h"
 #include "data/ScriptRunner.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
@@ -124,6 +125,10 @@ int adminInitDemo(const QStringList& args, QTextStream& out, QTextStream& err)
     QDir().mkpath(data);
     QDir().mkpath(paths.localFolder());
     QDir().mkpath(root + QStringLiteral("/lock"));
+    // The folder being laid out is the install this run is about: its log starts here, now
+    // that the folder exists (the tool's own start left the missing folder alone).
+    Log::install(Log::defaultFile(root));
+    qCInfo(lcStartup) << "laying out a demo install in" << root;
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", (root + QStringLiteral("/lock")).toLocal8Bit());
 
