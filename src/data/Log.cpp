@@ -108,7 +108,9 @@ void install(const QString& file, qint64 maxBytes, int keep)
     {
         const QMutexLocker lock(&s.mutex);
         s.file.close();
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        // Only the file's own folder is made: a missing install folder is not ours to create
+        // (a tool run before or without one must not lay out the default folder).
+        QDir().mkdir(QFileInfo(file).absolutePath());
         s.file.setFileName(file);
         s.maxBytes = maxBytes;
         s.keep = keep;

@@ -22,7 +22,10 @@ QString maskDocument(const QString& number);
 
 // Sends every message of the process to `file` as well as to the previous handler. The file
 // is renamed to file.1 (file.1 to file.2 ...) once it passes maxBytes; `keep` old files stay.
-// Call once, early in main; uninstall() restores the previous handler (tests).
+// The file's own folder (Logs/) is made if missing, never the folders above it: while the
+// install folder does not exist the messages reach the previous handler only, and a later
+// call (once the folder is laid out) starts the file there. Call early in main;
+// uninstall() restores the previous handler (tests).
 void install(const QString& file, qint64 maxBytes = qint64(1024) * 1024, int keep = 3);
 void uninstall();
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +100,22 @@ TEST(AdminInitDemo, ConfigurationFileIsForItsOwnerOnly)
         QFile::Permissions())
         << std::hex << int(p);
     EXPECT_TRUE(p.testFlag(QFile::ReadOwner));
+}
+
+// The tool run where no install folder exists yet (as the default folder is on a machine
+// being set up) leaves no folder behind; init-demo's log is in the folder it lays out.
+TEST(AdminInitDemo, LogsOnlyIntoAnInstallFolderThatExists)
+{
+    QTemporaryDir root;
+    const QString absent = root.path() + QStringLiteral("/absent");
+    const QString demo = root.path() + QStringLiteral("/demo");
+    EXPECT_EQ(admin(absent, { QStringLiteral("cpf"), QStringLiteral("12345678909") }).exitCode, 0);
+    const AdminRun run = admin(absent, { QStringLiteral("init-demo"), demo }, 120000);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    QFile log(demo + QStringLiteral("/Logs/orvalinte.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("orvalinte.startup: laying out a demo install in"));
 }
 
 }

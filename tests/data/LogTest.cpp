@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,6 +74,25 @@ TEST_F(LogTest, UnwritableFolderLeavesTheProcessRunning)
     Log::install(Log::defaultFile(dir.path()));
     qCInfo(lcStartup) << "still running";
     SUCCEED();
+}
+
+// The log makes its own folder in the install folder, never the install folder itself: a
+// tool run before the install exists (or against the default folder) must not create it.
+TEST_F(LogTest, MakesItsOwnFolderButNeverTheInstallFolder)
+{
+    const QString missingRoot = dir.filePath(QStringLiteral("not-yet"));
+    Log::install(Log::defaultFile(missingRoot));
+    qCInfo(lcStartup) << "before the install folder exists";
+    EXPECT_FALSE(QFileInfo::exists(missingRoot));
+
+    // Once the folder is laid out, installing again starts the file there.
+    ASSERT_TRUE(QDir().mkdir(missingRoot));
+    Log::install(Log::defaultFile(missingRoot));
+    qCInfo(lcStartup) << "after";
+    Log::uninstall();
+    const QStringList lines = linesOf(Log::defaultFile(missingRoot));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("orvalinte.startup: after"))) << qPrintable(lines[0]);
 }
 
 TEST(LogMask, DocumentNumbersKeepOnlyTheirLastTwoDigits)

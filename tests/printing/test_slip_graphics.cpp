@@ -253,6 +253,9 @@ TEST_F(SlipGraphics, AdminPrintTestDrawsOnGraphicsQueues)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
         environment.remove(QString::fromLatin1(name));
+    // Its log goes to a throw-away install folder, not to the machine's default one.
+    const QTemporaryDir home;
+    environment.insert(QStringLiteral("ORVALINTE_HOME"), home.path());
     QProcess admin;
     admin.setProcessEnvironment(environment);
     admin.start(

@@ -1,3 +1,4 @@
 orvalinte_add_test(app_startup SOURCES station/StartupTest.cpp)
 orvalinte_add_test(app_modulo_dados SOURCES station/ModuloDadosTest.cpp)
 orvalinte_add_test(station_regional_settings SOURCES station/RegionalSettingsTest.cpp)
+orvalinte_add_test(station_declared_columns SOURCES station/DeclaredColumnsTest.cpp)
