@@ -86,7 +86,10 @@ void ChromeDialog::showEvent(QShowEvent* event)
 
 bool ChromeDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_drag != Drag::None && (watched == m_titleBar || watched == m_title)) {
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+        || event->type() == QEvent::MouseButtonRelease;
+    if (mouse && m_drag != Drag::None && (watched == m_titleBar || watched == m_title)) {
+        // Only a mouse event is a QMouseEvent: the title bar also sees paint, polish and the rest.
         auto* me = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
