@@ -1,51 +1,20 @@
 #include "LoopbackProxy.h"
-#include "OptionsStation.h"
+#include "PreSaleDayTest.h"
 
 #include "options/DatasetGridModel.h"
 #include "options/PreSaleSearch.h"
-#include "printing/ImprimirGeral.h"
-#include "station/Clock.h"
-
-#include <QLocale>
-#include <gtest/gtest.h>
 
 namespace {
 
-using Item = OptionsStation::Item;
-
-class PreSaleSearchTest : public ::testing::Test {
+class PreSaleSearchTest : public PreSaleDayTest {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("presale-search"));
-        clock.setNow(QDateTime(today, QTime(15, 0)));
-        services.clock = &clock;
-        services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
-            printed << slipContent(session, records).first().text;
-        };
-        s->ui.onLogin = [this] { s->station->session.SellerName = loginAs; };
-        const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
-        const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
-        late = s->addPreSale(
-            QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
-        early = s->addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
+        PreSaleDayTest::SetUp();
         empty = s->addPreSale(QStringLiteral("JOAO"), today, QTime(10, 0), QStringLiteral("CF"), {});
-        s->addPreSale(
-            QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
-        s->addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
     }
 
-    static QStringList column(const DatasetGridModel& model, int c)
-    {
-        QStringList out;
-        for (int r = 0; r < model.rowCount(); ++r)
-            out << model.index(r, c).data().toString();
-        return out;
-    }
-
-    QStringList numbers(std::initializer_list<int> list)
+    static QStringList numbers(std::initializer_list<int> list)
     {
         QStringList out;
         for (int n : list)
@@ -55,15 +24,7 @@ protected:
 
     QString errors() const { return s->ui.errors.join(QLatin1Char('|')); }
 
-    const QDate today { 2025, 6, 2 };
-    std::unique_ptr<OptionsStation> s;
-    Clock clock;
-    OptionsServices services;
-    QString loginAs = QStringLiteral("JOAO");
-    QStringList printed;
-    int late = 0;
-    int early = 0;
-    int empty = 0;
+    int empty = 0; // JOAO's pre-sale of 10:00, without items
 };
 
 TEST_F(PreSaleSearchTest, ListsTheSellersDayFollowsTheSelectionPrintsAndRedoes)
