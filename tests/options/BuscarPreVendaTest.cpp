@@ -16,12 +16,12 @@ protected:
 
 TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirItems)
 {
-    TBuscarPreVendaForm1 form(*s->station, services);
+    TBuscarPreVendaForm1 form(*f->station, services);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Buscar Pré-Venda"));
     EXPECT_EQ(form.size(), QSize(1180, 675));
-    EXPECT_EQ(s->ui.logins, 0);
+    EXPECT_EQ(f->ui.logins, 0);
     form.show();
-    QTRY_COMPARE(s->ui.logins, 1);
+    QTRY_COMPARE(f->ui.logins, 1);
     auto* grid1 = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     auto* grid2 = form.findChild<QTableView*>(QStringLiteral("DBGrid2"));
     ASSERT_TRUE(grid1 && grid2);
@@ -46,21 +46,21 @@ TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirIte
 
     // "Refazer Pré-Venda", cancelled then confirmed.
     auto* redo = form.findChild<QPushButton*>(QStringLiteral("SpeedButton2"));
-    s->ui.confirmAnswers = { false };
+    f->ui.confirmAnswers = { false };
     QTest::mouseClick(redo, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 1);
-    s->ui.confirmAnswers = { true };
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), late), 1);
+    f->ui.confirmAnswers = { true };
     QTest::mouseClick(redo, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 0);
-    EXPECT_EQ(s->list().count(), 2);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), late), 0);
+    EXPECT_EQ(f->list().count(), 2);
     // The redo brings the float columns into the list at that precision too.
-    const auto copied = s->list().all();
+    const auto copied = f->list().all();
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0].ValorUnitItem, 36.9);
     EXPECT_EQ(copied[1].ValorTotalItem, 13.8);
-    EXPECT_TRUE(s->ui.errors.isEmpty()) << qPrintable(s->ui.errors.join(QLatin1Char('|')));
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
 }
 
 TEST_F(BuscarPreVendaTest, WithoutLoginOrWithoutPreSalesTheGridsStayEmpty)
@@ -68,17 +68,17 @@ TEST_F(BuscarPreVendaTest, WithoutLoginOrWithoutPreSalesTheGridsStayEmpty)
     for (const QString& who : { QString(), QStringLiteral("MARIA") }) {
         clock.setNow(QDateTime(today.addDays(1), QTime(8, 0)));
         loginAs = who;
-        const int logins = s->ui.logins;
-        TBuscarPreVendaForm1 form(*s->station, services);
+        const int logins = f->ui.logins;
+        TBuscarPreVendaForm1 form(*f->station, services);
         form.show();
-        QTRY_COMPARE(s->ui.logins, logins + 1);
+        QTRY_COMPARE(f->ui.logins, logins + 1);
         EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
         EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("DBGrid2"))->model()->rowCount(), 0);
-        s->ui.confirmAnswers = { true };
+        f->ui.confirmAnswers = { true };
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
-        EXPECT_TRUE(s->ui.confirmations.isEmpty());
+        EXPECT_TRUE(f->ui.confirmations.isEmpty());
         EXPECT_TRUE(printed.isEmpty());
     }
 }

@@ -1,41 +1,38 @@
 #pragma once
 
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "options/OptionsServices.h"
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
 
 #include <QAbstractItemModel>
-#include <QLocale>
 #include <gtest/gtest.h>
 
 // A day of pre-sales for the pre-sale search: JOAO's two of today (09:00 with one item,
 // 11:00 with two), his one of yesterday and MARIA's of today; a clock set to that
 // afternoon; a login that signs in as `loginAs`; and a slip printer that keeps each slip's
 // first line.
-class PreSaleDayTest : public ::testing::Test {
+class PreSaleDayTest : public StationTest {
 protected:
-    using Item = OptionsStation::Item;
-
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    using Item = BackOfficeRows::Item;
 
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("presales"));
+        StationTest::SetUp();
         clock.setNow(QDateTime(today, QTime(15, 0)));
         services.clock = &clock;
         services.loginDelayMs = 10;
         services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
             printed << slipContent(session, records).first().text;
         };
-        s->ui.onLogin = [this] { s->station->session.SellerName = loginAs; };
-        late = s->addPreSale(
+        f->ui.onLogin = [this] { f->station->session.SellerName = loginAs; };
+        late = bo().addPreSale(
             QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
-        early = s->addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
-        s->addPreSale(
+        early = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
+        bo().addPreSale(
             QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
-        s->addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
+        bo().addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
     }
 
     // Column `c` of a grid's rows, as shown.
@@ -50,7 +47,6 @@ protected:
     const QDate today { 2025, 6, 2 };
     const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
     const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
-    std::unique_ptr<OptionsStation> s;
     Clock clock;
     OptionsServices services;
     QString loginAs = QStringLiteral("JOAO");
