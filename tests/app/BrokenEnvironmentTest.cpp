@@ -2,7 +2,7 @@
 // load, a work file that cannot be written or was made by another version, an error that
 // a handler lets through. Each time the station stays up and says what failed.
 
-#include "../entry/TypeText.h"
+#include "TypeText.h"
 #include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"

@@ -1,4 +1,4 @@
-#include "../entry/TypeText.h"
+#include "TypeText.h"
 #include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
