@@ -10,6 +10,8 @@ orvalinte_add_test(conclusion_rescue SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescueCon
 orvalinte_add_test(conclusion_rescue_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescueReplacementTest.cpp)
 orvalinte_add_test(conclusion_batch_equivalence SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionBatchEquivalenceTest.cpp)
 orvalinte_add_test(conclusion_real_use SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionRealUseTest.cpp)
+# The operation-type dialog, offscreen.
+orvalinte_add_test(conclusion_tipo_op GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/TipoOPTest.cpp)
 # The slip printer failing after a real conclusion (needs the test server and cupsd).
 orvalinte_add_test(conclusion_print_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionPrintFailureTest.cpp)
 orvalinte_add_test(conclusion_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionLogTest.cpp)

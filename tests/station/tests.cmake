@@ -1,5 +1,6 @@
 orvalinte_add_test(station_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp)
 orvalinte_add_test(station_modulo_dados SOURCES ${CMAKE_CURRENT_LIST_DIR}/ModuloDadosTest.cpp)
+orvalinte_add_test(station_units SOURCES ${CMAKE_CURRENT_LIST_DIR}/UnitsTest.cpp)
 orvalinte_add_test(station_regional_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/RegionalSettingsTest.cpp)
 orvalinte_add_test(station_declared_columns SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeclaredColumnsTest.cpp)
 orvalinte_add_test(station_local_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocalStoreTest.cpp)
