@@ -24,12 +24,7 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
-class LongFlowConclusionTest : public StationTest {
-protected:
-    LongFlowConclusionTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
-};
+class LongFlowConclusionTest : public StationTest { };
 
 TEST_F(LongFlowConclusionTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
 {
