@@ -3,6 +3,7 @@
 #include "clients/Comum.h"
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"
+#include "data/Log.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 
@@ -115,6 +116,13 @@ void CadClientesRecorder::write(Dataset& dataset, const QString& table, const Ro
         dataset.execWith(updateLines(table, row.columns), QVariantList(row.values) << idpk);
 }
 
+CadClientesRecorder::Outcome CadClientesRecorder::failed(const QString& table, const DatabaseError& error)
+{
+    qCWarning(lcClients).noquote() << table << "not written:" << error.message();
+    m_ui.error(error.message());
+    return Outcome::Failed;
+}
+
 CadClientesRecorder::Outcome CadClientesRecorder::finish()
 {
     m_station.MD->ZQyCadClientes.close();
@@ -207,6 +215,8 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
             code = returned.first().toInt();
         }
         m_lastClientCode = code;
+        qCInfo(lcClients).noquote() << (found ? "client updated: code" : "client registered: code") << code
+                                    << "document" << Log::maskDocument(document(e));
 
         if (!e.status.isEmpty())
             writeStatus(code, e.status);
@@ -214,8 +224,7 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
             e.dataCadastro = dateText(today());
         writeDate(code, e.dataCadastro);
     } catch (const DatabaseError& error) {
-        m_ui.error(error.message());
-        return Outcome::Failed;
+        return failed(QStringLiteral("CadClientes"), error);
     }
     return finish();
 }
@@ -311,9 +320,10 @@ CadClientesRecorder::Outcome CadClientesRecorder::writeClientTab(
         fill(row);
         write(q, table, row, idpk);
         q.close();
+        qCInfo(lcClients).noquote() << table << (idpk.isNull() ? "row registered" : "row updated")
+                                    << "for client code" << code;
     } catch (const DatabaseError& error) {
-        m_ui.error(error.message());
-        return Outcome::Failed;
+        return failed(table, error);
     }
     return finish();
 }

@@ -15,3 +15,4 @@ set(CLIENTS_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/ClientsStationFixture.cpp ${CMAKE_
 orvalinte_add_test(clients_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocalizarClientesSearchTest.cpp ${CLIENTS_FIXTURE})
 orvalinte_add_test(clients_registration SOURCES ${CMAKE_CURRENT_LIST_DIR}/CadClientesRecorderTest.cpp ${CLIENTS_FIXTURE})
 orvalinte_add_test(clients_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientScreensTest.cpp ${CLIENTS_FIXTURE} GUI)
+orvalinte_add_test(clients_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientsLogTest.cpp ${CLIENTS_FIXTURE})
