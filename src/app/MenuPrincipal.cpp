@@ -132,6 +132,63 @@ QPixmap drawPicture(Picture kind, QSize size)
     return pm;
 }
 
+// One of the screen's pictures as a button of the picture's size.
+PictureButton* pictureButton(const QString& name, Picture picture, QSize size, QWidget* parent)
+{
+    return new PictureButton(name, drawPicture(picture, size), size, parent);
+}
+
+// Lays out a strip across the screen, `height` pixels high, from left to right.
+QHBoxLayout* rowOf(QFrame* strip, int height, const QMargins& margins)
+{
+    strip->setFixedHeight(height);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(margins);
+    return row;
+}
+
+// A fixed-width filler of the title bar.
+QFrame* withWidth(QFrame* frame, int width)
+{
+    frame->setFixedWidth(width);
+    return frame;
+}
+
+// "_" and "X" at the title bar's right.
+HoverPanel* titleButton(const QString& name, const QString& text, QColor hover, QWidget* parent)
+{
+    auto* button = new HoverPanel(name, text, Colors::TitleBar, hover, parent);
+    button->setFont(tahoma(19, true));
+    button->setStyleSheet(QStringLiteral("color: white;"));
+    button->setFixedWidth(50);
+    return button;
+}
+
+// A bold caption with its picture at the left, one hover target together: "Excluir Item"
+// and "Concluir".
+struct PictureCaption {
+    QString name;
+    QString caption;
+    QColor background;
+    QString textColour;
+    QString pictureName;
+    Picture picture;
+    int height;
+};
+
+HoverPanel* pictureCaption(const PictureCaption& c, QWidget* parent)
+{
+    auto* button = new HoverPanel(c.name, c.caption, c.background, Colors::Hover, parent);
+    button->setFont(tahoma(20, true));
+    button->setStyleSheet(QStringLiteral("color: %1;").arg(c.textColour));
+    button->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    button->setFixedSize(221, c.height);
+    PictureButton* image = pictureButton(c.pictureName, c.picture, { 63, c.height }, button);
+    image->move(0, 0);
+    button->shareHoverWith(image);
+    return button;
+}
+
 }
 
 TMenuPrincipalForm1::TMenuPrincipalForm1(Station& station, Interaction& ui, QWidget* parent)
@@ -164,47 +221,53 @@ void TMenuPrincipalForm1::buildLayout()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildTitleBar());
+    outer->addWidget(buildTotalPanel());
+    outer->addWidget(buildRunningTotal());
+    outer->addWidget(buildListArea(), 1);
+    outer->addWidget(buildBottomBar());
 
-    // 1. Title bar; it does not move the window.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WindowShortcut);
+    connect(f10, &QShortcut::activated, this, &TMenuPrincipalForm1::Image1Click);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(kPrinterChoiceDelay);
+    connect(m_timer1, &QTimer::timeout, this, &TMenuPrincipalForm1::Timer1Timer);
+}
+
+// The title bar. Dragging it does not move the window: the screen keeps the whole work area.
+QFrame* TMenuPrincipalForm1::buildTitleBar()
+{
     QFrame* titleBar = panel(QStringLiteral("PanelBlue"), Colors::TitleBar, this);
-    titleBar->setFixedHeight(38);
-    auto* bar = new QHBoxLayout(titleBar);
-    bar->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* bar = rowOf(titleBar, 38, { 0, 0, 0, 0 });
     bar->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("   PRÉ-VENDAS"), titleBar);
     title->setObjectName(QStringLiteral("PanelBlueCaption"));
     title->setFont(tahoma(14, true));
     title->setStyleSheet(QStringLiteral("color: white;"));
     bar->addWidget(title, 1);
-    QFrame* edge = panel(QStringLiteral("PanelEdge"), Colors::TitleBar, titleBar);
-    edge->setFixedWidth(25);
-    bar->addWidget(edge);
-    auto* minimize = new HoverPanel(
-        QStringLiteral("PanelMinimize"), QStringLiteral("_"), Colors::TitleBar, Colors::Hover, titleBar);
-    minimize->setFont(tahoma(19, true));
-    minimize->setStyleSheet(QStringLiteral("color: white;"));
-    minimize->setFixedWidth(50);
+    bar->addWidget(withWidth(panel(QStringLiteral("PanelEdge"), Colors::TitleBar, titleBar), 25));
+    HoverPanel* minimize
+        = titleButton(QStringLiteral("PanelMinimize"), QStringLiteral("_"), Colors::Hover, titleBar);
     bar->addWidget(minimize);
-    QFrame* space = panel(QStringLiteral("PanelSpace"), Colors::TitleBar, titleBar);
-    space->setFixedWidth(50);
-    bar->addWidget(space);
-    auto* close = new HoverPanel(
-        QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::TitleBar, Colors::CloseHover, titleBar);
-    close->setFont(tahoma(19, true));
-    close->setStyleSheet(QStringLiteral("color: white;"));
-    close->setFixedWidth(50);
+    bar->addWidget(withWidth(panel(QStringLiteral("PanelSpace"), Colors::TitleBar, titleBar), 50));
+    HoverPanel* close
+        = titleButton(QStringLiteral("PanelClose"), QStringLiteral("X"), Colors::CloseHover, titleBar);
     bar->addWidget(close);
-    outer->addWidget(titleBar);
     connect(close, &HoverPanel::clicked, this, &TMenuPrincipalForm1::PanelCloseClick);
     connect(minimize, &HoverPanel::clicked, this, &TMenuPrincipalForm1::PanelMinimizeClick);
+    return titleBar;
+}
 
-    // 2. Options picture and the "Total" panel.
+// The options picture at the left and the "Total" panel at the right.
+QFrame* TMenuPrincipalForm1::buildTotalPanel()
+{
     QFrame* totalStrip = panel(QStringLiteral("Panel3"), Colors::Body, this);
-    totalStrip->setFixedHeight(44);
-    auto* ts = new QHBoxLayout(totalStrip);
-    ts->setContentsMargins(6, 5, 10, 5);
-    auto* image5 = new PictureButton(
-        QStringLiteral("Image5"), drawPicture(Picture::Options, { 38, 34 }), { 38, 34 }, totalStrip);
+    QHBoxLayout* ts = rowOf(totalStrip, 44, { 6, 5, 10, 5 });
+    PictureButton* image5 = pictureButton(QStringLiteral("Image5"), Picture::Options, { 38, 34 }, totalStrip);
     image5->setHoverMargins(true);
     image5->setCursor(Qt::PointingHandCursor);
     ts->addWidget(image5);
@@ -214,41 +277,64 @@ void TMenuPrincipalForm1::buildLayout()
     panelTotal->setFont(tahoma(26));
     panelTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     panelTotal->setFixedSize(112, 34);
-    auto* image2 = new PictureButton(
-        QStringLiteral("Image2"), drawPicture(Picture::Total, { 30, 32 }), { 30, 32 }, panelTotal);
+    PictureButton* image2 = pictureButton(QStringLiteral("Image2"), Picture::Total, { 30, 32 }, panelTotal);
     image2->move(1, 1);
     image2->setCursor(Qt::PointingHandCursor);
     panelTotal->shareHoverWith(image2);
     ts->addWidget(panelTotal);
-    outer->addWidget(totalStrip);
     connect(image5, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image5Click);
     connect(panelTotal, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Image2Click);
     connect(image2, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image2Click);
+    return totalStrip;
+}
 
-    // 3. The running total.
+// The running total in large figures, kept up to date by the station's labels.
+QFrame* TMenuPrincipalForm1::buildRunningTotal()
+{
     QFrame* labelStrip = panel(QStringLiteral("Panel4"), Colors::Body, this);
-    labelStrip->setFixedHeight(81);
-    auto* ls = new QHBoxLayout(labelStrip);
-    ls->setContentsMargins(10, 0, 20, 0);
+    QHBoxLayout* ls = rowOf(labelStrip, 81, { 10, 0, 20, 0 });
     m_label2 = new QLabel(m_station.labels.total(), labelStrip);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(tahoma(60));
     m_label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ls->addStretch(1);
     ls->addWidget(m_label2);
-    outer->addWidget(labelStrip);
     connect(&m_station.labels, &MainLabels::totalChanged, m_label2, &QLabel::setText);
+    return labelStrip;
+}
 
-    // 4. The list area; its children follow the layout rule.
+// The list area: the price-table picture above the item grid, "Excluir Item" below it.
+// No layout: its children are placed by Panel10Resize.
+QFrame* TMenuPrincipalForm1::buildListArea()
+{
     m_panel10 = panel(QStringLiteral("Panel10"), Colors::Body, this);
     m_panel12 = panel(QStringLiteral("Panel12"), Colors::Body, m_panel10);
-    auto* image1 = new PictureButton(
-        QStringLiteral("Image1"), drawPicture(Picture::PriceTable, { 24, 30 }), { 24, 30 }, m_panel12);
+    PictureButton* image1
+        = pictureButton(QStringLiteral("Image1"), Picture::PriceTable, { 24, 30 }, m_panel12);
     image1->setHoverMargins(true);
     image1->setCursor(Qt::PointingHandCursor);
     image1->setToolTip(QStringLiteral("Tabela de Preços (F10)"));
     connect(image1, &PictureButton::clicked, this, &TMenuPrincipalForm1::Image1Click);
 
+    buildItemGrid();
+
+    m_panel11 = panel(QStringLiteral("Panel11"), Colors::Body, m_panel10);
+    HoverPanel* panel14 = pictureCaption({ .name = QStringLiteral("Panel14"),
+                                             .caption = QStringLiteral("          Excluir Item"),
+                                             .background = Colors::Body,
+                                             .textColour = QStringLiteral("red"),
+                                             .pictureName = QStringLiteral("Image3"),
+                                             .picture = Picture::Remove,
+                                             .height = kBottomStrip },
+        m_panel11);
+    connect(panel14, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel14Click);
+    m_panel10->installEventFilter(this);
+    return m_panel10;
+}
+
+// The item list's grid over the local item list, with the columns' design widths.
+void TMenuPrincipalForm1::buildItemGrid()
+{
     m_grid = new QTableView(m_panel10);
     FittingHeaderView::install(m_grid);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -296,27 +382,14 @@ void TMenuPrincipalForm1::buildLayout()
         if (m_listModel->rowCount() > 0)
             m_grid->setCurrentIndex(m_listModel->index(0, 0));
     });
+}
 
-    m_panel11 = panel(QStringLiteral("Panel11"), Colors::Body, m_panel10);
-    auto* panel14 = new HoverPanel(QStringLiteral("Panel14"), QStringLiteral("          Excluir Item"),
-        Colors::Body, Colors::Hover, m_panel11);
-    panel14->setFont(tahoma(20, true));
-    panel14->setStyleSheet(QStringLiteral("color: red;"));
-    panel14->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panel14->setFixedSize(221, kBottomStrip);
-    auto* image3 = new PictureButton(QStringLiteral("Image3"),
-        drawPicture(Picture::Remove, { 63, kBottomStrip }), { 63, kBottomStrip }, panel14);
-    image3->move(0, 0);
-    panel14->shareHoverWith(image3);
-    connect(panel14, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel14Click);
-    m_panel10->installEventFilter(this);
-    outer->addWidget(m_panel10, 1);
-
-    // 5. The bottom bar.
+// The bottom bar: who is logged in and the chosen printer at the left, "Concluir" at the right.
+QFrame* TMenuPrincipalForm1::buildBottomBar()
+{
     QFrame* panel2 = panel(QStringLiteral("Panel2"), Colors::TitleBar, this);
-    panel2->setFixedHeight(125);
-    auto* pb = new QHBoxLayout(panel2);
-    pb->setContentsMargins(8, 0, 10, 6);
+    // "Concluir" stands 25 pixels from the bar's top.
+    QHBoxLayout* pb = rowOf(panel2, 125, { 8, 25, 10, 6 });
     pb->setSpacing(12);
     m_label3 = new QLabel(panel2);
     m_label3->setObjectName(QStringLiteral("Label3"));
@@ -329,34 +402,20 @@ void TMenuPrincipalForm1::buildLayout()
         pb->addWidget(l, 0, Qt::AlignBottom);
     }
     pb->addStretch(1);
-    auto* panel15 = new HoverPanel(QStringLiteral("Panel15"), QStringLiteral("          Concluir"),
-        Colors::TitleBar, Colors::Hover, panel2);
-    panel15->setFont(tahoma(20, true));
-    panel15->setStyleSheet(QStringLiteral("color: black;"));
-    panel15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panel15->setFixedSize(221, 75);
-    auto* image4 = new PictureButton(
-        QStringLiteral("Image4"), drawPicture(Picture::Conclude, { 63, 75 }), { 63, 75 }, panel15);
-    image4->move(0, 0);
-    panel15->shareHoverWith(image4);
+    HoverPanel* panel15 = pictureCaption({ .name = QStringLiteral("Panel15"),
+                                             .caption = QStringLiteral("          Concluir"),
+                                             .background = Colors::TitleBar,
+                                             .textColour = QStringLiteral("black"),
+                                             .pictureName = QStringLiteral("Image4"),
+                                             .picture = Picture::Conclude,
+                                             .height = 75 },
+        panel2);
     pb->addWidget(panel15, 0, Qt::AlignTop);
     pb->setAlignment(panel15, Qt::AlignTop);
-    // 25 pixels from the bar's top.
-    pb->setContentsMargins(8, 25, 10, 6);
-    outer->addWidget(panel2);
     connect(panel15, &HoverPanel::clicked, this, &TMenuPrincipalForm1::Panel15Click);
     connect(&m_station.labels, &MainLabels::userChanged, m_label3, &QLabel::setText);
     connect(&m_station.labels, &MainLabels::printerChanged, m_label4, &QLabel::setText);
-
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    f10->setContext(Qt::WindowShortcut);
-    connect(f10, &QShortcut::activated, this, &TMenuPrincipalForm1::Image1Click);
-
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setSingleShot(true);
-    m_timer1->setInterval(kPrinterChoiceDelay);
-    connect(m_timer1, &QTimer::timeout, this, &TMenuPrincipalForm1::Timer1Timer);
+    return panel2;
 }
 
 void TMenuPrincipalForm1::FormCreate()

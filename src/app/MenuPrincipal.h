@@ -64,6 +64,12 @@ private:
     void FormCreate();
     void FormShow();
     void buildLayout();
+    QFrame* buildTitleBar();
+    QFrame* buildTotalPanel();
+    QFrame* buildRunningTotal();
+    QFrame* buildListArea();
+    void buildItemGrid();
+    QFrame* buildBottomBar();
     bool gridKey(QKeyEvent* key);
     qint64 currentRowId() const;
     void showError(const QString& message);

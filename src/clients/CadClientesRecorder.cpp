@@ -44,6 +44,17 @@ QVariant number(const QString& text)
 
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
+// The document a person's block holds: the CNPJ when it holds a digit, else the CPF when it
+// does; null when neither does.
+QString heldDocument(const QString& cpf, const QString& cnpj)
+{
+    if (MaskedText::holdsDigit(cnpj))
+        return cnpj;
+    if (MaskedText::holdsDigit(cpf))
+        return cpf;
+    return {};
+}
+
 // The address and phone columns of a tab; the invoice address's columns end in "_NF",
 // and the billing address has no municipality code.
 void setAddress(
@@ -94,11 +105,9 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravar(CadClientesEntry::Tab t
 
 void CadClientesRecorder::lookupClient(const CadClientesEntry& entry)
 {
-    QVariant document;
-    if (MaskedText::holdsDigit(entry.cpf))
-        document = entry.cpf;
-    if (MaskedText::holdsDigit(entry.cnpj))
-        document = entry.cnpj;
+    // Neither document typed: NULL, which finds no client.
+    const QString held = heldDocument(entry.cpf, entry.cnpj);
+    const QVariant document = held.isNull() ? QVariant() : QVariant(held);
     m_station.MD->ZQyCadClientes.openWith(
         { QStringLiteral("SELECT * FROM CadClientes WHERE (CPF_CNPJ) = :Par0") }, { document });
 }
@@ -182,18 +191,10 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
         row.set(QStringLiteral("InscEstadual"), text(e.inscEstadual));
         row.set(QStringLiteral("IndInscEstadual"), text(e.indInscEstadual));
         if (a.uf != QLatin1String("EX")) {
-            QString document;
-            QString tipo;
-            if (MaskedText::holdsDigit(e.cpf)) {
-                document = e.cpf;
-                tipo = QStringLiteral("F");
-            }
-            if (MaskedText::holdsDigit(e.cnpj)) {
-                document = e.cnpj;
-                tipo = QStringLiteral("J");
-            }
-            row.set(QStringLiteral("CPF_CNPJ"), document);
-            row.set(QStringLiteral("Tipo"), tipo);
+            // A company (CNPJ) is "J", a person "F"; one of the two holds a digit by now.
+            row.set(QStringLiteral("CPF_CNPJ"), heldDocument(e.cpf, e.cnpj));
+            row.set(QStringLiteral("Tipo"),
+                MaskedText::holdsDigit(e.cnpj) ? QStringLiteral("J") : QStringLiteral("F"));
         } else {
             // A client abroad keeps whatever document it had (none on a new row).
             row.set(QStringLiteral("Tipo"), QStringLiteral("J"));
@@ -231,14 +232,21 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
 
 void CadClientesRecorder::writeStatus(int code, const QString& status)
 {
-    Dataset& q = m_station.MD->ZQyCadClientesStatus;
-    q.openWith({ QStringLiteral("SELECT * FROM CadClientesStatus WHERE (CodCliente) = :Par0") }, { code });
+    writeClientRow(m_station.MD->ZQyCadClientesStatus, QStringLiteral("CadClientesStatus"), code,
+        [&](Row& row) { row.set(QStringLiteral("Status"), status); });
+}
+
+void CadClientesRecorder::writeClientRow(
+    Dataset& q, const QString& table, int code, const std::function<void(Row&)>& fill)
+{
+    q.openWith({ QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (CodCliente) = :Par0") },
+        { code });
     const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
     Row row;
     if (idpk.isNull())
         row.set(QStringLiteral("CodCliente"), code);
-    row.set(QStringLiteral("Status"), status);
-    write(q, QStringLiteral("CadClientesStatus"), row, idpk);
+    fill(row);
+    write(q, table, row, idpk);
     q.close();
 }
 
@@ -288,12 +296,7 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarEntrega(const CadCliente
     const CadClientesAddress& a = e.tabs[CadClientesEntry::Entrega];
     return writeClientTab(
         e, m_station.MD->ZQyCadClientesEnt, QStringLiteral("CadClientesEnt"), [&](Row& row) {
-            QString document;
-            if (MaskedText::holdsDigit(a.cpf))
-                document = a.cpf;
-            if (MaskedText::holdsDigit(a.cnpj))
-                document = a.cnpj;
-            row.set(QStringLiteral("CPF_CNPJ"), text(document));
+            row.set(QStringLiteral("CPF_CNPJ"), text(heldDocument(a.cpf, a.cnpj)));
             row.set(QStringLiteral("Nome"), text(a.nome));
             row.set(QStringLiteral("InscEstadual"), StripPunctuation(a.inscEstadual));
             setAddress(row, a, QString(), true);
@@ -310,18 +313,8 @@ CadClientesRecorder::Outcome CadClientesRecorder::writeClientTab(
             return Outcome::NoClient;
         }
         const int code = foundClientCode();
-        q.openWith(
-            { QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (CodCliente) = :Par0") },
-            { code });
-        const QVariant idpk = q.isEmpty() ? QVariant() : q.field(QStringLiteral("IDPK"));
-        Row row;
-        if (idpk.isNull())
-            row.set(QStringLiteral("CodCliente"), code);
-        fill(row);
-        write(q, table, row, idpk);
-        q.close();
-        qCInfo(lcClients).noquote() << table << (idpk.isNull() ? "row registered" : "row updated")
-                                    << "for client code" << code;
+        writeClientRow(q, table, code, fill);
+        qCInfo(lcClients).noquote() << table << "written for client code" << code;
     } catch (const DatabaseError& error) {
         return failed(table, error);
     }

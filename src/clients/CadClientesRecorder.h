@@ -83,6 +83,9 @@ private:
     // when the client has one; `fill` sets the tab's columns.
     Outcome writeClientTab(
         const CadClientesEntry& e, Dataset& q, const QString& table, const std::function<void(Row&)>& fill);
+    // The row of client code in table (one a client): inserted with the code, or updated
+    // when the client has one; `fill` sets the other columns.
+    void writeClientRow(Dataset& q, const QString& table, int code, const std::function<void(Row&)>& fill);
     void writeStatus(int code, const QString& status);
     void writeDate(int code, const QString& dateText);
     int foundClientCode() const;

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
+#include "data/Log.h"
 #include "data/SqlText.h"
 
 #include <QMetaObject>
@@ -20,8 +21,8 @@ std::atomic<int> g_abandonedWorkers { 0 };
 
 int BackgroundQuery::abandonedWorkers() { return g_abandonedWorkers.load(); }
 
-BackgroundQuery::BackgroundQuery(
-    std::shared_ptr<FbClient> client, FbConnectParams params, const QString& connectionName, QObject* parent)
+BackgroundQuery::BackgroundQuery(std::shared_ptr<FbClient> client, FbConnectParams params,
+    const QString& connectionName, QObject* parent, const QString& openFailureText)
     : QObject(parent)
     , m_client(std::move(client))
     , m_params(std::move(params))
@@ -30,21 +31,26 @@ BackgroundQuery::BackgroundQuery(
 {
     // The worker's first step works only on what it holds itself, so that it may outlive
     // this object while the server keeps it waiting.
-    m_thread = std::thread(
-        [this, opening = m_opening, connection = m_connection, client = m_client, params = m_params] {
-            const QString error = openConnection(*connection, client, params);
-            {
-                std::lock_guard lock(opening->mutex);
-                opening->opening = false;
-                if (opening->abandoned) {
-                    connection->close();
-                    --g_abandonedWorkers;
-                    return;
-                }
+    m_thread = std::thread([this, opening = m_opening, connection = m_connection, client = m_client,
+                               params = m_params, openFailureText] {
+        QString error = openConnection(*connection, client, params);
+        if (!error.isEmpty()) {
+            qCWarning(lcDb).noquote() << connection->name() << "could not be opened:" << error;
+            if (!openFailureText.isEmpty())
+                error = openFailureText.arg(error);
+        }
+        {
+            std::lock_guard lock(opening->mutex);
+            opening->opening = false;
+            if (opening->abandoned) {
+                connection->close();
+                --g_abandonedWorkers;
+                return;
             }
-            m_openError = error;
-            run();
-        });
+        }
+        m_openError = error;
+        run();
+    });
 }
 
 BackgroundQuery::~BackgroundQuery()

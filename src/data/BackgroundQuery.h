@@ -42,8 +42,10 @@ public:
     };
     using Plan = std::function<std::vector<Step>()>;
 
+    // `openFailureText`, when given, is what the searches report when the connection could
+    // not be opened, with "%1" standing for the database's own text (logged as it came).
     BackgroundQuery(std::shared_ptr<FbClient> client, FbConnectParams params, const QString& connectionName,
-        QObject* parent = nullptr);
+        QObject* parent = nullptr, const QString& openFailureText = {});
     ~BackgroundQuery() override;
 
     // Starts a search; gives its number.

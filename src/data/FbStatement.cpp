@@ -115,6 +115,31 @@ int bindKind(const QVariant& v)
     }
 }
 
+// The server type and size a parameter of each fixed-size kind is sent as (nullable, scale 0).
+struct FixedType {
+    int kind;
+    unsigned sqlType;
+    unsigned length;
+};
+
+constexpr FixedType kFixedTypes[] = {
+    { QMetaType::Bool, SQL_BOOLEAN, 1 },
+    { QMetaType::LongLong, SQL_INT64, 8 },
+    { QMetaType::Double, SQL_DOUBLE, 8 },
+    { QMetaType::QDate, SQL_TYPE_DATE, 4 },
+    { QMetaType::QTime, SQL_TYPE_TIME, 4 },
+    { QMetaType::QDateTime, SQL_TIMESTAMP, 8 },
+};
+
+const FixedType* fixedType(int kind)
+{
+    for (const FixedType& t : kFixedTypes) {
+        if (t.kind == kind)
+            return &t;
+    }
+    return nullptr;
+}
+
 }
 
 struct FbStatement::Input {
@@ -216,53 +241,27 @@ FbStatement::Input FbStatement::bind(const SqlParams& params)
             if (index < 0 || index >= params.size())
                 throw DatabaseError(QStringLiteral("O parâmetro Par%1 não recebeu valor.").arg(index));
             const QVariant& v = params[index];
-            switch (bindKind(v)) {
-            case QMetaType::UnknownType:
+            const int kind = bindKind(v);
+            if (kind == QMetaType::UnknownType) {
                 // NULL: described as the server expects it, only the null flag counts.
                 builder->setType(&st, i, serverMeta->getType(&st, i) | 1u);
                 builder->setSubType(&st, i, serverMeta->getSubType(&st, i));
                 builder->setLength(&st, i, serverMeta->getLength(&st, i));
                 builder->setScale(&st, i, serverMeta->getScale(&st, i));
                 builder->setCharSet(&st, i, serverMeta->getCharSet(&st, i));
-                break;
-            case QMetaType::Bool:
-                builder->setType(&st, i, SQL_BOOLEAN + 1);
-                builder->setLength(&st, i, 1);
-                break;
-            case QMetaType::LongLong:
-                builder->setType(&st, i, SQL_INT64 + 1);
-                builder->setLength(&st, i, 8);
+            } else if (const FixedType* fixed = fixedType(kind)) {
+                builder->setType(&st, i, fixed->sqlType + 1);
+                builder->setLength(&st, i, fixed->length);
                 builder->setScale(&st, i, 0);
-                break;
-            case QMetaType::Double:
-                builder->setType(&st, i, SQL_DOUBLE + 1);
-                builder->setLength(&st, i, 8);
-                break;
-            case QMetaType::QDate:
-                builder->setType(&st, i, SQL_TYPE_DATE + 1);
-                builder->setLength(&st, i, 4);
-                break;
-            case QMetaType::QTime:
-                builder->setType(&st, i, SQL_TYPE_TIME + 1);
-                builder->setLength(&st, i, 4);
-                break;
-            case QMetaType::QDateTime:
-                builder->setType(&st, i, SQL_TIMESTAMP + 1);
-                builder->setLength(&st, i, 8);
-                break;
-            case QMetaType::QByteArray:
-                texts[i] = v.toByteArray();
+            } else {
+                // Bytes go as they are; every other value as text in the connection's charset.
+                const bool octets = kind == QMetaType::QByteArray;
+                texts[i] = octets                              ? v.toByteArray()
+                    : m_connection.charsetId() == kCharsetUtf8 ? v.toString().toUtf8()
+                                                               : Codepage::toWin1254(v.toString());
                 builder->setType(&st, i, SQL_VARYING + 1);
                 builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-                builder->setCharSet(&st, i, kCharsetOctets);
-                break;
-            default:
-                texts[i] = m_connection.charsetId() == kCharsetUtf8 ? v.toString().toUtf8()
-                                                                    : Codepage::toWin1254(v.toString());
-                builder->setType(&st, i, SQL_VARYING + 1);
-                builder->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-                builder->setCharSet(&st, i, m_connection.charsetId());
-                break;
+                builder->setCharSet(&st, i, octets ? kCharsetOctets : m_connection.charsetId());
             }
         }
         in.meta.reset(builder->getMetadata(&st));

@@ -18,9 +18,18 @@ QStringList searchLines(const QString& condition, const QString& order)
 
 ProductSearch::ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent,
     std::shared_ptr<ProductCodeIndex> codes)
-    : BackgroundQuery(std::move(client), std::move(params), QStringLiteral("ZConnection1_Pesquisa"), parent)
+    : BackgroundQuery(std::move(client), std::move(params), QStringLiteral("ZConnection1_Pesquisa"), parent,
+        connectionFailedText(QStringLiteral("%1")))
     , m_codes(std::move(codes))
 {
+}
+
+QString ProductSearch::connectionFailedText(const QString& why)
+{
+    return QStringLiteral(
+        "A tabela de preços não conseguiu se conectar ao banco de dados do MIRO42. Verifique a "
+        "rede e o servidor, feche a tabela e abra-a de novo.\r\r%1")
+        .arg(why);
 }
 
 QStringList ProductSearch::statement(Field field)

@@ -23,6 +23,9 @@ public:
     ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent = nullptr,
         std::shared_ptr<ProductCodeIndex> codes = {});
 
+    // What a search says when its connection could not be opened; `why` is the database's text.
+    static QString connectionFailedText(const QString& why);
+
     // The statement of a field and its Par0 for a typed text.
     static QStringList statement(Field field);
     static SqlParams parameters(Field field, const QString& text);

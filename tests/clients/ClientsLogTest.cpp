@@ -91,8 +91,7 @@ TEST_F(ClientsLogTest, RegistrationLogsTheCodeAndOnlyAMaskedDocument)
         QStringLiteral("orvalinte.clients: client registered: code %1 document ***.***.***-09").arg(code_));
     EXPECT_EQ(lines[1],
         QStringLiteral("orvalinte.clients: client updated: code %1 document ***.***.***-09").arg(code_));
-    EXPECT_EQ(lines[2],
-        QStringLiteral("orvalinte.clients: CadClientesCob row registered for client code ") + code_);
+    EXPECT_EQ(lines[2], QStringLiteral("orvalinte.clients: CadClientesCob written for client code ") + code_);
     // The database's text in full, its lines joined.
     EXPECT_TRUE(lines[3].startsWith(
         QStringLiteral("orvalinte.clients: CadClientes not written: Dynamic SQL Error | ")))

@@ -3,5 +3,7 @@ orvalinte_add_test(entry_item_entry SOURCES ${CMAKE_CURRENT_LIST_DIR}/ItemEntryT
   ${CMAKE_CURRENT_LIST_DIR}/EntryStation.h)
 orvalinte_add_test(entry_product_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProductSearchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntryStation.h)
+orvalinte_add_test(entry_price_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/PriceTableTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EntryStation.h)
 orvalinte_add_test(entry_tab_precos SOURCES ${CMAKE_CURRENT_LIST_DIR}/TabPrecosTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntryStation.h GUI)

@@ -10,6 +10,8 @@ orvalinte_add_test(options_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescueR
   ${CMAKE_CURRENT_LIST_DIR}/OptionsStation.cpp)
 orvalinte_add_test(options_redo SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreSaleRedoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionsStation.cpp)
+orvalinte_add_test(options_presale_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreSaleSearchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OptionsStation.cpp)
 
 # The options menu and the pre-sale search, offscreen.
 orvalinte_add_test(options_menu GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOpcoesTest.cpp

@@ -132,15 +132,41 @@ TCadClientesForm1::TCadClientesForm1(
     QList<QWidget*> order { ComboBox4, MaskEdit7, Edit1, MaskEdit1, ComboBox1, MaskEdit3, Edit2, MaskEdit2,
         Edit69, Edit3 };
     for (const AddressFields& t : m_tabs)
-        for (QWidget* w : std::initializer_list<QWidget*> { t.nome, t.cpf, t.cnpj, t.inscEstadual, t.uf,
-                 t.cep, t.endereco, t.numero, t.complemento, t.bairro, t.cidade, t.codMunicipio, t.ddd1,
-                 t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax, t.fax, t.ramalFax })
-            if (w)
-                order << w;
+        for (QLineEdit* w : tabFields(t))
+            order << w;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     FormCreate();
+}
+
+const std::array<TCadClientesForm1::AddressCell, 17> TCadClientesForm1::kAddressCells { {
+    { &AddressFields::uf, &CadClientesAddress::uf, "UF", 0, 0, 0, 1 },
+    { &AddressFields::cep, &CadClientesAddress::cep, "Cep", 8, 0, 1, 1 },
+    { &AddressFields::endereco, &CadClientesAddress::endereco, "Endereço", 50, 0, 2, 3 },
+    { &AddressFields::numero, &CadClientesAddress::numero, "Número", 24, 0, 5, 1 },
+    { &AddressFields::complemento, &CadClientesAddress::complemento, "Complemento", 20, 1, 0, 2 },
+    { &AddressFields::bairro, &CadClientesAddress::bairro, "Bairro", 24, 1, 2, 2 },
+    { &AddressFields::cidade, &CadClientesAddress::cidade, "Município", 24, 1, 4, 1 },
+    { &AddressFields::codMunicipio, &CadClientesAddress::codMunicipio, "Código Município", 0, 1, 5, 1 },
+    { &AddressFields::ddd1, &CadClientesAddress::ddd1, "DDD (1)", 5, 2, 0, 1 },
+    { &AddressFields::fone1, &CadClientesAddress::fone1, "Telefone (1)", 10, 2, 1, 1 },
+    { &AddressFields::ramal1, &CadClientesAddress::ramal1, "Ramal (1)", 5, 2, 2, 1 },
+    { &AddressFields::ddd2, &CadClientesAddress::ddd2, "DDD (2)", 5, 2, 3, 1 },
+    { &AddressFields::fone2, &CadClientesAddress::fone2, "Telefone (2)", 10, 2, 4, 1 },
+    { &AddressFields::ramal2, &CadClientesAddress::ramal2, "Ramal (2)", 5, 2, 5, 1 },
+    { &AddressFields::dddFax, &CadClientesAddress::dddFax, "DDD Fax", 5, 3, 0, 1 },
+    { &AddressFields::fax, &CadClientesAddress::fax, "Fax", 10, 3, 1, 1 },
+    { &AddressFields::ramalFax, &CadClientesAddress::ramalFax, "Ramal Fax", 5, 3, 2, 1 },
+} };
+
+QList<QLineEdit*> TCadClientesForm1::tabFields(const AddressFields& f)
+{
+    QList<QLineEdit*> fields { f.nome, f.cpf, f.cnpj, f.inscEstadual };
+    for (const AddressCell& cell : kAddressCells)
+        fields << f.*cell.field;
+    fields.removeAll(nullptr);
+    return fields;
 }
 
 QLineEdit* TCadClientesForm1::textField(const QString& name, int maxLength, QWidget* parent)
@@ -229,46 +255,16 @@ QWidget* TCadClientesForm1::buildAddressTab(CadClientesEntry::Tab tab, int first
         place(grid, row, 5, 1, QStringLiteral("Insc. Estadual"), f.inscEstadual);
         ++row;
     }
-    f.uf = next(0);
-    f.cep = next(8);
-    f.endereco = next(50);
-    f.numero = next(24);
-    f.complemento = next(20);
-    f.bairro = next(24);
-    f.cidade = next(24);
-    if (tab != CadClientesEntry::Cobranca)
-        f.codMunicipio = next(0);
-    f.ddd1 = next(5);
-    f.fone1 = next(10);
-    f.ramal1 = next(5);
-    f.ddd2 = next(5);
-    f.fone2 = next(10);
-    f.ramal2 = next(5);
-    f.dddFax = next(5);
-    f.fax = next(10);
-    f.ramalFax = next(5);
-
-    place(grid, row, 0, 1, QStringLiteral("UF"), f.uf);
-    place(grid, row, 1, 1, QStringLiteral("Cep"), f.cep);
-    place(grid, row, 2, 3, QStringLiteral("Endereço"), f.endereco);
-    place(grid, row, 5, 1, QStringLiteral("Número"), f.numero);
-    ++row;
-    place(grid, row, 0, 2, QStringLiteral("Complemento"), f.complemento);
-    place(grid, row, 2, 2, QStringLiteral("Bairro"), f.bairro);
-    place(grid, row, 4, 1, QStringLiteral("Município"), f.cidade);
-    if (f.codMunicipio)
-        place(grid, row, 5, 1, QStringLiteral("Código Município"), f.codMunicipio);
-    ++row;
-    place(grid, row, 0, 1, QStringLiteral("DDD (1)"), f.ddd1);
-    place(grid, row, 1, 1, QStringLiteral("Telefone (1)"), f.fone1);
-    place(grid, row, 2, 1, QStringLiteral("Ramal (1)"), f.ramal1);
-    place(grid, row, 3, 1, QStringLiteral("DDD (2)"), f.ddd2);
-    place(grid, row, 4, 1, QStringLiteral("Telefone (2)"), f.fone2);
-    place(grid, row, 5, 1, QStringLiteral("Ramal (2)"), f.ramal2);
-    ++row;
-    place(grid, row, 0, 1, QStringLiteral("DDD Fax"), f.dddFax);
-    place(grid, row, 1, 1, QStringLiteral("Fax"), f.fax);
-    place(grid, row, 2, 1, QStringLiteral("Ramal Fax"), f.ramalFax);
+    // The fields are numbered in entry order; the billing address has no municipality code.
+    for (const AddressCell& cell : kAddressCells) {
+        if (cell.field != &AddressFields::codMunicipio || tab != CadClientesEntry::Cobranca)
+            f.*cell.field = next(cell.maxLength);
+    }
+    for (const AddressCell& cell : kAddressCells) {
+        if (QLineEdit* field = f.*cell.field)
+            place(grid, row + cell.line, cell.column, cell.span, QString::fromUtf8(cell.caption), field);
+    }
+    row += kAddressCells.back().line;
     for (int c = 0; c < 6; ++c)
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(row + 1, 1);
@@ -305,12 +301,8 @@ void TCadClientesForm1::FormShow() { Reset(); }
 
 void TCadClientesForm1::clearTab(CadClientesEntry::Tab tab)
 {
-    const AddressFields& t = m_tabs[size_t(tab)];
-    for (QLineEdit* w : { t.nome, t.inscEstadual, t.uf, t.cep, t.endereco, t.numero, t.complemento, t.bairro,
-             t.cidade, t.codMunicipio, t.ddd1, t.fone1, t.ramal1, t.ddd2, t.fone2, t.ramal2, t.dddFax, t.fax,
-             t.ramalFax, static_cast<QLineEdit*>(t.cpf), static_cast<QLineEdit*>(t.cnpj) })
-        if (w)
-            w->clear();
+    for (QLineEdit* w : tabFields(m_tabs[size_t(tab)]))
+        w->clear();
 }
 
 void TCadClientesForm1::Reset()
@@ -454,23 +446,8 @@ CadClientesEntry TCadClientesForm1::entry() const
         a.cpf = f.cpf ? f.cpf->maskedText() : QString();
         a.cnpj = f.cnpj ? f.cnpj->maskedText() : QString();
         a.inscEstadual = read(f.inscEstadual);
-        a.uf = read(f.uf);
-        a.cep = read(f.cep);
-        a.endereco = read(f.endereco);
-        a.numero = read(f.numero);
-        a.complemento = read(f.complemento);
-        a.bairro = read(f.bairro);
-        a.cidade = read(f.cidade);
-        a.codMunicipio = read(f.codMunicipio);
-        a.ddd1 = read(f.ddd1);
-        a.fone1 = read(f.fone1);
-        a.ramal1 = read(f.ramal1);
-        a.ddd2 = read(f.ddd2);
-        a.fone2 = read(f.fone2);
-        a.ramal2 = read(f.ramal2);
-        a.dddFax = read(f.dddFax);
-        a.fax = read(f.fax);
-        a.ramalFax = read(f.ramalFax);
+        for (const AddressCell& cell : kAddressCells)
+            a.*cell.value = read(f.*cell.field);
     }
     return e;
 }

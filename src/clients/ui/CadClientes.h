@@ -81,6 +81,22 @@ private:
         QLineEdit* ramalFax = nullptr;
     };
 
+    // The address block every tab has, in entry order: the field, the entry's text of it,
+    // its caption, its longest text (0: no limit) and its cell (line under the tab's first,
+    // column, span).
+    struct AddressCell {
+        QLineEdit* AddressFields::*field;
+        QString CadClientesAddress::*value;
+        const char* caption;
+        int maxLength;
+        int line;
+        int column;
+        int span;
+    };
+    static const std::array<AddressCell, 17> kAddressCells;
+    // The tab's fields in entry order, the ones it lacks left out.
+    static QList<QLineEdit*> tabFields(const AddressFields& f);
+
     QWidget* buildStrip(QWidget* parent);
     QWidget* buildIdentity(QWidget* parent);
     QWidget* buildAddressTab(CadClientesEntry::Tab tab, int firstEdit, QWidget* parent);

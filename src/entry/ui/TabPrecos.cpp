@@ -1,12 +1,7 @@
 #include "entry/ui/TabPrecos.h"
 
-#include "data/DatabaseError.h"
-#include "data/FbClient.h"
-#include "entry/ItemEntry.h"
+#include "entry/PriceTable.h"
 #include "entry/ProdutosModel.h"
-#include "station/Interaction.h"
-#include "station/Numbers.h"
-#include "station/Station.h"
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
@@ -65,29 +60,10 @@ public:
 
 TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     : ChromeDialog(QStringLiteral("Tabela de Preços"), QSize(988, 750), Drag::None, parent, 16)
-    , m_station(station)
+    , m_table(std::make_unique<PriceTable>(station))
 {
     setObjectName(QStringLiteral("TabPrecosForm1"));
-    m_station.session.RequestedQuantity = 1;
-
-    // The searches run on a connection of their own with the back office's settings. With
-    // the back office not connected there is none to try: against a host that does not
-    // answer every opening would start an attach that cannot succeed.
-    if (m_station.MD && m_station.MD->ZConnection1.isOpen()) {
-        std::shared_ptr<FbClient> client = m_station.MD->ZConnection1.client();
-        if (!client) {
-            try {
-                client = FbClient::load(m_station.MD->clientLibraryPath());
-            } catch (const DatabaseError&) {
-            }
-        }
-        const FbConnectParams params = m_station.MD->backOfficeParams();
-        m_search = std::make_unique<ProductSearch>(client, params, nullptr, m_station.MD->productCodes);
-        // The code map is read while the salesperson looks at the window.
-        m_station.MD->productCodes->refreshIfStale(client, params);
-    }
-    m_model = new ProdutosModel(m_search.get(), this);
-    connect(m_model, &ProdutosModel::searchFailed, this, &TTabPrecosForm1::showSearchError);
+    m_model = &m_table->products();
 
     auto* body = new QVBoxLayout(this->body());
     body->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +109,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     FittingHeaderView::install(m_grid);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setFont(tahoma(14));
-    auto* look = new ProdutosLook(this);
+    auto* look = new ProdutosLook(m_grid);
     look->setSourceModel(m_model);
     m_grid->setModel(look);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -159,14 +135,21 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     m_grid->setPalette(gp);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    connect(m_model, &ProdutosModel::resultShown, this, [this, look] {
+    connect(m_model, &ProdutosModel::resultShown, look, [this, look] {
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(look->index(0, 0));
     });
     body->addWidget(m_grid, 1);
 }
 
-TTabPrecosForm1::~TTabPrecosForm1() { FormClose(); }
+// The grid and its look go before the models they show.
+TTabPrecosForm1::~TTabPrecosForm1()
+{
+    delete m_grid;
+    FormClose();
+}
+
+ProductSearch* TTabPrecosForm1::productSearch() const { return m_table->productSearch(); }
 
 void TTabPrecosForm1::showEvent(QShowEvent* event)
 {
@@ -179,30 +162,13 @@ void TTabPrecosForm1::showEvent(QShowEvent* event)
 
 void TTabPrecosForm1::FormShow()
 {
-    m_model->clear();
+    m_table->show();
     for (QLineEdit* edit : m_edits)
         edit->clear();
     m_edits[0]->setFocus();
-    if (!m_station.MD)
-        return;
-    m_station.MD->ZQyCadProdutos.close();
-    try {
-        m_station.MD->ZTbCustomizacao.open();
-    } catch (const DatabaseError& e) {
-        m_station.ui().error(e.message());
-    }
 }
 
-void TTabPrecosForm1::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_station.MD) {
-        m_station.MD->ZTbCustomizacao.close();
-        m_station.MD->ZQyCadProdutos.close();
-    }
-}
+void TTabPrecosForm1::FormClose() { m_table->close(); }
 
 void TTabPrecosForm1::done(int result)
 {
@@ -212,42 +178,22 @@ void TTabPrecosForm1::done(int result)
 
 void TTabPrecosForm1::EditKeyUp(ProductSearch::Field field)
 {
-    const QString text = m_edits[field]->text();
-    if (text.isEmpty())
+    if (!m_table->search(field, m_edits[field]->text()))
         return;
-    if (!m_search) {
-        showSearchError(QStringLiteral("A conexão com o banco de dados do MIRO42 não está aberta."));
-        return;
-    }
-    m_model->search(field, text);
     for (int i = 0; i < 3; ++i)
         if (i != field)
             m_edits[i]->clear();
 }
 
-void TTabPrecosForm1::DBGrid1DblClick()
+int TTabPrecosForm1::currentRow() const
 {
-    if (!m_model->isOpen() || m_model->rowCount() == 0)
-        return;
     const QModelIndex current = m_grid->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
-    try {
-        ItemEntry(m_station).enter(m_model->product(row));
-    } catch (const DatabaseError& e) {
-        m_station.ui().error(e.message());
-    }
+    return current.isValid() ? current.row() : 0;
 }
 
-void TTabPrecosForm1::F9Pressed()
-{
-    bool ok = false;
-    const double quantity = Numbers::parse(
-        m_station.ui().prompt(QStringLiteral("Quantidade Desejada"), QStringLiteral("Qtde: ")), &ok);
-    m_station.session.RequestedQuantity = ok ? quantity : 1;
-    DBGrid1DblClick();
-}
+void TTabPrecosForm1::DBGrid1DblClick() { m_table->enter(currentRow()); }
 
-void TTabPrecosForm1::showSearchError(const QString& message) { m_station.ui().error(message); }
+void TTabPrecosForm1::F9Pressed() { m_table->enterWithQuantity(currentRow()); }
 
 bool TTabPrecosForm1::eventFilter(QObject* watched, QEvent* event)
 {

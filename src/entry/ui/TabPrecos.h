@@ -6,13 +6,15 @@
 #include <QSet>
 #include <memory>
 
+class PriceTable;
 class ProdutosModel;
 class QLineEdit;
 class QTableView;
 class Station;
 
 // The price table: three search fields over the back-office products, the product grid,
-// and item entry by double-click or F9 (with a quantity). Esc closes it.
+// and item entry by double-click or F9 (with a quantity). Esc closes it. The handlers
+// call PriceTable.
 class TTabPrecosForm1 : public ChromeDialog {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
 
     ProdutosModel* products() const { return m_model; }
     // The searches' own connection (nullptr without a back office).
-    ProductSearch* productSearch() const { return m_search.get(); }
+    ProductSearch* productSearch() const;
     QLineEdit* field(ProductSearch::Field f) const { return m_edits[f]; }
 
     // The handlers, callable from tests.
@@ -38,15 +40,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showSearchError(const QString& message);
+    // The grid's current row (its first without one).
+    int currentRow() const;
 
-    Station& m_station;
-    std::unique_ptr<ProductSearch> m_search;
+    std::unique_ptr<PriceTable> m_table;
     ProdutosModel* m_model;
     QLineEdit* m_edits[3];
     QTableView* m_grid;
     bool m_shown = false;
-    bool m_closed = false;
     // Keys pressed in each field and not released yet; a letter composed there.
     QSet<int> m_pressed[3];
     bool m_composed[3] = {};

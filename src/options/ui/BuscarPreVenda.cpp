@@ -1,15 +1,8 @@
 #include "options/ui/BuscarPreVenda.h"
 
 #include "conclusion/ui/ConclusionInputBlocker.h"
-#include "data/DatabaseError.h"
 #include "options/DatasetGridModel.h"
-#include "options/OptionsServices.h"
-#include "options/PreSaleRedo.h"
-#include "options/PreSaleReprint.h"
-#include "station/Clock.h"
-#include "station/ErrorText.h"
-#include "station/Interaction.h"
-#include "station/Station.h"
+#include "options/PreSaleSearch.h"
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
 #include "widgets/HoverPanel.h"
@@ -60,36 +53,16 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& services, QWidget* parent)
     : ChromeDialog(QStringLiteral("Buscar Pré-Venda"), QSize(1180, 675), Drag::OnPress, parent)
-    , m_station(station)
-    , m_services(services)
+    , m_search(std::make_unique<PreSaleSearch>(station, services))
 {
     setObjectName(QStringLiteral("BuscarPreVendaForm1"));
     closePanel()->setObjectName(QStringLiteral("PanelRed"));
 
-    m_preSales
-        = new DatasetGridModel({ { QStringLiteral("NUMEROVENDA"), QStringLiteral("Nº Pré-Venda"), 100 },
-                                   { QStringLiteral("DATAEMISSAO"), QStringLiteral("Data Emissão"), 113 },
-                                   { QStringLiteral("HORAEMISSAO"), QStringLiteral("Hora Emissão"), 113 },
-                                   { QStringLiteral("TOTALICMS"), QStringLiteral("Total ICMS"), 113 },
-                                   { QStringLiteral("TOTALGERAL"), QStringLiteral("Total Geral"), 113 } },
-            this);
-    m_items = new DatasetGridModel({ { QStringLiteral("CODPRODUTO"), QStringLiteral("Cód. Produto"), 188 },
-                                       { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 375 },
-                                       { QStringLiteral("UNIDADE"), QStringLiteral("UN"), 0 },
-                                       { QStringLiteral("SITTRIB"), QStringLiteral("Sit Trib"), 56 },
-                                       { QStringLiteral("CFOP"), QStringLiteral("CFOP"), 0 },
-                                       { QStringLiteral("NCM"), QStringLiteral("NCM"), 64 },
-                                       { QStringLiteral("CEST"), QStringLiteral("CEST"), 64 },
-                                       { QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde"), 94 },
-                                       { QStringLiteral("VALORUNITITEM"), QStringLiteral("Vl Unit"), 94 },
-                                       { QStringLiteral("VALORTOTALITEM"), QStringLiteral("Vl Total"), 94 } },
-        this);
-
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_grid1 = grid(QStringLiteral("DBGrid1"), m_preSales, 180, body());
-    m_grid2 = grid(QStringLiteral("DBGrid2"), m_items, 370, body());
+    m_grid1 = grid(QStringLiteral("DBGrid1"), &m_search->preSales(), 180, body());
+    m_grid2 = grid(QStringLiteral("DBGrid2"), &m_search->items(), 370, body());
     layout->addWidget(m_grid1);
     layout->addWidget(m_grid2);
     layout->addStretch(1);
@@ -111,7 +84,7 @@ TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& se
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
-    m_timer->setInterval(m_services.loginDelayMs);
+    m_timer->setInterval(services.loginDelayMs);
     connect(m_timer, &QTimer::timeout, this, &TBuscarPreVendaForm1::Timer1Timer);
     connect(m_grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &TBuscarPreVendaForm1::DataSource1DataChange);
@@ -119,12 +92,11 @@ TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& se
     connect(m_redo, &QPushButton::clicked, this, &TBuscarPreVendaForm1::SpeedButton2Click);
 }
 
+// The views go before the search whose models they show.
 TBuscarPreVendaForm1::~TBuscarPreVendaForm1()
 {
-    if (m_station.MD) {
-        m_station.MD->ZQyPreVendas.close();
-        m_station.MD->ZQyPreVendasItens.close();
-    }
+    delete m_grid1;
+    delete m_grid2;
 }
 
 void TBuscarPreVendaForm1::showEvent(QShowEvent* event)
@@ -147,93 +119,34 @@ bool TBuscarPreVendaForm1::eventFilter(QObject* watched, QEvent* event)
     return ChromeDialog::eventFilter(watched, event);
 }
 
-void TBuscarPreVendaForm1::showError(const QString& text) { m_station.ui().error(withFullStop(text)); }
-
 void TBuscarPreVendaForm1::Timer1Timer()
 {
     m_timer->stop();
-    m_station.ui().login();
-    const QString seller = m_station.session.SellerName;
-    if (seller.isEmpty())
-        return;
-    const QDate today = m_services.clock ? m_services.clock->today() : QDate::currentDate();
-    Dataset& ZQyPreVendas = m_station.MD->ZQyPreVendas;
-    try {
-        ZQyPreVendas.openWith(
-            { QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendas"), QStringLiteral("WHERE"),
-                QStringLiteral("DataEmissao = :Par0 and"), QStringLiteral("Vendedor    = :Par1"),
-                QStringLiteral("Order by DataEmissao, HoraEmissao") },
-            { QDateTime(today, QTime(0, 0)), seller });
-    } catch (const DatabaseError& e) {
-        showError(e.message());
-        return;
-    }
-    m_preSales->setRows(ZQyPreVendas.result());
-    m_items->clear();
-    if (m_preSales->rowCount() > 0)
-        m_grid1->setCurrentIndex(m_preSales->index(0, 0));
-}
-
-bool TBuscarPreVendaForm1::selectCurrent()
-{
-    Dataset& ZQyPreVendas = m_station.MD->ZQyPreVendas;
-    const int row = m_grid1->currentIndex().isValid() ? m_grid1->currentIndex().row() : 0;
-    if (!ZQyPreVendas.isOpen() || ZQyPreVendas.isEmpty() || row >= ZQyPreVendas.recordCount())
-        return false;
-    ZQyPreVendas.setRecNo(row);
-    return true;
+    m_search->loginAndList();
+    if (m_search->selected() >= 0)
+        m_grid1->setCurrentIndex(m_search->preSales().index(m_search->selected(), 0));
 }
 
 void TBuscarPreVendaForm1::DataSource1DataChange()
 {
-    if (!selectCurrent()) {
-        m_items->clear();
-        return;
-    }
-    Dataset& ZQyPreVendasItens = m_station.MD->ZQyPreVendasItens;
-    try {
-        ZQyPreVendasItens.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"),
-                                       QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { m_station.MD->ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")) });
-        m_items->setRows(ZQyPreVendasItens.result());
-    } catch (const DatabaseError& e) {
-        m_items->clear();
-        showError(e.message());
-    }
+    const QModelIndex current = m_grid1->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    // The list selects its first pre-sale itself: the grid only follows it there.
+    if (row != m_search->selected())
+        m_search->select(row);
 }
 
-void TBuscarPreVendaForm1::SpeedButton1Click()
-{
-    if (!selectCurrent())
-        return;
-    try {
-        const PreSaleSlip slip = PreSaleReprint(m_station.MD->ZConnection1)
-                                     .slipFor(m_station.session,
-                                         m_station.MD->ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")));
-        if (m_services.printSlip)
-            m_services.printSlip(slip.session, slip.records);
-    } catch (const DatabaseError& e) {
-        showError(e.message());
-    }
-}
+void TBuscarPreVendaForm1::SpeedButton1Click() { m_search->print(); }
 
 void TBuscarPreVendaForm1::SpeedButton2Click()
 {
-    if (!selectCurrent())
-        return;
-    const Dataset& ZQyPreVendas = m_station.MD->ZQyPreVendas;
-    try {
+    bool redone = false;
+    {
         // The redo lets events through: no other pre-sale is selected, no second redo started.
-        bool redone = false;
-        {
-            ConclusionInputBlocker blocker(this);
-            blocker.setBlocking(true);
-            redone = PreSaleRedo(m_station).run(ZQyPreVendas.asInteger(QStringLiteral("NumeroVenda")),
-                ZQyPreVendas.asString(QStringLiteral("TipoOP")));
-        }
-        if (redone)
-            accept();
-    } catch (const DatabaseError& e) {
-        showError(e.message());
+        ConclusionInputBlocker blocker(this);
+        blocker.setBlocking(true);
+        redone = m_search->redo();
     }
+    if (redone)
+        accept();
 }

@@ -2,7 +2,9 @@
 
 #include "widgets/ChromeDialog.h"
 
-class DatasetGridModel;
+#include <memory>
+
+class PreSaleSearch;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -11,7 +13,7 @@ struct OptionsServices;
 
 // The pre-sale search, "Buscar Pré-Venda": today's pre-sales of the salesperson who logs
 // in when it opens (DBGrid1), the items of the selected one (DBGrid2), "Imprimir"
-// (SpeedButton1) and "Refazer Pré-Venda" (SpeedButton2).
+// (SpeedButton1) and "Refazer Pré-Venda" (SpeedButton2). The handlers call PreSaleSearch.
 class TBuscarPreVendaForm1 : public ChromeDialog {
     Q_OBJECT
 public:
@@ -34,16 +36,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The selected pre-sale's row in ZQyPreVendas; false when there is none.
-    bool selectCurrent();
-    void showError(const QString& text);
-
-    Station& m_station;
-    OptionsServices& m_services;
+    std::unique_ptr<PreSaleSearch> m_search;
     QTableView* m_grid1;
     QTableView* m_grid2;
-    DatasetGridModel* m_preSales;
-    DatasetGridModel* m_items;
     QPushButton* m_print;
     QPushButton* m_redo;
     QTimer* m_timer;
