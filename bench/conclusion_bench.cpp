@@ -6,10 +6,9 @@
 // (round trips x 10 ms): how near the conclusion is to the floor the link sets.
 //
 //   build/bench/bench_conclusion [--per-row] [items ...]   (--per-row: one statement at a time)
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
 #include "Figures.h"
 #include "LoopbackProxy.h"
+#include "StationFixture.h"
 
 #include "data/FbConnection.h"
 #include "station/Station.h"
@@ -35,8 +34,8 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = { 10, 100, 500 };
 
-    auto pdv = ConclusionDatabase::pdv(QStringLiteral("bench-pdv"));
-    auto db = ConclusionDatabase::backOffice(QStringLiteral("bench-bo"));
+    auto pdv = std::make_unique<TestDatabase>(QStringLiteral("bench-pdv"), pdvDemo());
+    auto db = std::make_unique<TestDatabase>(QStringLiteral("bench-bo"), backOfficeDemo());
     // Products deducted on sale, with stock enough for every run.
     const FbResult products = db->admin().query(
         QStringLiteral("SELECT p.CodGrupo, p.CodProduto FROM CadProdutos p JOIN CadProdutosComp c ON "
@@ -59,7 +58,9 @@ int main(int argc, char** argv)
             std::unique_ptr<LoopbackProxy> proxy;
             if (m.proxy)
                 proxy = std::make_unique<LoopbackProxy>(3050, m.delayMs);
-            ConclusionFixture f(db->params(), pdv->params(), proxy ? proxy->port() : 0);
+            StationFixture f(*db, *pdv,
+                { .backOfficePort = proxy ? proxy->port() : 0,
+                    .slipPrinter = StationFixture::slipTestPrinter });
             f.conclusao().batched = !perRow;
             for (int i = 0; i < n; ++i) {
                 const QVariantList& p = products.rows[size_t(i) % products.rows.size()];

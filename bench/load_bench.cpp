@@ -12,9 +12,8 @@
 // station hung.
 //
 //   build/bench/bench_load [--attempts K] [N ...]
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
 #include "Figures.h"
+#include "StationFixture.h"
 
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
@@ -138,9 +137,10 @@ StationResult runStation(int index, const FbConnectParams& bo, const FbConnectPa
     const std::vector<Product>& products, int attempts, std::latch& ready)
 {
     StationResult result;
-    std::unique_ptr<ConclusionFixture> f;
+    std::unique_ptr<StationFixture> f;
     try {
-        f = std::make_unique<ConclusionFixture>(bo, pdv);
+        f = std::make_unique<StationFixture>(
+            bo, pdv, StationFixture::Options { .slipPrinter = StationFixture::slipTestPrinter });
         f->loginAs = QStringLiteral("ESTACAO%1").arg(index, 2, 10, QLatin1Char('0'));
         if (!f->ui.errors.isEmpty())
             result.failure = f->ui.errors.join(QLatin1Char('|'));
@@ -153,7 +153,7 @@ StationResult runStation(int index, const FbConnectParams& bo, const FbConnectPa
     FbConnection::Counters& counters = f->backOffice().counters();
     const qint64 conflicts0 = counters.conflicts, timeouts0 = counters.lockTimeouts;
     for (int k = 0; k < attempts; ++k) {
-        f->station().MD_SQLite->QyListaProdutos().deleteAll();
+        f->station->MD_SQLite->QyListaProdutos().deleteAll();
         for (const Product& p : products)
             f->add(p.group, p.code, 1);
         const size_t slips = f->slips.size();
@@ -296,10 +296,11 @@ RunFigures runLoad(int n, bool hot, int attempts, const FbConnectParams& pdv, co
 {
     const QString run
         = QStringLiteral("%1 N=%2").arg(hot ? QStringLiteral("hot") : QStringLiteral("spread")).arg(n);
-    auto db = ConclusionDatabase::backOffice(QStringLiteral("load-%1-%2").arg(hot ? "hot" : "spread").arg(n));
+    auto db = std::make_unique<TestDatabase>(
+        QStringLiteral("load-%1-%2").arg(hot ? "hot" : "spread").arg(n), backOfficeDemo());
     FbConnection& admin = db->admin();
     // The demo's own operations out of the way: every record of the run is the stations'.
-    for (const QString& table : ConclusionFixture::recordTables())
+    for (const QString& table : StationFixture::recordTables())
         if (table != QLatin1String("CadProdutos"))
             admin.execute(QStringLiteral("DELETE FROM ") + table);
     admin.execute(QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 1000000"));
@@ -395,10 +396,10 @@ int main(int argc, char** argv)
         counts = { 1, 5, 20, 50 };
     const int most = *std::max_element(counts.begin(), counts.end());
 
-    auto pdv = ConclusionDatabase::pdv(QStringLiteral("load-pdv"));
+    auto pdv = std::make_unique<TestDatabase>(QStringLiteral("load-pdv"), pdvDemo());
     std::vector<Product> products;
     {
-        auto probe = ConclusionDatabase::backOffice(QStringLiteral("load-probe"));
+        auto probe = std::make_unique<TestDatabase>(QStringLiteral("load-probe"), backOfficeDemo());
         const FbResult r = probe->admin().query(
             QStringLiteral("SELECT p.CodGrupo, p.CodProduto FROM CadProdutos p JOIN CadProdutosComp c ON "
                            "c.CodGrupo = p.CodGrupo AND c.CodProduto = p.CodProduto WHERE c.Baixar = 'S' "

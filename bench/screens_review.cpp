@@ -9,9 +9,9 @@
 //
 // (Any platform works; xcb under Xvfb draws with the fonts fontconfig gives.)
 
-#include "ConclusionFixture.h"
 #include "FbTestServer.h"
 #include "Figures.h"
+#include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
 #include "clients/ui/LocalizarClientes.h"
@@ -80,9 +80,9 @@ int main(int argc, char** argv)
 
     TestDatabase backOffice(QStringLiteral("review-bo"), backOfficeDemo());
     TestDatabase pdv(QStringLiteral("review-pdv"), pdvDemo());
-    ConclusionFixture f(backOffice.params(), pdv.params());
+    StationFixture f(backOffice, pdv, { .slipPrinter = StationFixture::slipTestPrinter });
     f.clock.setNow(QDateTime::currentDateTime());
-    Station& station = f.station();
+    Station& station = *f.station;
     int clipped = 0;
 
     // A sale of three items, concluded as a fiscal-coupon pre-sale.

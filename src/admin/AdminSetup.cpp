@@ -7,9 +7,9 @@
 #include "data/ScriptRunner.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
-#include "station/Interaction.h"
 #include "station/ModuloDados.h"
 #include "station/ModuloDados_SQLite.h"
+#include "station/UnattendedInteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,26 +17,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// Schema messages of the local store go to the terminal.
-class ConsoleInteraction : public Interaction {
-public:
-    explicit ConsoleInteraction(QTextStream& err)
-        : m_err(err)
-    {
-    }
-    void message(const QString& text) override { m_err << text << Qt::endl; }
-    void error(const QString& text) override { m_err << text << Qt::endl; }
-    bool confirm(const QString&) override { return false; }
-    QString prompt(const QString&, const QString&) override { return {}; }
-    void login() override { }
-    OperationChoice chooseOperation() override { return {}; }
-    void searchClient() override { }
-    void registerClient() override { }
-
-private:
-    QTextStream& m_err;
-};
 
 // A message meant for a message box, for a terminal: the carriage returns that break its
 // lines there become line breaks, continuation lines indented under the first.
@@ -106,7 +86,9 @@ int adminCheck(const QStringList& args, QTextStream& out, QTextStream& err)
         md.FDConnection_PDV.setClient(FbClient::load(md.clientLibraryPath()));
         md.FDConnection_PDV.open(md.pdvParams());
     });
-    ConsoleInteraction console(err);
+    // Schema messages of the local store go to the terminal.
+    const auto toTerminal = [&err](const QString& text) { err << text << Qt::endl; };
+    UnattendedInteraction console(toTerminal, toTerminal);
     ModuloDados_SQLite local(paths, console);
     report(QStringLiteral("Local (") + InstallPaths::display(paths.localFile()) + QLatin1Char(')'),
         [&] { local.DataModuleCreate(); });

@@ -472,6 +472,19 @@ int FbStatement::execute(const SqlParams& params)
         }
         return count + int(rows.size());
     }
+    int affected = 0;
+    executeOnce(params, &affected);
+    return affected;
+}
+
+QVariantList FbStatement::executeReturning(const SqlParams& params)
+{
+    const std::vector<unsigned char> out = executeOnce(params, nullptr);
+    return m_hasOutput ? decodeRow(out.data()) : QVariantList();
+}
+
+std::vector<unsigned char> FbStatement::executeOnce(const SqlParams& params, int* affected)
+{
     ensurePrepared();
     Input in = bind(params);
     FbClient& client = *m_connection.client();
@@ -482,30 +495,9 @@ int FbStatement::execute(const SqlParams& params)
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
         m_statement->execute(&st, m_connection.currentTransaction(), in.meta.get(), in.data(),
             m_hasOutput ? m_outMeta.get() : nullptr, m_hasOutput ? out.data() : nullptr);
-        return int(m_statement->getAffectedRecords(&st));
-    } catch (const FbException& e) {
-        throw m_connection.statementError(FbApi::toError(client, e), started);
-    }
-}
-
-QVariantList FbStatement::executeReturning(const SqlParams& params)
-{
-    ensurePrepared();
-    Input in = bind(params);
-    FbClient& client = *m_connection.client();
-    FbApi::Status st(client);
-    const qint64 started = FbConnection::steadyMs();
-    try {
-        ++m_connection.counters().executions;
-        if (!m_hasOutput) {
-            m_statement->execute(
-                &st, m_connection.currentTransaction(), in.meta.get(), in.data(), nullptr, nullptr);
-            return {};
-        }
-        std::vector<unsigned char> out(m_outLength);
-        m_statement->execute(
-            &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), out.data());
-        return decodeRow(out.data());
+        if (affected)
+            *affected = int(m_statement->getAffectedRecords(&st));
+        return out;
     } catch (const FbException& e) {
         throw m_connection.statementError(FbApi::toError(client, e), started);
     }

@@ -54,6 +54,9 @@ private:
     Input bind(const SqlParams& params);
     void prepareHandle();
     void ensurePrepared();
+    // Runs a statement that returns no cursor once: the output row's bytes (empty without
+    // output columns) and, when asked, the number of rows it changed.
+    std::vector<unsigned char> executeOnce(const SqlParams& params, int* affected);
 
     FbConnection& m_connection;
     QString m_text;

@@ -50,6 +50,17 @@ QByteArray textRows(const QStringList& rows, const QByteArray& lineEnd)
 
 QByteArray copies(const QByteArray& one, int count) { return one.repeated(std::max(1, count)); }
 
+// What Epson and Rima dot-matrix printers take after their own pitch and spacing setup: the
+// page length, the rows ended by CR LF, the form feed and the reset, once per copy.
+QByteArray dotMatrixPages(QByteArray setup, const TextPage& page)
+{
+    setup += epsonPageLength(page.lines);
+    setup += textRows(RawSlipRenderer::grid(page, page.columns), QByteArray("\r\n"));
+    setup += FF;
+    setup += kRestore;
+    return copies(setup, page.copies);
+}
+
 } // namespace
 
 QByteArray RawSlipRenderer::render(const TextPage& page)
@@ -103,11 +114,7 @@ QByteArray RawSlipRenderer::epson(const TextPage& page)
     QByteArray bytes = esc("@");
     bytes += epsonPitch(page.charsPerInch);
     bytes += page.linesPerInch == 8 ? esc("0") : esc("2");
-    bytes += epsonPageLength(page.lines);
-    bytes += textRows(grid(page, page.columns), QByteArray("\r\n"));
-    bytes += FF;
-    bytes += kRestore;
-    return copies(bytes, page.copies);
+    return dotMatrixPages(bytes, page);
 }
 
 // Rima printers are driven in their IBM Proprinter emulation: DC2 and "ESC :" pick 10 and
@@ -125,11 +132,7 @@ QByteArray RawSlipRenderer::rima(const TextPage& page)
     bytes += esc("A");
     bytes += char(72 / std::max(1, page.linesPerInch));
     bytes += esc("2");
-    bytes += epsonPageLength(page.lines);
-    bytes += textRows(grid(page, page.columns), QByteArray("\r\n"));
-    bytes += FF;
-    bytes += kRestore;
-    return copies(bytes, page.copies);
+    return dotMatrixPages(bytes, page);
 }
 
 // PCL addresses the page in rows and columns of the selected spacing, below the top margin

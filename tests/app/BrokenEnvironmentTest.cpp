@@ -2,8 +2,8 @@
 // load, a work file that cannot be written or was made by another version, an error that
 // a handler lets through. Each time the station stays up and says what failed.
 
-#include "../entry/EntryStation.h"
 #include "../entry/TypeText.h"
+#include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
 #include "app/StationApplication.h"
@@ -77,14 +77,14 @@ protected:
     }
     QString workFile() const { return InstallPaths::display(s.home.paths().localFile()); }
 
-    EntryStation s;
+    StationFixture s = StationFixture::onSharedDatabases();
     std::unique_ptr<TMenuPrincipalForm1> menu;
     QTableView* grid = nullptr;
 };
 
 TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsItsError)
 {
-    auto config = EntryDatabases::get().config();
+    auto config = SharedDatabases::get().config();
     config[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")]
         = QStringLiteral("/nao/existe/libfbclient.so");
     s.home.writeConfig(config);

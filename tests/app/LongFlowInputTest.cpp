@@ -1,8 +1,7 @@
 // What the salesperson does while a long flow runs: keys, shortcuts and clicks on the screen
 // that started it are dropped, the flow's own boxes still work, and the progress banner
 // never covers a box.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
 #include "app/WidgetInteraction.h"
@@ -26,24 +25,25 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-TEST(LongFlowInputTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
+class LongFlowConclusionTest : public StationTest {
+protected:
+    LongFlowConclusionTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
+};
+
+TEST_F(LongFlowConclusionTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    auto pdv = ConclusionDatabase::pdv(QStringLiteral("input-pdv"));
-    auto db = ConclusionDatabase::backOffice(QStringLiteral("input-bo"));
-    ConclusionFixture f(db->params(), pdv->params());
-    TMenuPrincipalForm1 menu(f.station(), f.ui);
+    TMenuPrincipalForm1 menu(*f->station, f->ui);
     menu.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    f.station().labels.setPrinter(QStringLiteral("Impressora: SLIP_TEST"));
+    f->station->labels.setPrinter(QStringLiteral("Impressora: SLIP_TEST"));
     ConclusionInputBlocker blocker(&menu);
-    f.conclusao().onRunningChanged = [&](bool running) { blocker.setBlocking(running); };
+    f->conclusao().onRunningChanged = [&](bool running) { blocker.setBlocking(running); };
     int concluirClicks = 0;
     menu.onConcluir = [&] { ++concluirClicks; };
 
-    f.add("TINTAS", "40001", 2);
-    f.add("ELETRICA", "20005", 1.5);
-    f.add("CONSTRUCAO", "60002", 3);
+    f->add("TINTAS", "40001", 2);
+    f->add("ELETRICA", "20005", 1.5);
+    f->add("CONSTRUCAO", "60002", 3);
     auto* grid = menu.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     ASSERT_TRUE(grid);
     grid->setFocus();
@@ -53,7 +53,7 @@ TEST(LongFlowInputTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
     // table), Delete, Insert and arrows on the grid, and clicks "Excluir Item" and "Concluir".
     bool priceTableOpened = false;
     int turns = 0;
-    f.ui.onProcessEvents = [&] {
+    f->ui.onProcessEvents = [&] {
         ++turns;
         QTimer::singleShot(200, &menu, [&] {
             if (auto* table = menu.TabPrecosForm1()) {
@@ -71,26 +71,26 @@ TEST(LongFlowInputTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
                 QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 5, w->height() / 2));
         QApplication::processEvents();
     };
-    f.conclude(PD);
-    f.ui.onProcessEvents = nullptr;
+    f->conclude(PD);
+    f->ui.onProcessEvents = nullptr;
 
     EXPECT_GT(turns, 3);
     EXPECT_FALSE(priceTableOpened);
     EXPECT_EQ(menu.TabPrecosForm1(), nullptr);
     EXPECT_EQ(concluirClicks, 0);
-    EXPECT_TRUE(f.ui.errors.isEmpty()) << qPrintable(f.ui.errors.join(QLatin1Char('|')));
-    ASSERT_EQ(f.slips.size(), 1u);
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    ASSERT_EQ(f->slips.size(), 1u);
     // What the list held, all of it, is what was recorded.
     const FbResult items = db->admin().query(
         QStringLiteral("SELECT CodProduto, Quantidade FROM PreVendasItens WHERE NumeroVenda = :Par0 ORDER BY "
                        "NumeroLanc"),
-        { f.session().NextPreSaleNumber });
+        { f->session().NextPreSaleNumber });
     ASSERT_EQ(items.rows.size(), 3u);
     EXPECT_EQ(items.rows[0][0].toString().trimmed(), QStringLiteral("40001"));
     EXPECT_EQ(items.rows[1][0].toString().trimmed(), QStringLiteral("20005"));
     EXPECT_DOUBLE_EQ(items.rows[1][1].toDouble(), 1.5);
     EXPECT_EQ(items.rows[2][0].toString().trimmed(), QStringLiteral("60002"));
-    EXPECT_EQ(f.listCount(), 0);
+    EXPECT_EQ(f->listCount(), 0);
 
     // Once it has ended the screen answers again.
     EXPECT_FALSE(blocker.blocking());

@@ -1,5 +1,5 @@
-#include "../entry/EntryStation.h"
 #include "../entry/TypeText.h"
+#include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
@@ -82,7 +82,7 @@ protected:
         QTest::qWait(20);
     }
 
-    EntryStation s;
+    StationFixture s = StationFixture::onSharedDatabases();
     std::unique_ptr<TMenuPrincipalForm1> menu;
     QTableView* grid = nullptr;
 };
@@ -536,7 +536,7 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
         { "module made after the timer", QStringLiteral("EPSON_LX300_TESTE"), true },
     };
     for (const Case& c : cases) {
-        EntryStation st;
+        StationFixture st = StationFixture::onSharedDatabases();
         TMenuPrincipalForm1 screen(*st.station, st.ui);
         screen.show();
         ModuloDados_Comum comum;

@@ -1,4 +1,4 @@
-#include "ClientsStationFixture.h"
+#include "StationFixture.h"
 
 #include "clients/CadClientesRecorder.h"
 #include "data/Dataset.h"
@@ -7,12 +7,15 @@ namespace {
 
 const QDate Today(2025, 3, 14);
 
-class CadClientesRecorderTest : public ClientsStationFixture {
+class CadClientesRecorderTest : public StationTest {
 protected:
+    // A demo back office for the suite (tests add their own clients), an empty PDV.
+    static void SetUpTestSuite() { makeDatabases(pdvSchema(), true); }
+
     void SetUp() override
     {
-        ClientsStationFixture::SetUp();
-        recorder = std::make_unique<CadClientesRecorder>(*station, ui);
+        StationTest::SetUp();
+        recorder = std::make_unique<CadClientesRecorder>(*f->station, f->ui);
         recorder->setToday([] { return Today; });
     }
 
@@ -61,13 +64,11 @@ protected:
         return e;
     }
 
-    FbResult rows(const QString& sql, const SqlParams& params = {})
-    {
-        return backOffice->admin().query(sql, params);
-    }
+    FbResult rows(const QString& sql, const SqlParams& params = {}) { return db->admin().query(sql, params); }
     int clientsWith(const QString& document)
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM CadClientes WHERE CPF_CNPJ = :Par0"), { document });
+        return bo().count(
+            QStringLiteral("SELECT COUNT(*) FROM CadClientes WHERE CPF_CNPJ = :Par0"), { document });
     }
 
     std::unique_ptr<CadClientesRecorder> recorder;
@@ -77,25 +78,27 @@ TEST_F(CadClientesRecorderTest, NewPersonGetsItsRowAndStatusAndDateRowsUnderTheC
 {
     // Another station registering at the same moment moves the generator on: only the
     // code of the row itself is right for the status and date rows.
-    backOffice->admin().executeOnce(QStringLiteral(
+    db->admin().executeOnce(QStringLiteral(
         "CREATE TRIGGER trg_test_other_station FOR CadClientes ACTIVE AFTER INSERT POSITION 10 AS\n"
         "DECLARE n INTEGER; BEGIN n = GEN_ID(GEN_CADCLIENTES_ID, 1); END"));
-    commitAdmin();
+    bo().commit();
     const QString cpf = QStringLiteral("246.813.579-28");
     CadClientesEntry e = person(cpf);
     const auto outcome = recorder->gravarNotaFiscal(e);
-    backOffice->admin().executeOnce(QStringLiteral("DROP TRIGGER trg_test_other_station"));
-    commitAdmin();
-    ASSERT_EQ(outcome, CadClientesRecorder::Outcome::Written) << qPrintable(ui.errors.join(QLatin1Char('|')));
-    EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::Success });
-    EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
+    db->admin().executeOnce(QStringLiteral("DROP TRIGGER trg_test_other_station"));
+    bo().commit();
+    ASSERT_EQ(outcome, CadClientesRecorder::Outcome::Written)
+        << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::Success });
+    EXPECT_FALSE(f->station->MD->ZQyCadClientes.isOpen());
 
     const FbResult r = rows(QStringLiteral("SELECT * FROM CadClientes WHERE CPF_CNPJ = :Par0"), { cpf });
     ASSERT_EQ(r.rows.size(), 1u);
     const int code = r.value(0, QStringLiteral("CODCLIENTE")).toInt();
     EXPECT_EQ(code, recorder->lastClientCode());
     EXPECT_GT(code, 13);
-    EXPECT_NE(code, scalar(QStringLiteral("SELECT GEN_ID(GEN_CADCLIENTES_ID, 0) FROM rdb$database")).toInt());
+    EXPECT_NE(
+        code, bo().scalar(QStringLiteral("SELECT GEN_ID(GEN_CADCLIENTES_ID, 0) FROM rdb$database")).toInt());
     const std::vector<std::pair<const char*, QVariant>> expected = {
         { "NOME", QStringLiteral("CLIENTE DE TESTE") },
         { "FANTASIA", QStringLiteral("FANTASIA") },
@@ -141,50 +144,52 @@ TEST_F(CadClientesRecorderTest, SameDocumentAgainUpdatesTheClientInsteadOfAdding
     ASSERT_EQ(recorder->gravarNotaFiscal(first), CadClientesRecorder::Outcome::Written);
     const int code = recorder->lastClientCode();
     const QVariant dateRow
-        = scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code });
+        = bo().scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code });
 
     // Same date: nothing is written to the date table. New status and name.
     CadClientesEntry second = person(cpf, QStringLiteral("NOME CORRIGIDO"));
     second.status = QStringLiteral("INATIVO");
     second.tabs[0].codMunicipio = QStringLiteral("3.550.308");
-    ui.confirmAnswers.push_back(true); // the name differs: the salesperson confirms the correction
+    f->ui.confirmAnswers.push_back(true); // the name differs: the salesperson confirms the correction
     ASSERT_EQ(recorder->gravarNotaFiscal(second), CadClientesRecorder::Outcome::Written);
     EXPECT_EQ(recorder->lastClientCode(), code);
     EXPECT_EQ(clientsWith(cpf), 1);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code }).toString(),
+    EXPECT_EQ(bo().scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
+                  .toString(),
         QStringLiteral("NOME CORRIGIDO"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT CodMunicipio_NF FROM CadClientes WHERE CodCliente = :Par0"), { code }),
+    EXPECT_EQ(bo().scalar(QStringLiteral("SELECT CodMunicipio_NF FROM CadClientes WHERE CodCliente = :Par0"),
+                  { code }),
         3550308);
-    EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM CadClientesStatus WHERE CodCliente = :Par0"), { code }),
+    EXPECT_EQ(bo().count(QStringLiteral("SELECT COUNT(*) FROM CadClientesStatus WHERE CodCliente = :Par0"),
+                  { code }),
         1);
     EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
+        bo().scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
             .toString()
             .trimmed(),
         QStringLiteral("INATIVO"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }),
+    EXPECT_EQ(
+        bo().scalar(QStringLiteral("SELECT IDPK FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }),
         dateRow);
 
     // Status emptied: left as it was. Date emptied: today, and the field shows it.
     CadClientesEntry third = person(cpf);
     third.status.clear();
     third.dataCadastro = QStringLiteral("  /  /    ");
-    ui.confirmAnswers.push_back(true);
+    f->ui.confirmAnswers.push_back(true);
     ASSERT_EQ(recorder->gravarNotaFiscal(third), CadClientesRecorder::Outcome::Written);
     EXPECT_EQ(third.dataCadastro, QStringLiteral("14/03/2025"));
     EXPECT_EQ(
-        scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
+        bo().scalar(QStringLiteral("SELECT Status FROM CadClientesStatus WHERE CodCliente = :Par0"), { code })
             .toString()
             .trimmed(),
         QStringLiteral("INATIVO"));
-    EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }), 1);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code })
-            .toDate(),
+    EXPECT_EQ(bo().count(
+                  QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code }),
+        1);
+    EXPECT_EQ(bo().scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"),
+                      { code })
+                  .toDate(),
         Today);
 }
 
@@ -208,26 +213,27 @@ TEST_F(CadClientesRecorderTest, DocumentOfAClientWithAnotherNameAsksBeforeTheUpd
         { "MARIA DA SILVA SOUZA", true, true, O::Written, "MARIA DA SILVA SOUZA" }, // a confirmed change
     };
     for (const Case& c : cases) {
-        ui.confirmations.clear();
-        ui.messages.clear();
+        f->ui.confirmations.clear();
+        f->ui.messages.clear();
         const QString before
-            = scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
+            = bo().scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
                   .toString();
         if (c.asked)
-            ui.confirmAnswers.push_back(c.answer);
+            f->ui.confirmAnswers.push_back(c.answer);
         CadClientesEntry e = person(cpf, QString::fromUtf8(c.nome));
         EXPECT_EQ(recorder->gravarNotaFiscal(e), c.outcome) << c.nome;
-        EXPECT_EQ(ui.confirmations,
+        EXPECT_EQ(f->ui.confirmations,
             c.asked ? QStringList { CadClientesRecorder::otherClientQuestion(cpf, before.trimmed(), code) }
                     : QStringList())
             << c.nome;
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
-                      .toString()
-                      .trimmed(),
+        EXPECT_EQ(
+            bo().scalar(QStringLiteral("SELECT Nome FROM CadClientes WHERE CodCliente = :Par0"), { code })
+                .toString()
+                .trimmed(),
             QString::fromUtf8(c.stored).trimmed())
             << c.nome;
         EXPECT_EQ(clientsWith(cpf), 1) << c.nome;
-        EXPECT_EQ(ui.messages.contains(CadClientesRecorder::Success), c.outcome == O::Written) << c.nome;
+        EXPECT_EQ(f->ui.messages.contains(CadClientesRecorder::Success), c.outcome == O::Written) << c.nome;
     }
     EXPECT_EQ(CadClientesRecorder::otherClientQuestion(cpf, QStringLiteral("MARIA DA SILVA"), 12),
         QStringLiteral(
@@ -295,12 +301,12 @@ TEST_F(CadClientesRecorderTest, FirstTabRefusesWithoutNameDocumentOrMunicipality
     const QString cpf = QStringLiteral("333.333.333-33");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui.messages.clear();
+        f->ui.messages.clear();
         CadClientesEntry e = person(cpf);
         c.change(e);
         const CadClientesEntry before = e;
         EXPECT_EQ(recorder->gravarNotaFiscal(e), CadClientesRecorder::Outcome::Refused);
-        EXPECT_EQ(ui.messages, QStringList { c.message });
+        EXPECT_EQ(f->ui.messages, QStringList { c.message });
         EXPECT_EQ(clientsWith(cpf), 0);
         EXPECT_EQ(e.dataCadastro, before.dataCadastro);
     }
@@ -330,19 +336,20 @@ TEST_F(CadClientesRecorderTest, DatabaseErrorsShowTheDatabasesTextAndStopAtTheFa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui.messages.clear();
-        ui.errors.clear();
+        f->ui.messages.clear();
+        f->ui.errors.clear();
         CadClientesEntry e = person(c.cpf);
         c.change(e);
         EXPECT_EQ(recorder->gravarNotaFiscal(e), CadClientesRecorder::Outcome::Failed);
-        ASSERT_EQ(ui.errors.size(), 1);
-        EXPECT_TRUE(ui.errors.first().contains(QString::fromLatin1(c.errorContains)))
-            << qPrintable(ui.errors.first());
-        EXPECT_TRUE(ui.messages.isEmpty());
+        ASSERT_EQ(f->ui.errors.size(), 1);
+        EXPECT_TRUE(f->ui.errors.first().contains(QString::fromLatin1(c.errorContains)))
+            << qPrintable(f->ui.errors.first());
+        EXPECT_TRUE(f->ui.messages.isEmpty());
         EXPECT_EQ(clientsWith(c.cpf), c.clientRowWritten ? 1 : 0);
         if (c.clientRowWritten) {
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"),
-                          { recorder->lastClientCode() }),
+            EXPECT_EQ(
+                bo().count(QStringLiteral("SELECT COUNT(*) FROM CadClientesDtCad WHERE CodCliente = :Par0"),
+                    { recorder->lastClientCode() }),
                 0);
         }
     }
@@ -353,19 +360,19 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
     // No document, or one nobody has: no client.
     for (const CadClientesEntry& e :
         { byDocument({}, {}), byDocument(QStringLiteral("888.888.888-88"), {}) }) {
-        ui.messages.clear();
+        f->ui.messages.clear();
         CadClientesEntry withStreet = e;
         withStreet.tabs[CadClientesEntry::Cobranca].endereco = QStringLiteral("RUA X");
         EXPECT_EQ(recorder->gravarCobranca(withStreet), CadClientesRecorder::Outcome::NoClient);
-        EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::ClientRequired });
+        EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::ClientRequired });
     }
-    ui.messages.clear();
+    f->ui.messages.clear();
     EXPECT_EQ(recorder->gravarCobranca(byDocument({}, QStringLiteral("11.222.333/0001-81"))),
         CadClientesRecorder::Outcome::Refused);
-    EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::AddressRequired });
+    EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::AddressRequired });
 
     // Client 7 has a billing address already: it is replaced, not doubled.
-    ui.messages.clear();
+    f->ui.messages.clear();
     CadClientesEntry e = byDocument({}, QStringLiteral("11.222.333/0001-81"));
     CadClientesAddress& a = e.tabs[CadClientesEntry::Cobranca];
     a.uf = QStringLiteral("SP");
@@ -376,8 +383,8 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
     a.cidade = QStringLiteral("SÃO PAULO");
     a.fone1 = QStringLiteral("31450000");
     ASSERT_EQ(recorder->gravarCobranca(e), CadClientesRecorder::Outcome::Written)
-        << qPrintable(ui.errors.join(QLatin1Char('|')));
-    EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::Success });
+        << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::Success });
     const FbResult r
         = rows(QStringLiteral("SELECT CEP, Endereco, Numero, Fone1, Complemento FROM CadClientesCob "
                               "WHERE CodCliente = 7"));
@@ -392,7 +399,7 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
     CadClientesEntry other = byDocument(QStringLiteral("529.982.247-25"), {});
     other.tabs[CadClientesEntry::Cobranca].endereco = QStringLiteral("RUA DA COBRANÇA");
     ASSERT_EQ(recorder->gravarCobranca(other), CadClientesRecorder::Outcome::Written);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Endereco FROM CadClientesCob WHERE CodCliente = 1"))
+    EXPECT_EQ(bo().scalar(QStringLiteral("SELECT Endereco FROM CadClientesCob WHERE CodCliente = 1"))
                   .toString()
                   .trimmed(),
         QStringLiteral("RUA DA COBRANÇA"));
@@ -400,9 +407,9 @@ TEST_F(CadClientesRecorderTest, BillingTabWritesItsTableForTheClientOfTheIdentit
 
 TEST_F(CadClientesRecorderTest, DeliveryTabWritesItsTableForTheClientOfTheIdentityBlock)
 {
-    ui.messages.clear();
+    f->ui.messages.clear();
     EXPECT_EQ(recorder->gravarEntrega(byDocument({}, {})), CadClientesRecorder::Outcome::NoClient);
-    EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::ClientRequired });
+    EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::ClientRequired });
 
     struct Case {
         const char* name;
@@ -431,7 +438,7 @@ TEST_F(CadClientesRecorderTest, DeliveryTabWritesItsTableForTheClientOfTheIdenti
         a.endereco = QStringLiteral("RUA DA ENTREGA");
         a.codMunicipio = QStringLiteral("3548708");
         ASSERT_EQ(recorder->gravarEntrega(e), CadClientesRecorder::Outcome::Written)
-            << qPrintable(ui.errors.join(QLatin1Char('|')));
+            << qPrintable(f->ui.errors.join(QLatin1Char('|')));
         const FbResult r = rows(QStringLiteral("SELECT CPF_CNPJ, InscEstadual, Nome, CEP, CodMunicipio "
                                                "FROM CadClientesEnt WHERE CodCliente = 3"));
         ASSERT_EQ(r.rows.size(), 1u);

@@ -1,4 +1,4 @@
-#include "ClientsStationFixture.h"
+#include "StationFixture.h"
 
 #include "LoopbackHttpServer.h"
 
@@ -78,8 +78,11 @@ void typeInto(QWidget* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
-class ClientScreensTest : public ClientsStationFixture {
+class ClientScreensTest : public StationTest {
 protected:
+    // A demo back office for the suite (tests add their own clients), an empty PDV.
+    static void SetUpTestSuite() { makeDatabases(pdvSchema(), true); }
+
     QNetworkAccessManager network;
 };
 
@@ -87,7 +90,7 @@ protected:
 
 TEST_F(ClientScreensTest, SearchScreenHasItsFieldsListAndButtons)
 {
-    TLocalizarClientesForm1 form(*station, ui);
+    TLocalizarClientesForm1 form(*f->station, f->ui);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Localiza um Cliente"));
     EXPECT_EQ(form.size(), QSize(1238, 494));
     auto* grid = child<QTableView>(form, "DBGrid1");
@@ -110,8 +113,8 @@ TEST_F(ClientScreensTest, SearchScreenHasItsFieldsListAndButtons)
 
 TEST_F(ClientScreensTest, TypingANameListsClientsAndOkChoosesTheSelectedRow)
 {
-    station->MD->ZQyCadClientes.openWith({ QStringLiteral("SELECT * FROM CadClientes") });
-    TLocalizarClientesForm1 form(*station, ui);
+    f->station->MD->ZQyCadClientes.openWith({ QStringLiteral("SELECT * FROM CadClientes") });
+    TLocalizarClientesForm1 form(*f->station, f->ui);
     int chosenCode = 0;
     const int result = execDriven(form, [&] {
         auto* edit = child<QLineEdit>(form, "Edit1");
@@ -133,8 +136,8 @@ TEST_F(ClientScreensTest, TypingANameListsClientsAndOkChoosesTheSelectedRow)
         QTest::mouseClick(child<QPushButton>(form, "BitBtn2"), Qt::LeftButton);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(station->session.ClientChoice, QStringLiteral("S"));
-    Dataset& q = station->MD->ZQyCadClientes;
+    EXPECT_EQ(f->station->session.ClientChoice, QStringLiteral("S"));
+    Dataset& q = f->station->MD->ZQyCadClientes;
     ASSERT_TRUE(q.isOpen());
     EXPECT_NE(chosenCode, 0);
     EXPECT_EQ(q.asInteger(QStringLiteral("CODCLIENTE")), chosenCode);
@@ -144,7 +147,7 @@ TEST_F(ClientScreensTest, TypingANameListsClientsAndOkChoosesTheSelectedRow)
 // name and the 54 of the name: none shows an error box.
 TEST_F(ClientScreensTest, ASixtyCharacterNameSearchShowsNoError)
 {
-    TLocalizarClientesForm1 form(*station, ui);
+    TLocalizarClientesForm1 form(*f->station, f->ui);
     execDriven(form, [&] {
         auto* edit = child<QLineEdit>(form, "Edit1");
         auto* grid = child<QTableView>(form, "DBGrid1");
@@ -154,18 +157,18 @@ TEST_F(ClientScreensTest, ASixtyCharacterNameSearchShowsNoError)
         EXPECT_EQ(edit->text().size(), 60);
         EXPECT_TRUE(listShows(grid, {}));
         QTest::qWait(300);
-        EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+        EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
         clickPanel(child<HoverPanel>(form, "PanelClose"));
     });
-    EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
 }
 
 TEST_F(ClientScreensTest, NameAndCnpjFieldsClearEachOtherAndCodesThatAreNoNumbersAreExplained)
 {
-    backOffice->admin().execute(
+    db->admin().execute(
         QStringLiteral("INSERT INTO CadClientes (Nome, CPF_CNPJ, Tipo) VALUES (:Par0, :Par1, 'J')"),
         { QStringLiteral("ALFA NUMÉRICA LTDA"), QStringLiteral("12.ABC.345/01DE-35") });
-    TLocalizarClientesForm1 form(*station, ui);
+    TLocalizarClientesForm1 form(*f->station, f->ui);
     const int result = execDriven(form, [&] {
         auto* edit = child<QLineEdit>(form, "Edit1");
         auto* cnpj = child<MaskEdit>(form, "MaskEdit1");
@@ -192,7 +195,7 @@ TEST_F(ClientScreensTest, NameAndCnpjFieldsClearEachOtherAndCodesThatAreNoNumber
 
         // "7 5": the space and the 5 each give the message; the list is empty.
         QTest::keyClicks(edit, QStringLiteral(" 5"));
-        EXPECT_EQ(ui.errors,
+        EXPECT_EQ(f->ui.errors,
             QStringList({ LocalizarClientesSearch::invalidCodeMessage(QStringLiteral("7 ")),
                 LocalizarClientesSearch::invalidCodeMessage(QStringLiteral("7 5")) }));
         EXPECT_EQ(grid->model()->rowCount(), 0);
@@ -201,15 +204,14 @@ TEST_F(ClientScreensTest, NameAndCnpjFieldsClearEachOtherAndCodesThatAreNoNumber
         clickPanel(child<HoverPanel>(form, "PanelClose"));
     });
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_TRUE(station->session.ClientChoice.isEmpty());
-    backOffice->admin().execute(
-        QStringLiteral("DELETE FROM CadClientes WHERE CPF_CNPJ = '12.ABC.345/01DE-35'"));
+    EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
+    db->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE CPF_CNPJ = '12.ABC.345/01DE-35'"));
 
-    TLocalizarClientesForm1 again(*station, ui);
+    TLocalizarClientesForm1 again(*f->station, f->ui);
     EXPECT_EQ(execDriven(again,
                   [&] { QTest::mouseClick(child<QPushButton>(again, "SpeedButton1"), Qt::LeftButton); }),
         QDialog::Accepted);
-    EXPECT_EQ(station->session.ClientChoice, QStringLiteral("N"));
+    EXPECT_EQ(f->station->session.ClientChoice, QStringLiteral("N"));
 }
 
 // ---------- client registration ----------
@@ -218,7 +220,7 @@ class RegistrationScreenTest : public ClientScreensTest {
 protected:
     void makeForm()
     {
-        form = std::make_unique<TCadClientesForm1>(*station, ui, network);
+        form = std::make_unique<TCadClientesForm1>(*f->station, f->ui, network);
         form->setToday([] { return Today; });
         form->setCepTimeoutMs(5000);
     }
@@ -321,8 +323,8 @@ TEST_F(RegistrationScreenTest, RegisteringThroughTheScreenWritesAndEmptiesEveryF
         edit("Edit67")->setText(QStringLiteral("RECEBEDOR"));
         edit("MaskEdit8")->setText(QStringLiteral("123"));
         gravar();
-        EXPECT_EQ(ui.messages, QStringList { CadClientesRecorder::Success })
-            << qPrintable(ui.errors.join(u'|'));
+        EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::Success })
+            << qPrintable(f->ui.errors.join(u'|'));
         afterWrite = texts();
         EXPECT_EQ(tabs()->currentIndex(), 0);
         EXPECT_TRUE(edit("Edit1")->hasFocus());
@@ -332,13 +334,13 @@ TEST_F(RegistrationScreenTest, RegisteringThroughTheScreenWritesAndEmptiesEveryF
         tabs()->setCurrentIndex(1);
         edit("Edit23")->setText(QStringLiteral("RUA DA COBRANÇA"));
         gravar();
-        EXPECT_EQ(ui.messages.size(), 2);
+        EXPECT_EQ(f->ui.messages.size(), 2);
 
         // Delivery without a document in the identity block: refused, first tab on view.
         tabs()->setCurrentIndex(2);
         edit("Edit39")->setText(QStringLiteral("RUA DA ENTREGA"));
         gravar();
-        EXPECT_EQ(ui.messages.last(), CadClientesRecorder::ClientRequired);
+        EXPECT_EQ(f->ui.messages.last(), CadClientesRecorder::ClientRequired);
         EXPECT_EQ(tabs()->currentIndex(), 0);
         EXPECT_EQ(edit("Edit39")->text(), QStringLiteral("RUA DA ENTREGA"));
     });
@@ -351,27 +353,29 @@ TEST_F(RegistrationScreenTest, RegisteringThroughTheScreenWritesAndEmptiesEveryF
     EXPECT_EQ(afterShow.value(QStringLiteral("MaskEdit8")), QString());
     EXPECT_EQ(afterShow.value(QStringLiteral("MaskEdit2")), MaskedText::EmptyCpf);
 
-    const FbResult r = backOffice->admin().query(
+    const FbResult r = db->admin().query(
         QStringLiteral("SELECT CodCliente, Tipo, CEP_NF FROM CadClientes WHERE CPF_CNPJ = '246.813.579-28'"));
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0][1].toString(), QStringLiteral("F"));
     EXPECT_EQ(r.rows[0][2].toString(), QStringLiteral("1301005 "));
     const int code = r.rows[0][0].toInt();
-    EXPECT_EQ(
-        count(QStringLiteral(
-                  "SELECT COUNT(*) FROM CadClientesStatus WHERE CodCliente = :Par0 AND Status = 'ATIVO'"),
-            { code }),
+    EXPECT_EQ(bo().count(
+                  QStringLiteral(
+                      "SELECT COUNT(*) FROM CadClientesStatus WHERE CodCliente = :Par0 AND Status = 'ATIVO'"),
+                  { code }),
         1);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"), { code })
-            .toDate(),
+    EXPECT_EQ(bo().scalar(QStringLiteral("SELECT DtCadastro FROM CadClientesDtCad WHERE CodCliente = :Par0"),
+                      { code })
+                  .toDate(),
         Today);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Endereco FROM CadClientesCob WHERE CodCliente = :Par0"), { code })
-                  .toString()
-                  .trimmed(),
+    EXPECT_EQ(
+        bo().scalar(QStringLiteral("SELECT Endereco FROM CadClientesCob WHERE CodCliente = :Par0"), { code })
+            .toString()
+            .trimmed(),
         QStringLiteral("RUA DA COBRANÇA"));
     EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM CadClientesEnt WHERE CodCliente = :Par0"), { code }), 0);
+        bo().count(QStringLiteral("SELECT COUNT(*) FROM CadClientesEnt WHERE CodCliente = :Par0"), { code }),
+        0);
 }
 
 TEST_F(RegistrationScreenTest, ADatabaseErrorLeavesTheFieldsAsTyped)
@@ -384,8 +388,8 @@ TEST_F(RegistrationScreenTest, ADatabaseErrorLeavesTheFieldsAsTyped)
         edit("Edit11")->setText(QStringLiteral("3509502"));
         const QMap<QString, QString> before = texts();
         gravar();
-        EXPECT_EQ(ui.errors.size(), 1);
-        EXPECT_TRUE(ui.messages.isEmpty());
+        EXPECT_EQ(f->ui.errors.size(), 1);
+        EXPECT_TRUE(f->ui.messages.isEmpty());
         EXPECT_EQ(texts(), before);
     });
 }
@@ -399,7 +403,7 @@ TEST_F(RegistrationScreenTest, DocumentFieldsClearEachOther)
         typeInto(mask("MaskEdit2"), QStringLiteral("1"));
         EXPECT_EQ(mask("MaskEdit3")->maskedText(), MaskedText::EmptyCnpj);
         EXPECT_TRUE(edit("Edit3")->text().isEmpty());
-        ui.confirmAnswers = { true }; // leaving the partial CPF asks
+        f->ui.confirmAnswers = { true }; // leaving the partial CPF asks
         typeInto(mask("MaskEdit3"), QStringLiteral("2"));
         EXPECT_EQ(mask("MaskEdit2")->maskedText(), MaskedText::EmptyCpf);
 
@@ -438,18 +442,18 @@ TEST_F(RegistrationScreenTest, LeavingADoubtfulDocumentAsksAndMovesTheFocus)
     execDriven(*form, [&] {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            ui.confirmations.clear();
-            ui.confirmAnswers = { c.answer };
+            f->ui.confirmations.clear();
+            f->ui.confirmAnswers = { c.answer };
             form->Reset();
             auto* field = mask(c.field);
             typeInto(field, c.typed);
             leave(field);
             if (c.question.isEmpty()) {
-                EXPECT_TRUE(ui.confirmations.isEmpty());
+                EXPECT_TRUE(f->ui.confirmations.isEmpty());
                 continue;
             }
-            EXPECT_TRUE(waitFor([&] { return !ui.confirmations.isEmpty(); }));
-            EXPECT_EQ(ui.confirmations, QStringList { c.question });
+            EXPECT_TRUE(waitFor([&] { return !f->ui.confirmations.isEmpty(); }));
+            EXPECT_EQ(f->ui.confirmations, QStringList { c.question });
             QWidget* expected = form->findChild<QWidget*>(QString::fromLatin1(c.focusAfter));
             EXPECT_TRUE(waitFor([&] { return expected->hasFocus(); }))
                 << "focus on "
@@ -460,37 +464,37 @@ TEST_F(RegistrationScreenTest, LeavingADoubtfulDocumentAsksAndMovesTheFocus)
         // The state registration, checked when "UF" is left.
         for (const bool answer : { true, false }) {
             SCOPED_TRACE(answer);
-            ui.confirmations.clear();
-            ui.confirmAnswers = { answer };
+            f->ui.confirmations.clear();
+            f->ui.confirmAnswers = { answer };
             form->Reset();
             edit("MaskEdit1")->setText(QStringLiteral("123"));
             typeInto(edit("Edit4"), QStringLiteral("SP"));
             leave(edit("Edit4"));
-            EXPECT_TRUE(waitFor([&] { return !ui.confirmations.isEmpty(); }));
-            EXPECT_EQ(ui.confirmations, QStringList { CadClientesChecks::IeQuestion });
+            EXPECT_TRUE(waitFor([&] { return !f->ui.confirmations.isEmpty(); }));
+            EXPECT_EQ(f->ui.confirmations, QStringList { CadClientesChecks::IeQuestion });
             QWidget* expected = answer ? static_cast<QWidget*>(edit("Edit5")) : edit("MaskEdit1");
             EXPECT_TRUE(waitFor([&] { return expected->hasFocus(); }));
         }
-        ui.confirmations.clear();
+        f->ui.confirmations.clear();
         form->Reset();
         edit("MaskEdit1")->setText(QStringLiteral("ISENTO"));
         typeInto(edit("Edit4"), QStringLiteral("SP"));
         leave(edit("Edit4"));
-        EXPECT_TRUE(ui.confirmations.isEmpty());
+        EXPECT_TRUE(f->ui.confirmations.isEmpty());
 
         // The delivery tab only tells.
         form->Reset();
         tabs()->setCurrentIndex(2);
-        ui.messages.clear();
+        f->ui.messages.clear();
         typeInto(mask("MaskEdit5"), QStringLiteral("123"));
         leave(mask("MaskEdit5"));
         typeInto(mask("MaskEdit6"), QStringLiteral("24681357000140"));
         leave(mask("MaskEdit6"));
         typeInto(mask("MaskEdit6"), QStringLiteral("24681357000141"));
         leave(mask("MaskEdit6"));
-        EXPECT_TRUE(waitFor([&] { return ui.messages.size() >= 2; }));
+        EXPECT_TRUE(waitFor([&] { return f->ui.messages.size() >= 2; }));
         EXPECT_EQ(
-            ui.messages, QStringList({ CadClientesChecks::CpfMessage, CadClientesChecks::CnpjMessage }));
+            f->ui.messages, QStringList({ CadClientesChecks::CpfMessage, CadClientesChecks::CnpjMessage }));
     });
 }
 
@@ -520,11 +524,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        ClientsStationFixture::SetUp();
-        startStation({ { QStringLiteral("ServiceUrl"), server.url(QStringLiteral("/cep")).toString() },
-            { QStringLiteral("Namespace"), QStringLiteral("urn:CEPService") },
-            { QStringLiteral("UserName"), QStringLiteral("balcao") },
-            { QStringLiteral("Password"), QStringLiteral("segredo") } });
+        StationTest::SetUp();
+        startStation(
+            { .cepService = { { QStringLiteral("ServiceUrl"), server.url(QStringLiteral("/cep")).toString() },
+                  { QStringLiteral("Namespace"), QStringLiteral("urn:CEPService") },
+                  { QStringLiteral("UserName"), QStringLiteral("balcao") },
+                  { QStringLiteral("Password"), QStringLiteral("segredo") } } });
         makeForm();
     }
     void answer(int status, const QByteArray& body)
@@ -583,8 +588,8 @@ TEST_F(CepLookupScreenTest, AnswerFillsTheFieldsOfTheTabOnView)
                 }
             }
         }
-        EXPECT_TRUE(ui.messages.isEmpty());
-        EXPECT_TRUE(ui.errors.isEmpty());
+        EXPECT_TRUE(f->ui.messages.isEmpty());
+        EXPECT_TRUE(f->ui.errors.isEmpty());
     });
 }
 
@@ -606,8 +611,8 @@ TEST_F(CepLookupScreenTest, ShortAnswersEmptyTheMissingPiecesAndFailuresChangeNo
         answer(500, soapFault());
         lookUp();
         EXPECT_EQ(texts(), before);
-        EXPECT_TRUE(ui.messages.isEmpty());
-        EXPECT_TRUE(ui.errors.isEmpty());
+        EXPECT_TRUE(f->ui.messages.isEmpty());
+        EXPECT_TRUE(f->ui.errors.isEmpty());
         EXPECT_EQ(QApplication::activeModalWidget(), form.get()) << "the wait window is gone";
 
         // No postal code: the tab's own message and no call.
@@ -617,7 +622,7 @@ TEST_F(CepLookupScreenTest, ShortAnswersEmptyTheMissingPiecesAndFailuresChangeNo
             tabs()->setCurrentIndex(tab);
             lookUp();
             EXPECT_EQ(
-                ui.messages.last(), CadClientesCepLookup::missingCepMessage(CadClientesEntry::Tab(tab)));
+                f->ui.messages.last(), CadClientesCepLookup::missingCepMessage(CadClientesEntry::Tab(tab)));
         }
         EXPECT_EQ(server.requests().size(), requests);
     });

@@ -1,7 +1,7 @@
 // What client registration, the client search and the postal-code lookup leave in the
 // station's log: enough for store IT to follow a complaint, never a document in full.
-#include "ClientsStationFixture.h"
 #include "LoopbackHttpServer.h"
+#include "StationFixture.h"
 
 #include "clients/CadClientesCepLookup.h"
 #include "clients/CadClientesRecorder.h"
@@ -10,34 +10,38 @@
 
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QTest>
 
 namespace {
 
 const QString Cpf = QStringLiteral("123.456.789-09");
 
-class ClientsLogTest : public ClientsStationFixture {
+class ClientsLogTest : public StationTest {
 protected:
+    // A demo back office for the suite (the tests add their own client), an empty PDV.
+    static void SetUpTestSuite() { makeDatabases(pdvSchema(), true); }
+
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        ClientsStationFixture::SetUp();
-        startStation({ { QStringLiteral("ServiceUrl"), server.url(QStringLiteral("/cep")).toString() },
-            { QStringLiteral("Namespace"), QStringLiteral("urn:CEPService") },
-            { QStringLiteral("UserName"), QStringLiteral("balcao") },
-            { QStringLiteral("Password"), QStringLiteral("segredo") } });
-        Log::install(Log::defaultFile(home->path()));
+        options.cepService
+            = { { QStringLiteral("ServiceUrl"), server.url(QStringLiteral("/cep")).toString() },
+                  { QStringLiteral("Namespace"), QStringLiteral("urn:CEPService") },
+                  { QStringLiteral("UserName"), QStringLiteral("balcao") },
+                  { QStringLiteral("Password"), QStringLiteral("segredo") } };
+        StationTest::SetUp();
+        Log::install(logFile());
     }
     void TearDown() override
     {
         Log::uninstall();
-        ClientsStationFixture::TearDown();
+        StationTest::TearDown();
     }
+    QString logFile() const { return Log::defaultFile(f->home.path()); }
 
     // The lines of category orvalinte.clients so far, without their time stamps.
     QStringList clientLines() const
     {
-        QFile file(Log::defaultFile(home->path()));
+        QFile file(logFile());
         if (!file.open(QIODevice::ReadOnly))
             return {};
         QStringList out;
@@ -50,7 +54,7 @@ protected:
     }
     QString wholeLog() const
     {
-        QFile file(Log::defaultFile(home->path()));
+        QFile file(logFile());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -72,7 +76,7 @@ protected:
 
 TEST_F(ClientsLogTest, RegistrationLogsTheCodeAndOnlyAMaskedDocument)
 {
-    CadClientesRecorder recorder(*station, ui);
+    CadClientesRecorder recorder(*f->station, f->ui);
     CadClientesEntry e = person(QStringLiteral("CLIENTE DO LOG"));
     ASSERT_EQ(recorder.gravarNotaFiscal(e), CadClientesRecorder::Outcome::Written);
     const int code = recorder.lastClientCode();
@@ -107,10 +111,10 @@ TEST_F(ClientsLogTest, RegistrationLogsTheCodeAndOnlyAMaskedDocument)
 
 TEST_F(ClientsLogTest, FailedSearchAndPostalCodeLookupLogTheirOriginalText)
 {
-    LocalizarClientesSearch search(*station, ui);
+    LocalizarClientesSearch search(*f->station, f->ui);
     // Longer than the CPF_CNPJ column: the database refuses the parameter.
     search.searchByCnpj(QString(30, QLatin1Char('1')));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.errors.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !f->ui.errors.isEmpty(); }));
 
     server.setHandler([](const LoopbackHttpRequest&) {
         LoopbackHttpResponse r;
@@ -123,10 +127,10 @@ TEST_F(ClientsLogTest, FailedSearchAndPostalCodeLookupLogTheirOriginalText)
         return r;
     });
     QNetworkAccessManager network;
-    CadClientesCepLookup lookup(*station, ui, network);
+    CadClientesCepLookup lookup(*f->station, f->ui, network);
     ASSERT_TRUE(lookup.begin(CadClientesEntry::NotaFiscal, QStringLiteral("99999-999")));
     EXPECT_FALSE(lookup.fetch(QStringLiteral("99999-999")));
-    EXPECT_EQ(ui.errors.size(), 1) << "the lookup's failure is not shown";
+    EXPECT_EQ(f->ui.errors.size(), 1) << "the lookup's failure is not shown";
 
     const QStringList lines = clientLines();
     ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join(QLatin1Char('\n')));

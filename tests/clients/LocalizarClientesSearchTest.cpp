@@ -1,4 +1,4 @@
-#include "ClientsStationFixture.h"
+#include "StationFixture.h"
 
 #include "clients/LocalizarClientesModel.h"
 #include "clients/LocalizarClientesSearch.h"
@@ -9,17 +9,20 @@
 
 namespace {
 
-class LocalizarClientesSearchTest : public ClientsStationFixture {
+class LocalizarClientesSearchTest : public StationTest {
 protected:
+    // A demo back office for the suite (tests add their own clients), an empty PDV.
+    static void SetUpTestSuite() { makeDatabases(pdvSchema(), true); }
+
     // Waits until the latest search is in the list (or an error box came), then gives the
     // codes of the listed clients.
     QList<int> codes(LocalizarClientesSearch& search)
     {
-        const qsizetype errors = ui.errors.size();
+        const qsizetype errors = f->ui.errors.size();
         (void)QTest::qWaitFor(
             [&] {
                 return search.list().shownGeneration() == search.query().latest()
-                    || ui.errors.size() > errors;
+                    || f->ui.errors.size() > errors;
             },
             10000);
         QList<int> out;
@@ -57,19 +60,19 @@ TEST_F(LocalizarClientesSearchTest, NameFieldSearchesByNameThenTradeNameOrByCode
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ui.errors.clear();
-        LocalizarClientesSearch search(*station, ui);
+        f->ui.errors.clear();
+        LocalizarClientesSearch search(*f->station, f->ui);
         const QString text = QString::fromUtf8(c.text);
         // Whatever the last search left must not survive a failed one.
         search.searchByName(QStringLiteral("SIL"));
         search.searchByName(text);
         EXPECT_EQ(codes(search), c.found);
         if (c.error) {
-            ASSERT_EQ(ui.errors.size(), 1);
-            EXPECT_EQ(ui.errors.first(), LocalizarClientesSearch::invalidCodeMessage(text));
+            ASSERT_EQ(f->ui.errors.size(), 1);
+            EXPECT_EQ(f->ui.errors.first(), LocalizarClientesSearch::invalidCodeMessage(text));
             EXPECT_FALSE(search.list().isOpen());
         } else {
-            EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+            EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
             EXPECT_TRUE(search.list().isOpen());
         }
     }
@@ -81,12 +84,13 @@ TEST_F(LocalizarClientesSearchTest, LongNamesAreCutToWhatTheColumnCanMatch)
 {
     const QString full = QStringLiteral("DISTRIBUIDORA DE MATERIAIS DE CONSTRUCAO NOME LONGO LT");
     ASSERT_EQ(full.size(), 54);
-    backOffice->admin().execute(
+    db->admin().execute(
         QStringLiteral("INSERT INTO CadClientes (Nome, Fantasia, Tipo) VALUES (:Par0, :Par1, 'J')"),
         { full, QStringLiteral("FANTASIA COM QUARENTA LETRAS EXATAMENTE!") });
-    commitAdmin();
+    bo().commit();
     const int code
-        = scalar(QStringLiteral("SELECT CodCliente FROM CadClientes WHERE Nome = :Par0"), { full }).toInt();
+        = bo().scalar(QStringLiteral("SELECT CodCliente FROM CadClientes WHERE Nome = :Par0"), { full })
+              .toInt();
     struct Case {
         QString text;
         QList<int> found;
@@ -102,11 +106,11 @@ TEST_F(LocalizarClientesSearchTest, LongNamesAreCutToWhatTheColumnCanMatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        ui.errors.clear();
-        LocalizarClientesSearch search(*station, ui);
+        f->ui.errors.clear();
+        LocalizarClientesSearch search(*f->station, f->ui);
         search.searchByName(c.text);
         EXPECT_EQ(codes(search), c.found);
-        EXPECT_TRUE(ui.errors.isEmpty()) << qPrintable(ui.errors.join(QLatin1Char('|')));
+        EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
     }
     EXPECT_EQ(
         LocalizarClientesSearch::likePattern(QStringLiteral("%"), QString(60, u'A'), QStringLiteral("%"), 40),
@@ -115,7 +119,7 @@ TEST_F(LocalizarClientesSearchTest, LongNamesAreCutToWhatTheColumnCanMatch)
 
 TEST_F(LocalizarClientesSearchTest, AnEmptyNameSearchesNothing)
 {
-    LocalizarClientesSearch search(*station, ui);
+    LocalizarClientesSearch search(*f->station, f->ui);
     search.searchByName(QStringLiteral("SIL"));
     search.searchByName(QString());
     EXPECT_EQ(codes(search), QList<int> { 4 });
@@ -123,11 +127,11 @@ TEST_F(LocalizarClientesSearchTest, AnEmptyNameSearchesNothing)
 
 TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparators)
 {
-    backOffice->admin().execute(
+    db->admin().execute(
         QStringLiteral("INSERT INTO CadClientes (Nome, CPF_CNPJ, Tipo) VALUES (:Par0, :Par1, 'J')"),
         { QStringLiteral("ALFANUMÉRICA TESTE LTDA"), QStringLiteral("12.ABC.345/01DE-35") });
-    const int alnum
-        = count(QStringLiteral("SELECT CodCliente FROM CadClientes WHERE CPF_CNPJ = '12.ABC.345/01DE-35'"));
+    const int alnum = bo().count(
+        QStringLiteral("SELECT CodCliente FROM CadClientes WHERE CPF_CNPJ = '12.ABC.345/01DE-35'"));
     struct Case {
         const char* text;
         QList<int> found;
@@ -139,44 +143,43 @@ TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        LocalizarClientesSearch search(*station, ui);
+        LocalizarClientesSearch search(*f->station, f->ui);
         search.searchByCnpj(QString::fromUtf8(c.text));
         EXPECT_EQ(codes(search), c.found);
     }
-    EXPECT_TRUE(ui.errors.isEmpty());
+    EXPECT_TRUE(f->ui.errors.isEmpty());
 
     // An empty field searches nothing: the list stays as it was.
-    LocalizarClientesSearch search(*station, ui);
+    LocalizarClientesSearch search(*f->station, f->ui);
     search.closeList();
     search.searchByCnpj(QStringLiteral("  .   .   /    -  "));
     EXPECT_EQ(search.query().latest(), 0u);
     EXPECT_FALSE(search.list().isOpen());
-    EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
-    backOffice->admin().execute(
-        QStringLiteral("DELETE FROM CadClientes WHERE CodCliente = :Par0"), { alnum });
+    EXPECT_FALSE(f->station->MD->ZQyCadClientes.isOpen());
+    db->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE CodCliente = :Par0"), { alnum });
 }
 
 // The rows come from the search's own connection; "OK" opens the shared client query on the
 // chosen client, which the conclusion then reads as its current row.
 TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
 {
-    LocalizarClientesSearch search(*station, ui);
+    LocalizarClientesSearch search(*f->station, f->ui);
     search.closeList();
     EXPECT_FALSE(search.choose(0));
-    EXPECT_TRUE(station->session.ClientChoice.isEmpty());
+    EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
 
     search.searchByName(QStringLiteral("125"));
     EXPECT_EQ(codes(search), QList<int>());
     EXPECT_TRUE(search.list().isOpen());
     EXPECT_FALSE(search.choose(0)); // open but empty
-    EXPECT_TRUE(station->session.ClientChoice.isEmpty());
+    EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
 
     search.searchByName(QStringLiteral("AN"));
     ASSERT_EQ(codes(search).size(), 2);
     const int second = search.list().value(1, QStringLiteral("CODCLIENTE")).toInt();
     EXPECT_TRUE(search.choose(1));
-    EXPECT_EQ(station->session.ClientChoice, QStringLiteral("S"));
-    Dataset& q = station->MD->ZQyCadClientes;
+    EXPECT_EQ(f->station->session.ClientChoice, QStringLiteral("S"));
+    Dataset& q = f->station->MD->ZQyCadClientes;
     ASSERT_TRUE(q.isOpen());
     EXPECT_EQ(q.asInteger(QStringLiteral("CODCLIENTE")), second);
     EXPECT_EQ(q.asString(QStringLiteral("NOME")), search.list().value(1, QStringLiteral("NOME")).toString());
@@ -184,31 +187,30 @@ TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
     EXPECT_GE(q.result().indexOf(QStringLiteral("CIDADE_NF")), 0);
 
     // A client deleted at another station since the list was read is not chosen.
-    station->session.ClientChoice.clear();
-    backOffice->admin().execute(
-        QStringLiteral("INSERT INTO CadClientes (Nome, Tipo) VALUES ('ANULADO', 'F')"));
-    commitAdmin();
+    f->station->session.ClientChoice.clear();
+    db->admin().execute(QStringLiteral("INSERT INTO CadClientes (Nome, Tipo) VALUES ('ANULADO', 'F')"));
+    bo().commit();
     search.searchByName(QStringLiteral("ANUL"));
     ASSERT_EQ(codes(search).size(), 1);
-    backOffice->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE Nome = 'ANULADO'"));
-    commitAdmin();
+    db->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE Nome = 'ANULADO'"));
+    bo().commit();
     EXPECT_FALSE(search.choose(0));
-    EXPECT_TRUE(station->session.ClientChoice.isEmpty());
+    EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
 
     search.chooseRegister();
-    EXPECT_EQ(station->session.ClientChoice, QStringLiteral("N"));
+    EXPECT_EQ(f->station->session.ClientChoice, QStringLiteral("N"));
 }
 
 TEST_F(LocalizarClientesSearchTest, ADatabaseErrorIsShownAndTheListStaysEmpty)
 {
-    LocalizarClientesSearch search(*station, ui);
+    LocalizarClientesSearch search(*f->station, f->ui);
     // Longer than the CPF_CNPJ column: the database refuses the parameter.
     search.searchByCnpj(QString(30, QLatin1Char('1')));
     EXPECT_EQ(codes(search), QList<int>());
-    ASSERT_EQ(ui.errors.size(), 1);
-    EXPECT_FALSE(ui.errors.first().isEmpty());
+    ASSERT_EQ(f->ui.errors.size(), 1);
+    EXPECT_FALSE(f->ui.errors.first().isEmpty());
     EXPECT_FALSE(search.list().isOpen());
-    EXPECT_FALSE(station->MD->ZQyCadClientes.isOpen());
+    EXPECT_FALSE(f->station->MD->ZQyCadClientes.isOpen());
 }
 
 }

@@ -11,8 +11,7 @@ orvalinte_add_test(clients_cepws SOURCES ${CMAKE_CURRENT_LIST_DIR}/cepwsTest.cpp
 orvalinte_add_test(clients_MensagemEspera SOURCES ${CMAKE_CURRENT_LIST_DIR}/MensagemEsperaTest.cpp GUI)
 
 # Client search and registration against a real back office.
-set(CLIENTS_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/ClientsStationFixture.cpp ${CMAKE_CURRENT_LIST_DIR}/ClientsStationFixture.h)
-orvalinte_add_test(clients_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocalizarClientesSearchTest.cpp ${CLIENTS_FIXTURE})
-orvalinte_add_test(clients_registration SOURCES ${CMAKE_CURRENT_LIST_DIR}/CadClientesRecorderTest.cpp ${CLIENTS_FIXTURE})
-orvalinte_add_test(clients_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientScreensTest.cpp ${CLIENTS_FIXTURE} GUI)
-orvalinte_add_test(clients_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientsLogTest.cpp ${CLIENTS_FIXTURE})
+orvalinte_add_test(clients_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocalizarClientesSearchTest.cpp)
+orvalinte_add_test(clients_registration SOURCES ${CMAKE_CURRENT_LIST_DIR}/CadClientesRecorderTest.cpp)
+orvalinte_add_test(clients_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientScreensTest.cpp GUI)
+orvalinte_add_test(clients_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientsLogTest.cpp)

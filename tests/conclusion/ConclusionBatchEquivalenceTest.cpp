@@ -2,8 +2,7 @@
 // sent one by one: the same conclusions on two fresh copies of the same back office, one
 // through each path, leave the same rows, values and numbers in every table, and the
 // salesperson sees the same messages.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "conclusion/PreSaleRecorder.h"
 #include "conclusion/RescueReplacement.h"
@@ -55,19 +54,21 @@ QStringList everyRow(FbConnection& c, const QString& table)
 
 struct Side {
     explicit Side(bool batched)
-        : db(ConclusionDatabase::backOffice(batched ? QStringLiteral("eq-batch") : QStringLiteral("eq-row")))
+        : db(std::make_unique<TestDatabase>(
+            batched ? QStringLiteral("eq-batch") : QStringLiteral("eq-row"), backOfficeDemo()))
     {
-        pdv = ConclusionDatabase::pdv(
-            batched ? QStringLiteral("eq-batch-pdv") : QStringLiteral("eq-row-pdv"));
-        fixture = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
+        pdv = std::make_unique<TestDatabase>(
+            batched ? QStringLiteral("eq-batch-pdv") : QStringLiteral("eq-row-pdv"), pdvDemo());
+        fixture = std::make_unique<StationFixture>(
+            *db, *pdv, StationFixture::Options { .slipPrinter = StationFixture::slipTestPrinter });
         fixture->conclusao().batched = batched;
         fixture->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 15, 30)));
     }
     void conclude(const Conclusion& r)
     {
-        ConclusionFixture& f = *fixture;
+        StationFixture& f = *fixture;
         f.client = r.client;
-        f.station().MD_SQLite->QyListaProdutos().deleteAll();
+        f.station->MD_SQLite->QyListaProdutos().deleteAll();
         f.add("TINTAS", "40001", r.firstQuantity); // stock deducted on sale
         f.add("FERRAGENS", "10005", 3); // complement says not deducted
         // Not in the back office at all: no complement, no stock, no movement; a long,
@@ -84,9 +85,9 @@ struct Side {
         f.conclude(r.position);
     }
 
-    std::unique_ptr<ConclusionDatabase> db;
-    std::unique_ptr<ConclusionDatabase> pdv;
-    std::unique_ptr<ConclusionFixture> fixture;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TestDatabase> pdv;
+    std::unique_ptr<StationFixture> fixture;
 };
 
 TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
@@ -97,8 +98,8 @@ TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
     for (const Conclusion& r : kConclusions) {
         batched.conclude(r);
         perRow.conclude(r);
-        ConclusionFixture& a = *batched.fixture;
-        ConclusionFixture& b = *perRow.fixture;
+        StationFixture& a = *batched.fixture;
+        StationFixture& b = *perRow.fixture;
         EXPECT_EQ(a.ui.errors, QStringList()) << r.name;
         EXPECT_EQ(a.ui.errors, b.ui.errors) << r.name;
         EXPECT_EQ(a.ui.messages, b.ui.messages) << r.name;
@@ -108,9 +109,9 @@ TEST(ConclusionBatchEquivalenceTest, EveryCodeRecordsTheSameTableByTable)
         EXPECT_EQ(a.session().MovementNumber, b.session().MovementNumber) << r.name;
         EXPECT_EQ(a.listCount(), b.listCount()) << r.name;
 
-        const auto rowsA = ConclusionFixture::snapshot(batched.db->admin());
-        const auto rowsB = ConclusionFixture::snapshot(perRow.db->admin());
-        for (const QString& table : ConclusionFixture::recordTables())
+        const auto rowsA = StationFixture::snapshot(batched.db->admin());
+        const auto rowsB = StationFixture::snapshot(perRow.db->admin());
+        for (const QString& table : StationFixture::recordTables())
             EXPECT_EQ(rowsA[table], rowsB[table]) << r.name << " " << qPrintable(table);
         // The other tables a rescued document is deleted from.
         for (const QString& table : rescuedDocumentTables())

@@ -1,7 +1,6 @@
 // Two stations at once, each a whole station on a thread of its own with its own
 // connection, local list and scripted answers.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "data/FbConnection.h"
 #include "station/Station.h"
@@ -17,21 +16,11 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionConcurrencyTest : public ::testing::Test {
+// Each test makes its stations itself (on threads of their own), on the test's back office.
+class ConclusionConcurrencyTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("conc-pdv")).release();
-    }
-    static void TearDownTestSuite() { delete pdv; }
-    void SetUp() override { db = ConclusionDatabase::backOffice(QStringLiteral("conc-bo")); }
-
-    static ConclusionDatabase* pdv;
-    std::unique_ptr<ConclusionDatabase> db;
+    void SetUp() override { makeBackOffice(); }
 };
-
-ConclusionDatabase* ConclusionConcurrencyTest::pdv = nullptr;
 
 // Lets the first station hold its deduction until the second has sent its own, so that the
 // second one's statement meets the first one's uncommitted change.
@@ -73,7 +62,7 @@ TEST_F(ConclusionConcurrencyTest, TwoStationsSellingTheLastUnitsOnlyOneGetsThem)
         std::atomic<int> recorded { 0 };
         std::atomic<int> lacking { 0 };
         auto station = [&](bool first) {
-            ConclusionFixture f(db->params(), pdv->params());
+            StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
             f.add("CONSTRUCAO", "60001", r.each);
             f.conclusao().beforeStatement = [&](int, const QString& sql) {
                 if (!sql.startsWith(QLatin1String("UPDATE CadProdutos")))
@@ -129,7 +118,7 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
     std::mutex seenMutex;
     std::vector<Seen> seen;
     auto station = [&](QChar letter, int client) {
-        ConclusionFixture f(db->params(), pdv->params());
+        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
         f.client = client;
         for (int round = 0; round < kRounds; ++round) {
             const QString tag = QStringLiteral("%1%2").arg(letter).arg(round);
@@ -145,7 +134,7 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
             f.conclude(position);
             EXPECT_EQ(f.ui.errors, QStringList()) << qPrintable(tag);
             ASSERT_EQ(int(f.slips.size()), round + 1) << qPrintable(tag);
-            const ConclusionFixture::Slip& slip = f.slips.back();
+            const StationFixture::Slip& slip = f.slips.back();
             std::lock_guard<std::mutex> lock(seenMutex);
             seen.push_back({ slip.session.NextPreSaleNumber, slip.session.NextSaleNumber, tag });
         }

@@ -1,8 +1,7 @@
 // All or nothing: a conclusion that fails at any statement, or loses its link to the server
 // anywhere, leaves the back office as it was; concluding again records the operation once.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
 #include "LoopbackProxy.h"
+#include "StationFixture.h"
 
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
@@ -24,16 +23,10 @@ struct Scenario {
 // A three-item order, and a voucher added to the demo's open voucher of client 3.
 const Scenario kScenarios[] = { { "PD", PD, 7 }, { "VL", VL, 3 } };
 
-class ConclusionFaultTest : public ::testing::Test {
+// Each test makes its stations itself, on the test's back office.
+class ConclusionFaultTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("fault-pdv")).release();
-    }
-    static void TearDownTestSuite() { delete pdv; }
-
-    void SetUp() override { db = ConclusionDatabase::backOffice(QStringLiteral("fault-bo")); }
+    void SetUp() override { makeBackOffice(); }
 
     // Plenty of stock again, committed, so that every try starts alike.
     void restock()
@@ -42,9 +35,9 @@ protected:
             QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 100 WHERE CodProduto IN ('40001', "
                            "'20005', '60002')"));
     }
-    void fill(ConclusionFixture& f)
+    void fill(StationFixture& f)
     {
-        f.station().MD_SQLite->QyListaProdutos().deleteAll();
+        f.station->MD_SQLite->QyListaProdutos().deleteAll();
         f.add("TINTAS", "40001", 2);
         f.add("ELETRICA", "20005", 1.5);
         f.add("CONSTRUCAO", "60002", 3);
@@ -76,9 +69,9 @@ protected:
     void expectRecordedOnce(
         const QMap<QString, QStringList>& before, const Scenario& s, const std::string& where)
     {
-        const auto after = ConclusionFixture::snapshot(db->admin());
+        const auto after = StationFixture::snapshot(db->admin());
         const QMap<QString, int> added = addedRows(s);
-        for (const QString& table : ConclusionFixture::recordTables())
+        for (const QString& table : StationFixture::recordTables())
             EXPECT_EQ(after[table].size() - before[table].size(), added[table])
                 << where << " " << qPrintable(table);
         const FbResult stock
@@ -88,17 +81,12 @@ protected:
         EXPECT_EQ(stock.rows[1][1].toDouble(), 98) << where; // 40001
         EXPECT_EQ(stock.rows[2][1].toDouble(), 97) << where; // 60002
     }
-
-    static ConclusionDatabase* pdv;
-    std::unique_ptr<ConclusionDatabase> db;
 };
-
-ConclusionDatabase* ConclusionFaultTest::pdv = nullptr;
 
 TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas)
 {
     for (const Scenario& s : kScenarios) {
-        ConclusionFixture f(db->params(), pdv->params());
+        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
         f.client = s.client;
         // A clean run tells how many statements the conclusion sends.
         restock();
@@ -112,7 +100,7 @@ TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas
             const std::string where = std::string(s.name) + " statement " + std::to_string(k);
             restock();
             fill(f);
-            const auto before = ConclusionFixture::snapshot(db->admin());
+            const auto before = StationFixture::snapshot(db->admin());
             const int slips = int(f.slips.size());
             f.conclusao().beforeStatement = [k](int index, const QString&) {
                 if (index == k)
@@ -121,7 +109,7 @@ TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas
             f.ui.errors.clear();
             f.conclude(s.position);
             EXPECT_EQ(f.ui.errors, QStringList { QStringLiteral("falha simulada") }) << where;
-            EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+            EXPECT_EQ(StationFixture::snapshot(db->admin()), before) << where;
             EXPECT_EQ(f.listCount(), 3) << where;
             EXPECT_EQ(f.session().SellerName, QStringLiteral("JOAO")) << where;
             EXPECT_EQ(int(f.slips.size()), slips) << where;
@@ -141,7 +129,7 @@ TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsI
     // The session's SIGTERM reaches the station while a conclusion lets window events
     // through; the interaction then throws FlowStopped at that event turn.
     for (const Scenario& s : kScenarios) {
-        ConclusionFixture f(db->params(), pdv->params());
+        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
         f.client = s.client;
         // The transaction starts right after the client search.
         bool inTransaction = false;
@@ -161,7 +149,7 @@ TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsI
             const std::string where = std::string(s.name) + " event turn " + std::to_string(k);
             restock();
             fill(f);
-            const auto before = ConclusionFixture::snapshot(db->admin());
+            const auto before = StationFixture::snapshot(db->admin());
             const int slips = int(f.slips.size());
             inTransaction = false;
             int turn = 0;
@@ -175,13 +163,13 @@ TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsI
             EXPECT_FALSE(f.conclusao().running()) << where;
             EXPECT_EQ(f.ui.errors, QStringList()) << where;
             EXPECT_EQ(f.ui.messages, QStringList()) << where;
-            EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+            EXPECT_EQ(StationFixture::snapshot(db->admin()), before) << where;
             EXPECT_FALSE(f.backOffice().inTransaction()) << where;
             EXPECT_EQ(f.listCount(), 3) << where;
             EXPECT_EQ(int(f.slips.size()), slips) << where;
 
             // Closing the station in order afterwards leaves nothing open.
-            f.station().shutDown();
+            f.station->shutDown();
             EXPECT_FALSE(f.backOffice().isOpen()) << where;
             f.backOffice().open(db->params());
             f.ui.onProcessEvents = nullptr;
@@ -201,16 +189,16 @@ TEST_F(ConclusionFaultTest, ServerErrorOnTheThirdMovementUndoesTheWholeOperation
         "RDB$GET_CONTEXT('USER_SESSION', 'RECUSAR') = 'S') THEN EXCEPTION E_TESTE; END"));
     db->admin().close();
     db->admin().open(db->params());
-    ConclusionFixture f(db->params(), pdv->params());
+    StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
     restock();
     fill(f);
     f.backOffice().execute(
         QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'S') FROM RDB$DATABASE"));
-    const auto before = ConclusionFixture::snapshot(db->admin());
+    const auto before = StationFixture::snapshot(db->admin());
     f.conclude(PD);
     ASSERT_EQ(f.ui.errors.size(), 1);
     EXPECT_TRUE(f.ui.errors[0].contains(QStringLiteral("movimento recusado"))) << qPrintable(f.ui.errors[0]);
-    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
+    EXPECT_EQ(StationFixture::snapshot(db->admin()), before);
 
     f.backOffice().execute(
         QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'N') FROM RDB$DATABASE"));
@@ -224,7 +212,8 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
 {
     for (const Scenario& s : kScenarios) {
         LoopbackProxy proxy;
-        ConclusionFixture f(db->params(), pdv->params(), proxy.port());
+        StationFixture f(
+            *db, *pdv, { .backOfficePort = proxy.port(), .slipPrinter = StationFixture::slipTestPrinter });
         f.client = s.client;
         // A clean run through the proxy tells where each request of the conclusion ends.
         restock();
@@ -253,7 +242,7 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
             const std::string where = std::string(s.name) + " cut at byte " + std::to_string(cut);
             restock();
             fill(f);
-            const auto before = ConclusionFixture::snapshot(db->admin());
+            const auto before = StationFixture::snapshot(db->admin());
             // Each try starts on a fresh link, as the retry after a cut does.
             proxy.allowLinks();
             f.backOffice().close();
@@ -274,7 +263,7 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
                 continue;
             }
             ++failed;
-            EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+            EXPECT_EQ(StationFixture::snapshot(db->admin()), before) << where;
             EXPECT_EQ(f.listCount(), 3) << where;
             EXPECT_EQ(f.session().SellerName, QStringLiteral("JOAO")) << where;
 
@@ -293,7 +282,8 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
 {
     for (const Scenario& s : kScenarios) {
         LoopbackProxy proxy;
-        ConclusionFixture f(db->params(), pdv->params(), proxy.port());
+        StationFixture f(
+            *db, *pdv, { .backOfficePort = proxy.port(), .slipPrinter = StationFixture::slipTestPrinter });
         f.client = s.client;
         const std::function<void()> reconnect = f.conclusao().reconnect;
         restock();
@@ -312,7 +302,7 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
                     + (commit ? "" : std::to_string(k)) + (serverBackAtOnce ? "" : ", server back later");
                 restock();
                 fill(f);
-                const auto before = ConclusionFixture::snapshot(db->admin());
+                const auto before = StationFixture::snapshot(db->admin());
                 const size_t slips = f.slips.size();
                 f.conclusao().beforeStatement = [&](int index, const QString&) {
                     if (index == k)
@@ -357,7 +347,7 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
                     EXPECT_TRUE(f.ui.errors[0].startsWith(QStringLiteral("A conexão com a retaguarda caiu")))
                         << where << qPrintable(f.ui.errors[0]);
                 else
-                    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << where;
+                    EXPECT_EQ(StationFixture::snapshot(db->admin()), before) << where;
 
                 // The next conclusion settles the lost commit (slip, clean-up) or records the
                 // operation: once, either way.

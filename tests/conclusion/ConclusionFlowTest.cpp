@@ -1,7 +1,6 @@
 // The conclusion's checks and stops, the code completion, the CFOP change and the stock
 // pass, each against a fresh demo back office.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "conclusion/StockPass.h"
 #include "data/FbConnection.h"
@@ -14,69 +13,36 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionFlowTest : public ::testing::Test {
+class ConclusionFlowTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("flow-pdv")).release();
-    }
-    static void TearDownTestSuite() { delete pdv; }
-
-    void SetUp() override
-    {
-        db = ConclusionDatabase::backOffice(QStringLiteral("flow-bo"));
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
-    }
-    void TearDown() override
-    {
-        f.reset();
-        db.reset();
-    }
+    ConclusionFlowTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
 
     double stock(const char* group, const char* code)
     {
-        return db->admin()
-            .query(QStringLiteral(
-                       "SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = :Par0 AND CodProduto = :Par1"),
-                { QString::fromLatin1(group), QString::fromLatin1(code) })
-            .value(0, QStringLiteral("QtdeAtual"))
-            .toDouble();
+        return bo().stock(QString::fromLatin1(group), QString::fromLatin1(code));
     }
-    int rows(const char* table)
-    {
-        return db->admin()
-            .query(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table))
-            .rows[0][0]
-            .toInt();
-    }
-
-    static ConclusionDatabase* pdv;
-    std::unique_ptr<ConclusionDatabase> db;
-    std::unique_ptr<ConclusionFixture> f;
+    int rows(const char* table) { return bo().rows(QString::fromLatin1(table)); }
 };
-
-ConclusionDatabase* ConclusionFlowTest::pdv = nullptr;
 
 TEST_F(ConclusionFlowTest, FinalizaOperacaoClearsTheStationAndRecordsNothing)
 {
     f->add("TINTAS", "40001", 2);
     f->session().RescueActive = true;
-    const auto before = ConclusionFixture::snapshot(db->admin());
+    const auto before = StationFixture::snapshot(db->admin());
     f->conclude(FO);
     EXPECT_EQ(f->listCount(), 0);
-    EXPECT_EQ(f->station().labels.total(), QStringLiteral("0,00"));
+    EXPECT_EQ(f->station->labels.total(), QStringLiteral("0,00"));
     EXPECT_TRUE(f->session().SellerName.isEmpty());
     EXPECT_FALSE(f->session().RescueActive);
     EXPECT_TRUE(f->slips.empty());
     EXPECT_TRUE(f->ui.messages.isEmpty());
     EXPECT_EQ(f->ui.clientSearches, 0);
-    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
+    EXPECT_EQ(StationFixture::snapshot(db->admin()), before);
 }
 
 TEST_F(ConclusionFlowTest, EmptyListAsksNothingMoreAndCleansUp)
 {
-    const auto before = ConclusionFixture::snapshot(db->admin());
+    const auto before = StationFixture::snapshot(db->admin());
     for (int position : { OR, VL, PD, NF, CF }) {
         f->conclude(position);
         EXPECT_EQ(f->ui.logins, 1) << position;
@@ -88,7 +54,7 @@ TEST_F(ConclusionFlowTest, EmptyListAsksNothingMoreAndCleansUp)
         EXPECT_TRUE(f->session().OperationCode.isEmpty()) << position;
         f->ui.logins = 0;
     }
-    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
+    EXPECT_EQ(StationFixture::snapshot(db->admin()), before);
 }
 
 TEST_F(ConclusionFlowTest, EarlyStopsShowTheirMessageAndChangeNothing)
@@ -103,7 +69,7 @@ TEST_F(ConclusionFlowTest, EarlyStopsShowTheirMessageAndChangeNothing)
     const std::vector<Case> cases = {
         { "no login", [&] { f->loginAs.clear(); }, { QStringLiteral("É necessário logar um usuário!") },
             false },
-        { "no printer", [&] { f->station().labels.setPrinter(QString()); },
+        { "no printer", [&] { f->station->labels.setPrinter(QString()); },
             { QStringLiteral("É necessário selecionar uma impressora!") }, true },
         { "no operation type",
             [&] {
@@ -115,11 +81,11 @@ TEST_F(ConclusionFlowTest, EarlyStopsShowTheirMessageAndChangeNothing)
     for (const Case& c : cases) {
         f->loginAs = QStringLiteral("JOAO");
         f->clientChoice = QStringLiteral("S");
-        f->station().labels.setPrinter(QStringLiteral("Impressora: SLIP_TEST"));
+        f->station->labels.setPrinter(QStringLiteral("Impressora: SLIP_TEST"));
         f->ui.messages.clear();
         f->ui.operationAnswers.clear();
         c.arrange();
-        const auto before = ConclusionFixture::snapshot(db->admin());
+        const auto before = StationFixture::snapshot(db->admin());
         if (f->ui.operationAnswers.empty())
             f->conclude(PD);
         else
@@ -128,7 +94,7 @@ TEST_F(ConclusionFlowTest, EarlyStopsShowTheirMessageAndChangeNothing)
         EXPECT_EQ(f->listCount(), 1) << c.name;
         EXPECT_EQ(f->session().SellerName.isEmpty(), !c.sellerKept) << c.name;
         EXPECT_TRUE(f->slips.empty()) << c.name;
-        EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before) << c.name;
+        EXPECT_EQ(StationFixture::snapshot(db->admin()), before) << c.name;
     }
 }
 
@@ -163,7 +129,7 @@ TEST_F(ConclusionFlowTest, ItemWithNeitherCodeGetsBothQuestionsThenStops)
     EXPECT_EQ(f->ui.prompts,
         (QStringList { QStringLiteral("Código do Grupo|Cód. Grupo:"),
             QStringLiteral("Código do Produto|Cód. Produto:") }));
-    const LocalItem stored = *f->station().MD_SQLite->QyListaProdutos().row(id);
+    const LocalItem stored = *f->station->MD_SQLite->QyListaProdutos().row(id);
     EXPECT_EQ(stored.CodGrupo, QStringLiteral("  "));
     EXPECT_TRUE(stored.CodProduto.isEmpty());
     EXPECT_EQ(f->ui.clientSearches, 0);
@@ -205,7 +171,7 @@ TEST_F(ConclusionFlowTest, TrocarCfopWritesOnlyAFourDigitAnswer)
         { "51", "5.405" }, { "5A02", "5.405" } };
     f->clientChoice.clear(); // stop at the client search: the list stays for the next case
     for (const Case& c : cases) {
-        f->station().MD_SQLite->QyListaProdutos().deleteAll();
+        f->station->MD_SQLite->QyListaProdutos().deleteAll();
         LocalItem one = f->product("TINTAS", "40001", 1);
         one.CFOP = QStringLiteral("5.405");
         f->add(one);
@@ -216,7 +182,7 @@ TEST_F(ConclusionFlowTest, TrocarCfopWritesOnlyAFourDigitAnswer)
         f->conclude(PD, true);
         EXPECT_EQ(f->ui.prompts, QStringList { QStringLiteral("Nova CFOP|CFOP: ") }) << c.answer;
         EXPECT_TRUE(f->ui.messages.isEmpty()) << c.answer;
-        for (const LocalItem& i : f->station().MD_SQLite->QyListaProdutos().all())
+        for (const LocalItem& i : f->station->MD_SQLite->QyListaProdutos().all())
             EXPECT_EQ(i.CFOP, QString::fromLatin1(c.cfop)) << c.answer;
     }
 }
@@ -243,12 +209,12 @@ TEST_F(ConclusionFlowTest, LackOnTheThirdItemUndoesTheFirstTwoAndRecordsNothing)
     f->add("TINTAS", "40001", 2);
     f->add("ELETRICA", "20005", 2.5);
     f->add("CONSTRUCAO", "60001", 4); // 3 on hand
-    const auto before = ConclusionFixture::snapshot(db->admin());
+    const auto before = StationFixture::snapshot(db->admin());
     f->conclude(PD);
     EXPECT_EQ(f->ui.messages,
         QStringList { QStringLiteral("Não existe quantidade suficiente em estoque para o produto "
                                      "60001\r\rCadastro de Produtos do MIRO") });
-    EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
+    EXPECT_EQ(StationFixture::snapshot(db->admin()), before);
     EXPECT_EQ(f->listCount(), 3);
     EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO"));
     EXPECT_TRUE(f->slips.empty());
@@ -260,7 +226,7 @@ TEST_F(ConclusionFlowTest, ProductMarkedForDeductionWithoutAStockRowLacksStock)
         QStringLiteral("INSERT INTO CadProdutosComp (CodGrupo, CodProduto, Baixar) VALUES ('TINTAS', "
                        "'49999', 'S')"));
     for (double quantity : { 1.0, 0.0 }) {
-        f->station().MD_SQLite->QyListaProdutos().deleteAll();
+        f->station->MD_SQLite->QyListaProdutos().deleteAll();
         f->ui.messages.clear();
         f->add("TINTAS", "40001", 1);
         f->add("TINTAS", "49999", quantity);
@@ -312,7 +278,7 @@ TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsT
     item.ValorTotalItem = 0;
     item.ValorICMS = 7;
     f->add(item);
-    f->station().labels.setTotal(QStringLiteral("1,00"));
+    f->station->labels.setTotal(QStringLiteral("1,00"));
     f->conclude(CF);
     const FbResult r = db->admin().query(
         QStringLiteral(
@@ -323,7 +289,7 @@ TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsT
     EXPECT_NEAR(r.rows[0][0].toDouble(), 30.02, 1e-4); // a FLOAT column
     EXPECT_NEAR(r.rows[0][1].toDouble(), 30.015, 1e-4);
     EXPECT_EQ(r.rows[0][2].toDouble(), 0);
-    EXPECT_EQ(f->station().labels.total(), QStringLiteral("0,00"));
+    EXPECT_EQ(f->station->labels.total(), QStringLiteral("0,00"));
     EXPECT_EQ(f->ui.lastProgress, std::make_pair(0, 0)); // hidden at the end
 }
 
@@ -335,7 +301,7 @@ TEST_F(ConclusionFlowTest, SecondClickWhileRunningDoesNothing)
         // The salesperson clicks "Concluir" again while the first conclusion is under way.
         f->conclusao().run();
         ++inner;
-        f->station().MD->ZQyCadClientes.openWith(
+        f->station->MD->ZQyCadClientes.openWith(
             { QStringLiteral("SELECT * FROM CadClientes WHERE CodCliente = 7") });
         f->session().ClientChoice = QStringLiteral("S");
     };

@@ -1,6 +1,5 @@
 // What a conclusion leaves in the station's log file.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "data/Log.h"
 #include "station/Station.h"
@@ -15,12 +14,13 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-TEST(ConclusionLogTest, EachConclusionLogsItsKindNumbersItemsAndDuration)
+class ConclusionLogTest : public StationTest {
+protected:
+    ConclusionLogTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
+};
+
+TEST_F(ConclusionLogTest, EachConclusionLogsItsKindNumbersItemsAndDuration)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    auto pdv = ConclusionDatabase::pdv(QStringLiteral("log-pdv"));
-    auto db = ConclusionDatabase::backOffice(QStringLiteral("log-bo"));
-    auto f = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
     QTemporaryDir dir;
     const QString file = Log::defaultFile(dir.path());
     Log::install(file);

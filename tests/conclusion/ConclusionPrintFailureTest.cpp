@@ -1,8 +1,7 @@
 // A slip that does not print after a real conclusion: the salesperson is told how to get it
 // again, and what the conclusion recorded stays recorded.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
 #include "CupsTestServer.h"
+#include "StationFixture.h"
 
 #include "data/FbConnection.h"
 #include "printing/ImprimirGeral.h"
@@ -15,12 +14,13 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionPrintFailureTest : public ::testing::Test {
+class ConclusionPrintFailureTest : public StationTest {
 protected:
+    ConclusionPrintFailureTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
+
     static void SetUpTestSuite()
     {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("printfail-pdv")).release();
+        makeDatabases();
         server = CupsTestServer::startForSuite(startError);
         if (!server || !startError.isEmpty())
             return;
@@ -33,7 +33,7 @@ protected:
     {
         delete server;
         server = nullptr;
-        delete pdv;
+        StationTest::TearDownTestSuite();
     }
 
     void SetUp() override
@@ -41,34 +41,21 @@ protected:
         if (!server)
             GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
         ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        db = ConclusionDatabase::backOffice(QStringLiteral("printfail-bo"));
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
+        StationTest::SetUp();
         f->alsoPrint = [this](const SessionState& session, const SlipRecords& records) {
             ImprimirOperacao(session, records, services, f->ui, QString());
         };
     }
-    void TearDown() override
-    {
-        f.reset();
-        db.reset();
-    }
 
     int rows(const char* table, const QString& where = {})
     {
-        return db->admin()
-            .query(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)
-                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-            .rows[0][0]
-            .toInt();
+        return bo().rows(QString::fromLatin1(table), where);
     }
 
-    static inline ConclusionDatabase* pdv = nullptr;
     static inline CupsTestServer* server = nullptr;
     static inline QString startError;
 
     PrintServices services;
-    std::unique_ptr<ConclusionDatabase> db;
-    std::unique_ptr<ConclusionFixture> f;
 };
 
 TEST_F(ConclusionPrintFailureTest, FailedSlipIsSaidAndTheSaleStaysRecorded)

@@ -1,8 +1,7 @@
 // The conclusion as the store meets it: fractional stock on a single-precision column,
 // rows held by the back office or another station, a voucher closed and a rescued document
 // changed behind the station's back.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
@@ -16,26 +15,19 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionRealUseTest : public ::testing::Test {
+class ConclusionRealUseTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
+    ConclusionRealUseTest()
     {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("real-pdv")).release();
+        options.slipPrinter = StationFixture::slipTestPrinter;
+        // A short wait for held rows keeps the tests quick; the rule is the same as for 10 s.
+        options.lockTimeout = 2;
     }
-    static void TearDownTestSuite() { delete pdv; }
 
     void SetUp() override
     {
-        db = ConclusionDatabase::backOffice(QStringLiteral("real-bo"));
-        // A short wait for held rows keeps the tests quick; the rule is the same as for 10 s.
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 2);
+        StationTest::SetUp();
         f->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
-    }
-    void TearDown() override
-    {
-        f.reset();
-        db.reset();
     }
 
     QVariant one(const QString& sql, const SqlParams& params = {})
@@ -58,7 +50,7 @@ protected:
     {
         f->session().SellerName = QStringLiteral("JOAO");
         f->ui.promptAnswers.push_back(QString::number(number));
-        ASSERT_EQ(DocumentRescue(f->station()).run(), DocumentRescue::Result::Rescued);
+        ASSERT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::Rescued);
     }
     int rowsOf(int number)
     {
@@ -74,17 +66,11 @@ protected:
     void expectNothingRecorded(const QMap<QString, QStringList>& before, int listed, const QString& error)
     {
         EXPECT_EQ(f->ui.errors, QStringList { error });
-        EXPECT_EQ(ConclusionFixture::snapshot(db->admin()), before);
+        EXPECT_EQ(StationFixture::snapshot(db->admin()), before);
         EXPECT_EQ(f->listCount(), listed);
         EXPECT_TRUE(f->slips.empty());
     }
-
-    static ConclusionDatabase* pdv;
-    std::unique_ptr<ConclusionDatabase> db;
-    std::unique_ptr<ConclusionFixture> f;
 };
-
-ConclusionDatabase* ConclusionRealUseTest::pdv = nullptr;
 
 TEST_F(ConclusionRealUseTest, FractionalStockIsSoldToZeroAndNeverBelow)
 {
@@ -113,7 +99,7 @@ TEST_F(ConclusionRealUseTest, FractionalStockIsSoldToZeroAndNeverBelow)
         setStock(QStringLiteral("60001"), c.stock);
         f->ui.messages.clear();
         f->slips.clear();
-        f->station().MD_SQLite->QyListaProdutos().deleteAll();
+        f->station->MD_SQLite->QyListaProdutos().deleteAll();
         for (double quantity : c.rows)
             f->add("CONSTRUCAO", "60001", quantity);
         f->conclude(CF);
@@ -145,13 +131,13 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
     for (const Case& c : cases) {
         setStock(QStringLiteral("40001"), 10);
         setStock(QStringLiteral("60001"), 10);
-        f->station().MD_SQLite->QyListaProdutos().deleteAll();
+        f->station->MD_SQLite->QyListaProdutos().deleteAll();
         f->add("TINTAS", "40001", 1);
         f->add("CONSTRUCAO", "60001", 2);
         f->client = c.client;
         f->ui.errors.clear();
         f->slips.clear();
-        const auto before = ConclusionFixture::snapshot(db->admin());
+        const auto before = StationFixture::snapshot(db->admin());
         auto holder = db->connect();
         holder->startTransaction();
         holder->execute(QString::fromLatin1(c.hold));
@@ -218,8 +204,8 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
         { "replaced by another station", replaced },
     };
     for (const Case& c : cases) {
-        db = ConclusionDatabase::backOffice(QStringLiteral("real-bo"));
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 2);
+        makeBackOffice();
+        startStation();
         rescue(500);
         const int listed = f->listCount();
         ASSERT_GT(listed, 0);
@@ -230,7 +216,7 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
                 other->execute(sql);
             other->commit();
         }
-        const auto before = ConclusionFixture::snapshot(db->admin());
+        const auto before = StationFixture::snapshot(db->admin());
         const int rowsBefore = rowsOf(500);
         f->conclude(PD);
         expectNothingRecorded(before, listed, documentGoneText(500));
@@ -239,11 +225,11 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
     }
 
     // Held, not yet changed: the conclusion waits for it as for any row, then gives up.
-    db = ConclusionDatabase::backOffice(QStringLiteral("real-bo"));
-    f = std::make_unique<ConclusionFixture>(db->params(), pdv->params(), 0, 2);
+    makeBackOffice();
+    startStation();
     rescue(500);
     const int listed = f->listCount();
-    const auto before = ConclusionFixture::snapshot(db->admin());
+    const auto before = StationFixture::snapshot(db->admin());
     auto holder = db->connect();
     holder->startTransaction();
     holder->execute(QStringLiteral("UPDATE Vendas SET Nome = Nome WHERE NumeroVenda = 500"));

@@ -1,7 +1,6 @@
 // What a conclusion stores: the pre-sale, its client link, the back-office document, the
 // voucher and the stock movement records.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "data/FbConnection.h"
 #include "station/Station.h"
@@ -14,25 +13,14 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class ConclusionRecordsTest : public ::testing::Test {
+class ConclusionRecordsTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("rec-pdv")).release();
-    }
-    static void TearDownTestSuite() { delete pdv; }
+    ConclusionRecordsTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
 
     void SetUp() override
     {
-        db = ConclusionDatabase::backOffice(QStringLiteral("rec-bo"));
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
+        StationTest::SetUp();
         f->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
-    }
-    void TearDown() override
-    {
-        f.reset();
-        db.reset();
     }
 
     FbResult q(const QString& sql, const SqlParams& params = {}) { return db->admin().query(sql, params); }
@@ -41,13 +29,7 @@ protected:
         const FbResult r = q(sql, params);
         return r.rows.empty() ? QVariant() : r.rows[0][0];
     }
-
-    static ConclusionDatabase* pdv;
-    std::unique_ptr<ConclusionDatabase> db;
-    std::unique_ptr<ConclusionFixture> f;
 };
-
-ConclusionDatabase* ConclusionRecordsTest::pdv = nullptr;
 
 TEST_F(ConclusionRecordsTest, CupomFiscalWritesThePreSaleOnlyWithItsOwnNumberAndLines)
 {

@@ -1,7 +1,6 @@
 // The login check against the demo users, and the two dialogs of the conclusion driven as a
 // person would.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "conclusion/ui/TipoOP.h"
 #include "options/LoginCheck.h"
@@ -19,29 +18,13 @@
 
 namespace {
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        pdv = ConclusionDatabase::pdv(QStringLiteral("login-pdv")).release();
-        db = ConclusionDatabase::backOffice(QStringLiteral("login-bo")).release();
-    }
-    static void TearDownTestSuite()
-    {
-        delete pdv;
-        delete db;
-    }
-    void SetUp() override { f = std::make_unique<ConclusionFixture>(db->params(), pdv->params()); }
+    // The logins only read the back office: one serves the suite.
+    static void SetUpTestSuite() { makeDatabases(pdvDemo(), true); }
 
-    Dataset& permissoes() { return f->station().MD->ZQyPermissoes; }
-
-    static ConclusionDatabase* pdv;
-    static ConclusionDatabase* db;
-    std::unique_ptr<ConclusionFixture> f;
+    Dataset& permissoes() { return f->station->MD->ZQyPermissoes; }
 };
-
-ConclusionDatabase* LoginTest::pdv = nullptr;
-ConclusionDatabase* LoginTest::db = nullptr;
 
 TEST_F(LoginTest, CheckAnswersEachCaseWithItsMessage)
 {
@@ -93,7 +76,7 @@ TEST_F(LoginTest, DialogCannotBeLeftWithoutAValidLoginAndKeepsTheTypedName)
 {
     f->session().SellerName = QStringLiteral("MARIA");
     ScriptedInteraction ui;
-    TUsuarioForm1 form(f->station(), ui);
+    TUsuarioForm1 form(*f->station, ui);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Usuário"));
     bool sellerEmptiedOnShow = false;
     whenShown([&] {

@@ -1,8 +1,7 @@
 // A rescued document concluded again: the new operation is recorded and printed, then
 // the rescued document goes from the twelve sale tables, all in the conclusion's one
 // transaction.
-#include "ConclusionDatabase.h"
-#include "ConclusionFixture.h"
+#include "StationFixture.h"
 
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
@@ -16,19 +15,13 @@ namespace {
 
 enum Position { OR = 0, VL, PD, NF, CF, FO };
 
-class RescueConclusionTest : public ::testing::Test {
+class RescueConclusionTest : public StationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        pdv = ConclusionDatabase::pdv(QStringLiteral("resc-pdv")).release();
-    }
-    static void TearDownTestSuite() { delete pdv; }
+    RescueConclusionTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
 
     void SetUp() override
     {
-        db = ConclusionDatabase::backOffice(QStringLiteral("resc-bo"));
-        f = std::make_unique<ConclusionFixture>(db->params(), pdv->params());
+        StationTest::SetUp();
         f->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
     }
 
@@ -37,7 +30,7 @@ protected:
     {
         f->session().SellerName = QStringLiteral("JOAO");
         f->ui.promptAnswers.push_back(QString::number(number));
-        ASSERT_EQ(DocumentRescue(f->station()).run(), DocumentRescue::Result::Rescued);
+        ASSERT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::Rescued);
     }
 
     int count(const QString& table, int number)
@@ -56,13 +49,7 @@ protected:
             n += count(table, number);
         return n;
     }
-
-    static ConclusionDatabase* pdv;
-    std::unique_ptr<ConclusionDatabase> db;
-    std::unique_ptr<ConclusionFixture> f;
 };
-
-ConclusionDatabase* RescueConclusionTest::pdv = nullptr;
 
 TEST_F(RescueConclusionTest, RescuedOrderConcludedAsOrderIsReplaced)
 {
@@ -145,7 +132,7 @@ TEST_F(RescueConclusionTest, FailedSecondRescueKeepsTheFirstOne)
                                    .toDouble();
     for (const char* answer : { "999", "504", "" }) {
         f->ui.promptAnswers.push_back(QString::fromLatin1(answer));
-        EXPECT_EQ(DocumentRescue(f->station()).run(), DocumentRescue::Result::NotFound) << answer;
+        EXPECT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::NotFound) << answer;
         EXPECT_TRUE(f->session().RescueActive) << answer;
         EXPECT_EQ(f->session().RescuedNumber, 500) << answer;
     }

@@ -1,4 +1,4 @@
-#include "EntryStation.h"
+#include "StationFixture.h"
 
 #include "entry/ItemEntry.h"
 #include "entry/RunningTotal.h"
@@ -31,7 +31,7 @@ protected:
             QStringLiteral("UN"), 100, 1.3333 };
     }
 
-    EntryStation s;
+    StationFixture s = StationFixture::onSharedDatabases();
 };
 
 TEST_F(ItemEntryTest, NewRowTakesCodesTaxCodesCfopAndWholesalePrice)
@@ -112,7 +112,7 @@ TEST_F(ItemEntryTest, StockCheck)
     for (const Case& c : cases) {
         s.list().deleteAll();
         s.ui.messages.clear();
-        EntryDatabases::get().setPermEstNegativo(QString::fromUtf8(c.permEstNegativo));
+        SharedDatabases::get().rows.setPermEstNegativo(QString::fromUtf8(c.permEstNegativo));
         s.station->MD->ZTbCustomizacao.open();
         s.station->labels.setTotal(QStringLiteral("7,00"));
         const auto outcome = enter(c.product, c.quantity);
@@ -130,7 +130,7 @@ TEST_F(ItemEntryTest, StockCheck)
             EXPECT_DOUBLE_EQ(s.station->session.RequestedQuantity, 1) << c.name;
         }
     }
-    EntryDatabases::get().setPermEstNegativo(QStringLiteral("Não"));
+    SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Não"));
 }
 
 TEST_F(ItemEntryTest, MissingFiscalRowOrTaxSituationLeavesCodesEmpty)
@@ -197,10 +197,7 @@ TEST(ItemEntryCfop, FoundWhateverThePdvDeclaresTheCodeAs)
                 .arg(QLatin1String(declared)));
         pdv.admin().execute(
             QStringLiteral("INSERT INTO CadSitTrib (CodSitTrib, CFOP) VALUES ('020', '5.405')"));
-        EntryStation s;
-        s.home.writeConfig(TestHome::stationConfig(EntryDatabases::get().backOffice.params(), pdv.params()));
-        s.station = std::make_unique<Station>(s.home.paths(), s.ui);
-        s.start();
+        StationFixture s(SharedDatabases::get().backOffice, pdv);
         ASSERT_TRUE(s.ui.errors.isEmpty()) << declared << qPrintable(s.ui.errors.join(QLatin1Char('|')));
         s.station->MD->ZTbCustomizacao.open();
         const ProductRow cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"),

@@ -1,5 +1,5 @@
-#include "EntryStation.h"
 #include "LoopbackProxy.h"
+#include "StationFixture.h"
 
 #include "entry/PriceTable.h"
 #include "entry/ProdutosModel.h"
@@ -19,7 +19,7 @@ int rowOf(const ProdutosModel& products, const QString& code)
 
 TEST(PriceTableTest, SearchesEntersAndClosesItsDatasets)
 {
-    EntryStation s;
+    StationFixture s = StationFixture::onSharedDatabases();
     s.start();
     ASSERT_TRUE(s.ui.errors.isEmpty()) << qPrintable(errors(s.ui));
     s.station->session.RequestedQuantity = 7; // left by an earlier window
@@ -67,8 +67,8 @@ TEST(PriceTableTest, SearchesEntersAndClosesItsDatasets)
 // tried, and every step says why instead of failing later.
 TEST(PriceTableTest, WithoutTheClientLibraryEveryStepSaysTheBackOfficeIsNotConnected)
 {
-    EntryStation s;
-    auto config = EntryDatabases::get().config();
+    StationFixture s = StationFixture::onSharedDatabases();
+    auto config = SharedDatabases::get().config();
     config[QStringLiteral("Miro42")][QStringLiteral("LibraryLocation")]
         = QStringLiteral("/nao/existe/libfbclient.so");
     s.home.writeConfig(config);
@@ -93,8 +93,8 @@ TEST(PriceTableTest, WithoutTheClientLibraryEveryStepSaysTheBackOfficeIsNotConne
 TEST(PriceTableTest, AServerThatWentAwayIsNamedAndTheNextWindowConnectsAgain)
 {
     LoopbackProxy proxy;
-    EntryStation s;
-    auto config = EntryDatabases::get().config();
+    StationFixture s = StationFixture::onSharedDatabases();
+    auto config = SharedDatabases::get().config();
     config[QStringLiteral("Miro42")][QStringLiteral("HostName")]
         = QStringLiteral("127.0.0.1/%1").arg(proxy.port());
     config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");

@@ -1,5 +1,5 @@
-#include "EntryStation.h"
 #include "SilentServer.h"
+#include "StationFixture.h"
 
 #include "data/FbClient.h"
 #include "data/ProductCodeIndex.h"
@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class ProductSearchTest : public ::testing::Test {
 protected:
     ProductSearchTest()
-        : search(FbTestServer::client(), EntryDatabases::get().backOffice.params())
+        : search(FbTestServer::client(), SharedDatabases::get().backOffice.params())
         , model(&search)
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -24,7 +25,7 @@ protected:
 
     int count(const QString& where, const QString& param)
     {
-        FbResult r = EntryDatabases::get().backOffice.admin().query(
+        FbResult r = SharedDatabases::get().backOffice.admin().query(
             QStringLiteral(
                 "SELECT count(*) FROM CadProdutos P LEFT JOIN CadGrupos G ON (G.CodGrupo = P.CodGrupo) "
                 "WHERE ")
@@ -128,7 +129,7 @@ TEST_F(ProductSearchTest, LongResultComesInPagesAndOnlyTheLatestSearchIsShown)
 
 TEST_F(ProductSearchTest, ConnectionFailureIsReportedForTheSearch)
 {
-    FbConnectParams wrong = EntryDatabases::get().backOffice.params();
+    FbConnectParams wrong = SharedDatabases::get().backOffice.params();
     wrong.password = QStringLiteral("errada");
     ProductSearch failing(FbTestServer::client(), wrong);
     ProdutosModel failingModel(&failing);
@@ -144,7 +145,7 @@ TEST_F(ProductSearchTest, ConnectionFailureIsReportedForTheSearch)
 // out-of-line and group-less products, blank descriptions and codes stored with trailing blanks.
 TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
 {
-    FbConnection& bo = EntryDatabases::get().backOffice.admin();
+    FbConnection& bo = SharedDatabases::get().backOffice.admin();
     for (const char* g : { "MAPA1", "MAPA2", "MAPA3", "FORA-MAPA" })
         bo.execute(
             QStringLiteral("UPDATE OR INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES (:Par0, :Par0)"),
@@ -180,7 +181,7 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     known << QStringLiteral("M0310") << QStringLiteral("M0311");
 
     auto index = std::make_shared<ProductCodeIndex>();
-    index->refreshIfStale(FbTestServer::client(), EntryDatabases::get().backOffice.params());
+    index->refreshIfStale(FbTestServer::client(), SharedDatabases::get().backOffice.params());
     index->wait();
     ASSERT_TRUE(index->snapshot()) << qPrintable(index->lastError());
 
@@ -197,7 +198,7 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'MAPA1' WHERE CodProduto = 'M0310'"));
     bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'FORA-MAPA' WHERE CodProduto = 'M0311'"));
 
-    ProductSearch mapped(FbTestServer::client(), EntryDatabases::get().backOffice.params(), nullptr, index);
+    ProductSearch mapped(FbTestServer::client(), SharedDatabases::get().backOffice.params(), nullptr, index);
     ProdutosModel shown(&mapped);
     QSignalSpy failures(&shown, &ProdutosModel::searchFailed);
     auto sorted = [](std::vector<QStringList> rows) {
@@ -270,7 +271,7 @@ TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheAttach)
 {
     SilentServer silent(SilentServer::Accepting);
     ASSERT_TRUE(silent.isListening());
-    FbConnectParams params = EntryDatabases::get().backOffice.params();
+    FbConnectParams params = SharedDatabases::get().backOffice.params();
     params.host = QStringLiteral("127.0.0.1");
     params.port = silent.port();
     params.connectTimeoutSeconds = 3;

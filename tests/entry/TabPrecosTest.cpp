@@ -1,5 +1,5 @@
-#include "EntryStation.h"
 #include "SilentServer.h"
+#include "StationFixture.h"
 #include "TypeText.h"
 
 #include "entry/ItemEntry.h"
@@ -49,7 +49,7 @@ protected:
         return -1;
     }
 
-    EntryStation s;
+    StationFixture s = StationFixture::onSharedDatabases();
     std::unique_ptr<TTabPrecosForm1> form;
     QTableView* grid = nullptr;
     QLineEdit* edits[3] {};
@@ -257,8 +257,8 @@ TEST(TabPrecosUnreachable, OpensAndClosesAtOnceAndSearchesSayWhy)
 {
     SilentServer silent(SilentServer::DroppingConnects);
     ASSERT_TRUE(silent.isListening());
-    EntryStation s;
-    auto config = EntryDatabases::get().config();
+    StationFixture s = StationFixture::onSharedDatabases();
+    auto config = SharedDatabases::get().config();
     config[QStringLiteral("Miro42")][QStringLiteral("HostName")] = silent.hostName();
     config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("1");
     s.home.writeConfig(config);

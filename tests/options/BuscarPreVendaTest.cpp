@@ -1,4 +1,4 @@
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "options/OptionsServices.h"
 #include "options/ui/BuscarPreVenda.h"
@@ -6,7 +6,6 @@
 #include "station/Clock.h"
 
 #include <QAbstractItemModel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -14,30 +13,28 @@
 
 namespace {
 
-using Item = OptionsStation::Item;
+using Item = BackOfficeRows::Item;
 
-class BuscarPreVendaTest : public ::testing::Test {
+class BuscarPreVendaTest : public StationTest {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("search"));
+        StationTest::SetUp();
         clock.setNow(QDateTime(today, QTime(15, 0)));
         services.clock = &clock;
         services.loginDelayMs = 10;
         services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
             printed << slipContent(session, records).first().text;
         };
-        s->ui.onLogin = [this] { s->station->session.SellerName = loginAs; };
+        f->ui.onLogin = [this] { f->station->session.SellerName = loginAs; };
         const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
         const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
-        late = s->addPreSale(
+        late = bo().addPreSale(
             QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
-        early = s->addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
-        s->addPreSale(
+        early = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
+        bo().addPreSale(
             QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
-        s->addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
+        bo().addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
     }
 
     QStringList column(QTableView* grid, int c)
@@ -49,7 +46,6 @@ protected:
     }
 
     const QDate today { 2025, 6, 2 };
-    std::unique_ptr<OptionsStation> s;
     Clock clock;
     OptionsServices services;
     QString loginAs = QStringLiteral("JOAO");
@@ -60,12 +56,12 @@ protected:
 
 TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirItems)
 {
-    TBuscarPreVendaForm1 form(*s->station, services);
+    TBuscarPreVendaForm1 form(*f->station, services);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Buscar Pré-Venda"));
     EXPECT_EQ(form.size(), QSize(1180, 675));
-    EXPECT_EQ(s->ui.logins, 0);
+    EXPECT_EQ(f->ui.logins, 0);
     form.show();
-    QTRY_COMPARE(s->ui.logins, 1);
+    QTRY_COMPARE(f->ui.logins, 1);
     auto* grid1 = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     auto* grid2 = form.findChild<QTableView*>(QStringLiteral("DBGrid2"));
     ASSERT_TRUE(grid1 && grid2);
@@ -90,21 +86,21 @@ TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirIte
 
     // "Refazer Pré-Venda", cancelled then confirmed.
     auto* redo = form.findChild<QPushButton*>(QStringLiteral("SpeedButton2"));
-    s->ui.confirmAnswers = { false };
+    f->ui.confirmAnswers = { false };
     QTest::mouseClick(redo, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 1);
-    s->ui.confirmAnswers = { true };
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), late), 1);
+    f->ui.confirmAnswers = { true };
     QTest::mouseClick(redo, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 0);
-    EXPECT_EQ(s->list().count(), 2);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), late), 0);
+    EXPECT_EQ(f->list().count(), 2);
     // The redo brings the float columns into the list at that precision too.
-    const auto copied = s->list().all();
+    const auto copied = f->list().all();
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0].ValorUnitItem, 36.9);
     EXPECT_EQ(copied[1].ValorTotalItem, 13.8);
-    EXPECT_TRUE(s->ui.errors.isEmpty()) << qPrintable(s->ui.errors.join(QLatin1Char('|')));
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
 }
 
 TEST_F(BuscarPreVendaTest, WithoutLoginOrWithoutPreSalesTheGridsStayEmpty)
@@ -112,17 +108,17 @@ TEST_F(BuscarPreVendaTest, WithoutLoginOrWithoutPreSalesTheGridsStayEmpty)
     for (const QString& who : { QString(), QStringLiteral("MARIA") }) {
         clock.setNow(QDateTime(today.addDays(1), QTime(8, 0)));
         loginAs = who;
-        const int logins = s->ui.logins;
-        TBuscarPreVendaForm1 form(*s->station, services);
+        const int logins = f->ui.logins;
+        TBuscarPreVendaForm1 form(*f->station, services);
         form.show();
-        QTRY_COMPARE(s->ui.logins, logins + 1);
+        QTRY_COMPARE(f->ui.logins, logins + 1);
         EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
         EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("DBGrid2"))->model()->rowCount(), 0);
-        s->ui.confirmAnswers = { true };
+        f->ui.confirmAnswers = { true };
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
-        EXPECT_TRUE(s->ui.confirmations.isEmpty());
+        EXPECT_TRUE(f->ui.confirmations.isEmpty());
         EXPECT_TRUE(printed.isEmpty());
     }
 }

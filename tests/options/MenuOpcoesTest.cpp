@@ -1,4 +1,4 @@
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "options/OptionsServices.h"
 #include "options/ui/BuscarPreVenda.h"
@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,13 +17,11 @@
 
 namespace {
 
-class MenuOpcoesTest : public ::testing::Test {
+class MenuOpcoesTest : public StationTest {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("menu"));
+        StationTest::SetUp();
         services.clock = &clock;
         services.loginDelayMs = 10;
         services.network = &network;
@@ -45,7 +42,6 @@ protected:
         return !menu.isVisible();
     }
 
-    std::unique_ptr<OptionsStation> s;
     Clock clock;
     QNetworkAccessManager network;
     OptionsServices services;
@@ -56,7 +52,7 @@ protected:
 
 TEST_F(MenuOpcoesTest, LooksAsDesignedAndOkWithoutAChoiceDoesNothing)
 {
-    TMenuOpcoesForm1 menu(*s->station, services);
+    TMenuOpcoesForm1 menu(*f->station, services);
     menu.show();
     EXPECT_EQ(menu.windowTitle(), QStringLiteral("Opções"));
     EXPECT_EQ(menu.size(), QSize(370, 380));
@@ -77,7 +73,7 @@ TEST_F(MenuOpcoesTest, LooksAsDesignedAndOkWithoutAChoiceDoesNothing)
 
 TEST_F(MenuOpcoesTest, LoginLogoutAndPrinter)
 {
-    Station& st = *s->station;
+    Station& st = *f->station;
     st.session.SellerName = QStringLiteral("JOAO");
     st.labels.setUser(QStringLiteral("Usuário: JOAO"));
     {
@@ -109,33 +105,33 @@ TEST_F(MenuOpcoesTest, LoginLogoutAndPrinter)
 
 TEST_F(MenuOpcoesTest, RescueAndCancel)
 {
-    Station& st = *s->station;
+    Station& st = *f->station;
     TMenuOpcoesForm1 menu(st, services);
     menu.show();
     EXPECT_FALSE(choose(menu, 4)); // nobody logged in
-    EXPECT_EQ(s->ui.messages.last(), QStringLiteral("É necessário logar um usuário!"));
+    EXPECT_EQ(f->ui.messages.last(), QStringLiteral("É necessário logar um usuário!"));
     st.session.SellerName = QStringLiteral("JOAO");
-    s->ui.promptAnswers = { QStringLiteral("504") };
+    f->ui.promptAnswers = { QStringLiteral("504") };
     EXPECT_FALSE(choose(menu, 4));
-    EXPECT_EQ(s->ui.messages.last(), QStringLiteral("Número não encontrado!"));
-    s->ui.promptAnswers = { QStringLiteral("500") };
+    EXPECT_EQ(f->ui.messages.last(), QStringLiteral("Número não encontrado!"));
+    f->ui.promptAnswers = { QStringLiteral("500") };
     EXPECT_TRUE(choose(menu, 4));
-    EXPECT_EQ(s->list().count(), 4);
+    EXPECT_EQ(f->list().count(), 4);
     EXPECT_TRUE(st.session.RescueActive);
     EXPECT_EQ(st.labels.total(), QStringLiteral("3538,65"));
 
     TMenuOpcoesForm1 again(st, services);
     again.show();
     EXPECT_TRUE(choose(again, 5));
-    EXPECT_EQ(s->list().count(), 0);
+    EXPECT_EQ(f->list().count(), 0);
     EXPECT_FALSE(st.session.RescueActive);
     EXPECT_EQ(st.labels.total(), QStringLiteral("0,00"));
-    EXPECT_TRUE(s->ui.errors.isEmpty());
+    EXPECT_TRUE(f->ui.errors.isEmpty());
 }
 
 TEST_F(MenuOpcoesTest, ReprintOpensTheSearchAndTheMenuStaysOpen)
 {
-    TMenuOpcoesForm1 menu(*s->station, services);
+    TMenuOpcoesForm1 menu(*f->station, services);
     menu.show();
     bool searchSeen = false;
     QTimer::singleShot(0, [&] {
@@ -151,18 +147,18 @@ TEST_F(MenuOpcoesTest, ReprintOpensTheSearchAndTheMenuStaysOpen)
 
 TEST_F(MenuOpcoesTest, UpdaterPresentIsLaunchedAndAFailedDownloadLeavesTheMenuUsable)
 {
-    TMenuOpcoesForm1 menu(*s->station, services);
+    TMenuOpcoesForm1 menu(*f->station, services);
     menu.show();
     // No download address configured: the download fails, nothing is left behind.
     EXPECT_FALSE(choose(menu, 7));
-    EXPECT_EQ(s->ui.messages.last(), QStringLiteral("Não foi possível fazer a atualização!"));
+    EXPECT_EQ(f->ui.messages.last(), QStringLiteral("Não foi possível fazer a atualização!"));
     EXPECT_TRUE(menu.isEnabled());
-    EXPECT_FALSE(QFile::exists(s->home.paths().updaterProgram()));
+    EXPECT_FALSE(QFile::exists(f->home.paths().updaterProgram()));
     EXPECT_TRUE(launched.isEmpty());
 
-    s->home.writeFile(QFileInfo(s->home.paths().updaterProgram()).fileName(), "#!/bin/sh\n");
+    f->home.writeFile(QFileInfo(f->home.paths().updaterProgram()).fileName(), "#!/bin/sh\n");
     EXPECT_FALSE(choose(menu, 7));
-    EXPECT_EQ(launched, QStringList { s->home.paths().updaterProgram() });
+    EXPECT_EQ(launched, QStringList { f->home.paths().updaterProgram() });
     EXPECT_TRUE(menu.isEnabled());
 }
 

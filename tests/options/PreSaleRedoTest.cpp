@@ -1,33 +1,30 @@
 #include "LoopbackProxy.h"
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "data/DatabaseError.h"
 #include "options/PreSaleRedo.h"
 #include "options/PreSaleReprint.h"
 #include "printing/ImprimirGeral.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Item = OptionsStation::Item;
+using Item = BackOfficeRows::Item;
 
-class PreSaleRedoTest : public ::testing::Test {
+class PreSaleRedoTest : public StationTest {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("redo"));
-        s->station->session.SellerName = QStringLiteral("JOAO");
+        StationTest::SetUp();
+        f->station->session.SellerName = QStringLiteral("JOAO");
     }
 
     // Products with a CadProdutos row whose CadProdutosComp Baixar is `baixar`.
     std::vector<Item> products(const QString& baixar, int n)
     {
-        const FbResult r = s->admin().query(
-            OptionsStation::markers(QStringLiteral(
+        const FbResult r = db->admin().query(
+            BackOfficeRows::markers(QStringLiteral(
                 "SELECT FIRST %1 p.CodGrupo, p.CodProduto FROM CadProdutos p JOIN CadProdutosComp c "
                 "ON c.CodGrupo = p.CodGrupo AND c.CodProduto = p.CodProduto WHERE c.Baixar = ? ORDER BY "
                 "p.IDPK")
@@ -47,7 +44,7 @@ protected:
         std::vector<double> out;
         out.reserve(items.size());
         for (const Item& i : items)
-            out.push_back(s->stock(i.codGrupo, i.codProduto));
+            out.push_back(bo().stock(i.codGrupo, i.codProduto));
         return out;
     }
 
@@ -58,8 +55,6 @@ protected:
         i.Quantidade = 1;
         return i;
     }
-
-    std::unique_ptr<OptionsStation> s;
 };
 
 TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
@@ -70,7 +65,7 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
     items.push_back(notDeducted.front());
     items.push_back(
         { QString(), QStringLiteral("SEMGRUPO"), 1, 5 }); // not copied; its stock step finds nothing
-    s->list().insert(handTyped());
+    f->list().insert(handTyped());
     struct Case {
         QString tipoOp;
         bool stockReturned;
@@ -78,17 +73,17 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
     };
     for (const Case& c : { Case { QStringLiteral("PD"), true }, Case { QStringLiteral("CF"), true },
              Case { QStringLiteral("OR"), false }, Case { QStringLiteral("PD"), true, false } }) {
-        const int number = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), c.tipoOp,
-            items, {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
+        const int number = bo().addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0),
+            c.tipoOp, items, {}, c.tipoOp == QLatin1String("CF") ? QVariant() : QVariant(7));
         const std::vector<double> before = stocks(items);
-        const int listBefore = s->list().count();
-        s->ui.confirmAnswers.push_back(true);
-        PreSaleRedo redo(*s->station);
+        const int listBefore = f->list().count();
+        f->ui.confirmAnswers.push_back(true);
+        PreSaleRedo redo(*f->station);
         redo.batched = c.batched;
         ASSERT_TRUE(redo.run(number, c.tipoOp)) << qPrintable(c.tipoOp);
-        EXPECT_EQ(s->ui.confirmations.last(), QStringLiteral("Confirma a Operação?"));
+        EXPECT_EQ(f->ui.confirmations.last(), QStringLiteral("Confirma a Operação?"));
 
-        const auto rows = s->list().all();
+        const auto rows = f->list().all();
         ASSERT_EQ(int(rows.size()), listBefore + 4) << qPrintable(c.tipoOp);
         EXPECT_EQ(rows.front().Descricao, QStringLiteral("JÁ NA LISTA"));
         for (int k = 0; k < 4; ++k) {
@@ -104,53 +99,54 @@ TEST_F(PreSaleRedoTest, ItemsGoToTheListStockComesBackAndThePreSaleGoes)
             EXPECT_NEAR(after[k], before[k] + (c.stockReturned ? items[k].quantidade : 0.0), 1e-4)
                 << qPrintable(c.tipoOp) << " item " << k;
         EXPECT_NEAR(after[3], before[3], 1e-6) << "Baixar N";
-        EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 0);
-        EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), number), 0);
+        EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), number), 0);
+        EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), number), 0);
         // The client link stays, as do the documents of its conclusion.
-        EXPECT_EQ(s->count(QStringLiteral("PreVendasCli"), number), c.tipoOp == QLatin1String("CF") ? 0 : 1);
+        EXPECT_EQ(
+            bo().rowsOf(QStringLiteral("PreVendasCli"), number), c.tipoOp == QLatin1String("CF") ? 0 : 1);
     }
-    EXPECT_FALSE(s->station->MD->ZConnection1.inTransaction());
+    EXPECT_FALSE(f->station->MD->ZConnection1.inTransaction());
 }
 
 TEST_F(PreSaleRedoTest, PreSaleWithoutItemsIsDeleted)
 {
-    const int number
-        = s->addPreSale(QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("CF"), {});
-    s->ui.confirmAnswers.push_back(true);
-    ASSERT_TRUE(PreSaleRedo(*s->station).run(number, QStringLiteral("CF")));
-    EXPECT_EQ(s->list().count(), 0);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 0);
+    const int number = bo().addPreSale(
+        QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("CF"), {});
+    f->ui.confirmAnswers.push_back(true);
+    ASSERT_TRUE(PreSaleRedo(*f->station).run(number, QStringLiteral("CF")));
+    EXPECT_EQ(f->list().count(), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), number), 0);
 }
 
 TEST_F(PreSaleRedoTest, CancelAndFailureLeaveEverythingAsItWas)
 {
     const std::vector<Item> items = products(QStringLiteral("S"), 3);
-    const int number = s->addPreSale(
+    const int number = bo().addPreSale(
         QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
-    s->list().insert(handTyped());
+    f->list().insert(handTyped());
     const std::vector<double> before = stocks(items);
 
     // Cancel at the question.
-    s->ui.confirmAnswers.push_back(false);
-    EXPECT_FALSE(PreSaleRedo(*s->station).run(number, QStringLiteral("PD")));
+    f->ui.confirmAnswers.push_back(false);
+    EXPECT_FALSE(PreSaleRedo(*f->station).run(number, QStringLiteral("PD")));
 
     // The back office refuses the last delete, after the items were copied and the stock returned.
-    s->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_RECUSA 'exclusão recusada'"));
-    s->admin().executeOnce(QStringLiteral(
+    db->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_RECUSA 'exclusão recusada'"));
+    db->admin().executeOnce(QStringLiteral(
         "CREATE TRIGGER T_RECUSA FOR PREVENDAS BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"));
-    s->ui.confirmAnswers.push_back(true);
-    EXPECT_THROW(PreSaleRedo(*s->station).run(number, QStringLiteral("PD")), DatabaseError);
+    f->ui.confirmAnswers.push_back(true);
+    EXPECT_THROW(PreSaleRedo(*f->station).run(number, QStringLiteral("PD")), DatabaseError);
 
-    EXPECT_FALSE(s->station->MD->ZConnection1.inTransaction());
-    EXPECT_EQ(s->list().count(), 1);
+    EXPECT_FALSE(f->station->MD->ZConnection1.inTransaction());
+    EXPECT_EQ(f->list().count(), 1);
     const std::vector<double> after = stocks(items);
     for (size_t k = 0; k < items.size(); ++k)
         EXPECT_NEAR(after[k], before[k], 1e-6);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 1);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), number), 3);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), number), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), number), 3);
     // The work file is usable afterwards.
-    s->list().insert(handTyped());
-    EXPECT_EQ(s->list().count(), 2);
+    f->list().insert(handTyped());
+    EXPECT_EQ(f->list().count(), 2);
 }
 
 // The slip "Imprimir" prints: the selected pre-sale's, from what the back office stores.
@@ -165,17 +161,17 @@ TEST_F(PreSaleRedoTest, ReprintFindsTheDocumentOfEachKind)
         int preSale;
         QStringList lines; // lines 3 and 5 of the slip; empty: the slip fails
     };
-    const int cf = s->addPreSale(
+    const int cf = bo().addPreSale(
         QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 0), QStringLiteral("CF"), withTotal(12));
-    const int vl = s->addPreSale(
+    const int vl = bo().addPreSale(
         QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 5), QStringLiteral("VL"), withTotal(12), {}, 3);
-    const int pd = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 10),
+    const int pd = bo().addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 10),
         QStringLiteral("PD"), withTotal(3538.65), {}, 7);
-    const int nf = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 12), QTime(9, 15),
+    const int nf = bo().addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 12), QTime(9, 15),
         QStringLiteral("NF"), withTotal(415.7), {}, 8);
-    const int lostPd = s->addPreSale(
+    const int lostPd = bo().addPreSale(
         QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(9, 20), QStringLiteral("PD"), withTotal(99), {}, 7);
-    const int orphanOr = s->addPreSale(
+    const int orphanOr = bo().addPreSale(
         QStringLiteral("JOAO"), QDate(2025, 6, 2), QTime(9, 25), QStringLiteral("OR"), withTotal(5), {}, 4);
     const std::vector<Case> cases = {
         { "CF: its own number and date", cf,
@@ -198,7 +194,7 @@ TEST_F(PreSaleRedoTest, ReprintFindsTheDocumentOfEachKind)
     current.OperationCode = QStringLiteral("PD"); // left by an earlier conclusion of this run
     current.NextSaleNumber = 777;
     for (const Case& c : cases) {
-        const PreSaleSlip slip = PreSaleReprint(s->station->MD->ZConnection1).slipFor(current, c.preSale);
+        const PreSaleSlip slip = PreSaleReprint(f->station->MD->ZConnection1).slipFor(current, c.preSale);
         EXPECT_EQ(slip.session.PrinterName, QStringLiteral("BALCAO"));
         if (c.lines.isEmpty()) {
             EXPECT_ANY_THROW(slipContent(slip.session, slip.records)) << c.name;
@@ -218,43 +214,43 @@ TEST_F(PreSaleRedoTest, AnotherPreSaleSelectedDuringTheRedoChangesNothingOfIt)
     ASSERT_EQ(all.size(), 4u);
     const std::vector<Item> first(all.begin(), all.begin() + 2);
     const std::vector<Item> other(all.begin() + 2, all.end());
-    const int redone = s->addPreSale(
+    const int redone = bo().addPreSale(
         QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), first, {}, 7);
-    const int selected = s->addPreSale(
+    const int selected = bo().addPreSale(
         QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 5), QStringLiteral("PD"), other, {}, 7);
     const std::vector<double> before = stocks(all);
     // The item grid follows the selection: a click on the other pre-sale while the redo lets
     // events through reloads the shared items dataset with that pre-sale's items.
-    s->ui.onProcessEvents = [&] {
-        s->station->MD->ZQyPreVendasItens.openWith(
+    f->ui.onProcessEvents = [&] {
+        f->station->MD->ZQyPreVendasItens.openWith(
             { QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
                 QStringLiteral("NumeroVenda = :Par0") },
             { selected });
     };
-    s->ui.confirmAnswers.push_back(true);
-    ASSERT_TRUE(PreSaleRedo(*s->station).run(redone, QStringLiteral("PD")));
+    f->ui.confirmAnswers.push_back(true);
+    ASSERT_TRUE(PreSaleRedo(*f->station).run(redone, QStringLiteral("PD")));
 
-    const auto rows = s->list().all();
+    const auto rows = f->list().all();
     ASSERT_EQ(rows.size(), 2u);
     for (size_t k = 0; k < 2; ++k)
         EXPECT_EQ(rows[k].CodProduto, first[k].codProduto);
     const std::vector<double> after = stocks(all);
     for (size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(after[k], before[k] + (k < 2 ? all[k].quantidade : 0.0), 1e-4) << k;
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), redone), 0);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), redone), 0);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), selected), 1);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), selected), 2);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), redone), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), redone), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), selected), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), selected), 2);
 }
 
 TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
 {
     const std::vector<Item> items = products(QStringLiteral("S"), 2);
-    const int number = s->addPreSale(
+    const int number = bo().addPreSale(
         QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
-    FbConnectParams p = s->station->MD->backOfficeParams();
+    FbConnectParams p = f->station->MD->backOfficeParams();
     p.lockTimeout = 2;
-    s->station->MD->ZConnection1.open(p);
+    f->station->MD->ZConnection1.open(p);
     const std::vector<double> before = stocks(items);
     const QString holdProduct = QStringLiteral(
         "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodGrupo = '%1' AND CodProduto = '%2'")
@@ -273,12 +269,12 @@ TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
             QStringLiteral("A pré-venda nº %1").arg(number) },
     };
     for (const Case& c : cases) {
-        auto holder = s->backOffice.connect();
+        auto holder = db->connect();
         holder->startTransaction();
         holder->execute(c.hold);
-        s->ui.confirmAnswers.push_back(true);
+        f->ui.confirmAnswers.push_back(true);
         try {
-            PreSaleRedo redo(*s->station);
+            PreSaleRedo redo(*f->station);
             redo.batched = c.batched;
             redo.run(number, QStringLiteral("PD"));
             ADD_FAILURE() << "redone although held";
@@ -286,11 +282,11 @@ TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
             EXPECT_EQ(e.message(), PreSaleRedo::inUseText(c.named));
         }
         holder->rollback();
-        EXPECT_EQ(s->list().count(), 0);
+        EXPECT_EQ(f->list().count(), 0);
         const std::vector<double> after = stocks(items);
         for (size_t k = 0; k < items.size(); ++k)
             EXPECT_NEAR(after[k], before[k], 1e-6);
-        EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), number), 2);
+        EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), number), 2);
     }
 }
 
@@ -298,28 +294,28 @@ TEST_F(PreSaleRedoTest, LostReplyToTheCommitKeepsTheRedoneItemsOnce)
 {
     const std::vector<Item> items = products(QStringLiteral("S"), 2);
     LoopbackProxy proxy;
-    FbConnectParams p = s->station->MD->backOfficeParams();
+    FbConnectParams p = f->station->MD->backOfficeParams();
     p.host = QStringLiteral("127.0.0.1");
     p.port = proxy.port();
-    s->station->MD->ZConnection1.open(p);
-    const int number = s->addPreSale(
+    f->station->MD->ZConnection1.open(p);
+    const int number = bo().addPreSale(
         QStringLiteral("JOAO"), QDate::currentDate(), QTime(10, 0), QStringLiteral("PD"), items, {}, 7);
     const std::vector<double> before = stocks(items);
 
-    PreSaleRedo redo(*s->station);
+    PreSaleRedo redo(*f->station);
     redo.beforeCommit = [&] { proxy.dropNextReply(); };
-    s->ui.confirmAnswers.push_back(true);
+    f->ui.confirmAnswers.push_back(true);
     ASSERT_TRUE(redo.run(number, QStringLiteral("PD")));
     EXPECT_TRUE(proxy.replyDropped());
-    EXPECT_EQ(s->ui.messages, QStringList { PreSaleRedo::redoneDespiteLostLinkText(number) });
-    EXPECT_EQ(s->list().count(), 2);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), number), 0);
+    EXPECT_EQ(f->ui.messages, QStringList { PreSaleRedo::redoneDespiteLostLinkText(number) });
+    EXPECT_EQ(f->list().count(), 2);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), number), 0);
     const std::vector<double> after = stocks(items);
     for (size_t k = 0; k < items.size(); ++k)
         EXPECT_NEAR(after[k], before[k] + items[k].quantidade, 1e-4);
     // The station goes on working on the link that came back.
     EXPECT_EQ(
-        s->station->MD->ZConnection1.query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.size(), 1u);
+        f->station->MD->ZConnection1.query(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows.size(), 1u);
 }
 
 }

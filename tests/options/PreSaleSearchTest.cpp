@@ -1,40 +1,37 @@
 #include "LoopbackProxy.h"
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "options/DatasetGridModel.h"
 #include "options/PreSaleSearch.h"
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Item = OptionsStation::Item;
+using Item = BackOfficeRows::Item;
 
-class PreSaleSearchTest : public ::testing::Test {
+class PreSaleSearchTest : public StationTest {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("presale-search"));
+        StationTest::SetUp();
         clock.setNow(QDateTime(today, QTime(15, 0)));
         services.clock = &clock;
         services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
             printed << slipContent(session, records).first().text;
         };
-        s->ui.onLogin = [this] { s->station->session.SellerName = loginAs; };
+        f->ui.onLogin = [this] { f->station->session.SellerName = loginAs; };
         const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
         const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
-        late = s->addPreSale(
+        late = bo().addPreSale(
             QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
-        early = s->addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
-        empty = s->addPreSale(QStringLiteral("JOAO"), today, QTime(10, 0), QStringLiteral("CF"), {});
-        s->addPreSale(
+        early = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
+        empty = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(10, 0), QStringLiteral("CF"), {});
+        bo().addPreSale(
             QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
-        s->addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
+        bo().addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
     }
 
     static QStringList column(const DatasetGridModel& model, int c)
@@ -53,10 +50,9 @@ protected:
         return out;
     }
 
-    QString errors() const { return s->ui.errors.join(QLatin1Char('|')); }
+    QString errors() const { return f->ui.errors.join(QLatin1Char('|')); }
 
     const QDate today { 2025, 6, 2 };
-    std::unique_ptr<OptionsStation> s;
     Clock clock;
     OptionsServices services;
     QString loginAs = QStringLiteral("JOAO");
@@ -68,9 +64,9 @@ protected:
 
 TEST_F(PreSaleSearchTest, ListsTheSellersDayFollowsTheSelectionPrintsAndRedoes)
 {
-    PreSaleSearch search(*s->station, services);
+    PreSaleSearch search(*f->station, services);
     search.loginAndList();
-    EXPECT_EQ(s->ui.logins, 1);
+    EXPECT_EQ(f->ui.logins, 1);
     // Today's of the seller only, earliest first; the first is selected with its items.
     EXPECT_EQ(column(search.preSales(), 0), numbers({ early, empty, late }));
     EXPECT_EQ(search.selected(), 0);
@@ -94,19 +90,19 @@ TEST_F(PreSaleSearchTest, ListsTheSellersDayFollowsTheSelectionPrintsAndRedoes)
 
     // The redo of the pre-sale without items, cancelled, then confirmed.
     search.select(1);
-    s->ui.confirmAnswers = { false };
+    f->ui.confirmAnswers = { false };
     EXPECT_FALSE(search.redo());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), empty), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), empty), 1);
     EXPECT_EQ(search.preSales().rowCount(), 3);
-    s->ui.confirmAnswers = { true };
+    f->ui.confirmAnswers = { true };
     EXPECT_TRUE(search.redo());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), empty), 0);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 1);
-    EXPECT_EQ(s->list().count(), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), empty), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), late), 1);
+    EXPECT_EQ(f->list().count(), 0);
     EXPECT_EQ(search.preSales().rowCount(), 0);
     EXPECT_EQ(search.selected(), -1);
-    EXPECT_EQ(s->ui.confirmations.size(), 2);
-    EXPECT_TRUE(s->ui.errors.isEmpty()) << qPrintable(errors());
+    EXPECT_EQ(f->ui.confirmations.size(), 2);
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(errors());
 }
 
 TEST_F(PreSaleSearchTest, NothingToListLeavesBothGridsEmptyAndTheActionsIdle)
@@ -124,64 +120,64 @@ TEST_F(PreSaleSearchTest, NothingToListLeavesBothGridsEmptyAndTheActionsIdle)
     for (const Case& c : cases) {
         loginAs = c.seller;
         clock.setNow(QDateTime(c.day, QTime(8, 0)));
-        PreSaleSearch search(*s->station, services);
+        PreSaleSearch search(*f->station, services);
         search.loginAndList();
         EXPECT_EQ(search.preSales().rowCount(), 0) << c.name;
         EXPECT_EQ(search.items().rowCount(), 0) << c.name;
         EXPECT_EQ(search.selected(), -1) << c.name;
-        s->ui.confirmAnswers = { true };
+        f->ui.confirmAnswers = { true };
         EXPECT_FALSE(search.redo()) << c.name;
         search.print();
     }
-    EXPECT_TRUE(s->ui.confirmations.isEmpty());
+    EXPECT_TRUE(f->ui.confirmations.isEmpty());
     EXPECT_TRUE(printed.isEmpty());
-    EXPECT_TRUE(s->ui.errors.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), early), 1);
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(errors());
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), early), 1);
 }
 
 TEST_F(PreSaleSearchTest, ALinkThatDropsIsShownAndTheNextStepOpensItAgain)
 {
     LoopbackProxy proxy;
-    FbConnectParams p = s->station->MD->backOfficeParams();
+    FbConnectParams p = f->station->MD->backOfficeParams();
     p.host = QStringLiteral("127.0.0.1");
     p.port = proxy.port();
-    s->station->MD->ZConnection1.open(p);
-    PreSaleSearch search(*s->station, services);
+    f->station->MD->ZConnection1.open(p);
+    PreSaleSearch search(*f->station, services);
 
     // The list cannot be read: the error box, both grids empty.
     proxy.cutAfterClientBytes(proxy.clientBytes());
     search.loginAndList();
-    ASSERT_EQ(s->ui.errors.size(), 1);
-    EXPECT_TRUE(s->ui.errors[0].endsWith(QLatin1Char('.'))) << qPrintable(errors());
+    ASSERT_EQ(f->ui.errors.size(), 1);
+    EXPECT_TRUE(f->ui.errors[0].endsWith(QLatin1Char('.'))) << qPrintable(errors());
     EXPECT_EQ(search.preSales().rowCount(), 0);
     EXPECT_EQ(search.selected(), -1);
 
     // Back again: the next list opens the link first.
     proxy.allowLinks();
     search.loginAndList();
-    EXPECT_EQ(s->ui.errors.size(), 1) << qPrintable(errors());
+    EXPECT_EQ(f->ui.errors.size(), 1) << qPrintable(errors());
     EXPECT_EQ(column(search.preSales(), 0), numbers({ early, empty, late }));
 
     // The link drops under the item grid, and stays down for the print and the redo.
     proxy.cutAfterClientBytes(proxy.clientBytes());
     search.select(2);
     EXPECT_EQ(search.items().rowCount(), 0);
-    EXPECT_EQ(s->ui.errors.size(), 2);
+    EXPECT_EQ(f->ui.errors.size(), 2);
     search.print();
-    s->ui.confirmAnswers = { true };
+    f->ui.confirmAnswers = { true };
     EXPECT_FALSE(search.redo());
-    EXPECT_EQ(s->ui.errors.size(), 4) << qPrintable(errors());
+    EXPECT_EQ(f->ui.errors.size(), 4) << qPrintable(errors());
     EXPECT_TRUE(printed.isEmpty());
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), late), 1);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), late), 2);
-    EXPECT_EQ(s->list().count(), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), late), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), late), 2);
+    EXPECT_EQ(f->list().count(), 0);
 
     proxy.allowLinks();
     search.select(2);
     EXPECT_EQ(column(search.items(), 0), (QStringList { QStringLiteral("60001"), QStringLiteral("60016") }));
     search.print();
     EXPECT_EQ(printed, QStringList { QStringLiteral("VDC Nº: %1").arg(late) });
-    EXPECT_EQ(s->ui.errors.size(), 4) << qPrintable(errors());
+    EXPECT_EQ(f->ui.errors.size(), 4) << qPrintable(errors());
 }
 
 }

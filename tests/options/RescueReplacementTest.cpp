@@ -1,4 +1,4 @@
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "conclusion/RescueReplacement.h"
 #include "data/DatabaseError.h"
@@ -9,21 +9,21 @@
 
 namespace {
 
-class RescueReplacementTest : public ::testing::Test {
+class RescueReplacementTest : public StationTest {
 protected:
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("replace"));
-        s->station->session.SellerName = QStringLiteral("JOAO");
+        StationTest::SetUp();
+        f->station->session.SellerName = QStringLiteral("JOAO");
     }
 
-    FbConnection& conclusion() { return s->station->MD->ZConnection1; }
+    FbConnection& conclusion() { return f->station->MD->ZConnection1; }
 
     void rescue(int number)
     {
-        s->ui.promptAnswers.push_back(QString::number(number));
-        ASSERT_EQ(DocumentRescue(*s->station).run(), DocumentRescue::Result::Rescued);
-        ASSERT_TRUE(s->station->session.RescueActive);
+        f->ui.promptAnswers.push_back(QString::number(number));
+        ASSERT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::Rescued);
+        ASSERT_TRUE(f->station->session.RescueActive);
     }
 
     // The rows every table of the back office holds for each document number.
@@ -31,9 +31,9 @@ protected:
     {
         QMap<QString, int> out;
         for (const QString& t : rescuedDocumentTables())
-            out[t] = s->count(t, number);
+            out[t] = bo().rowsOf(t, number);
         for (const char* t : { "VendasItensPreVendasVale", "MovEstoqueItens" })
-            out[QLatin1String(t)] = s->count(QLatin1String(t), number);
+            out[QLatin1String(t)] = bo().rowsOf(QLatin1String(t), number);
         return out;
     }
 
@@ -42,21 +42,19 @@ protected:
     {
         return conclusion()
             .executeReturning(
-                OptionsStation::markers(QStringLiteral(
+                BackOfficeRows::markers(QStringLiteral(
                     "INSERT INTO Vendas (NumeroCli, DataEmissao, TotalGeral, Situacao, TipoNF, Status) "
                     "VALUES (?, CURRENT_DATE, 10, ?, 'S', 0) RETURNING NumeroVenda")),
                 { client, situacao })
             .front()
             .toInt();
     }
-
-    std::unique_ptr<OptionsStation> s;
 };
 
 TEST_F(RescueReplacementTest, RescuedDocumentLeavesTheTwelveTablesOnly)
 {
     // The pre-sale that once produced order 500 (if any) stays, as do its stock movements.
-    const int preSale = s->addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(8, 0),
+    const int preSale = bo().addPreSale(QStringLiteral("JOAO"), QDate(2025, 3, 10), QTime(8, 0),
         QStringLiteral("PD"), { { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 40, 36.9 } }, {}, 7);
     struct Case {
         int rescued;
@@ -85,27 +83,27 @@ TEST_F(RescueReplacementTest, RescuedDocumentLeavesTheTwelveTablesOnly)
         for (auto it = others.begin(); it != others.end(); ++it)
             EXPECT_EQ(rowsOf(it.key()), it.value()) << it.key();
         if (written) {
-            EXPECT_EQ(s->count(QStringLiteral("Vendas"), written), 1);
+            EXPECT_EQ(bo().rowsOf(QStringLiteral("Vendas"), written), 1);
         }
     }
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), preSale), 1);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendasItens"), preSale), 1);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendasCli"), preSale), 1);
-    EXPECT_EQ(s->count(QStringLiteral("PreVendas"), 1001), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), preSale), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasItens"), preSale), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendasCli"), preSale), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), 1001), 1);
 }
 
 TEST_F(RescueReplacementTest, VoucherConcludedIntoItselfKeepsTheVoucherAndItsNewItems)
 {
     rescue(502);
-    const int histories = s->count(QStringLiteral("VendasHistorico"), 502);
-    const int marks = s->count(QStringLiteral("VendasItensPreVendasVale"), 502);
+    const int histories = bo().rowsOf(QStringLiteral("VendasHistorico"), 502);
+    const int marks = bo().rowsOf(QStringLiteral("VendasItensPreVendasVale"), 502);
     {
         // As a "VL" conclusion for client 3 adds to its open voucher: the header is
         // updated, the kept product's mark updated, a new product added, one dropped.
         FbTransaction tx(conclusion());
-        s->ui.messages.clear();
+        f->ui.messages.clear();
         auto run = [&](const QString& sql, const SqlParams& p = {}) {
-            conclusion().execute(OptionsStation::markers(sql), p);
+            conclusion().execute(BackOfficeRows::markers(sql), p);
         };
         run(QStringLiteral("UPDATE Vendas SET TotalGeral = TotalGeral + 133.23, DataEmissao = CURRENT_DATE "
                            "WHERE NumeroVenda = 502"));
@@ -126,24 +124,25 @@ TEST_F(RescueReplacementTest, VoucherConcludedIntoItselfKeepsTheVoucherAndItsNew
         replaceRescuedDocument(conclusion(), 502, 502);
         tx.commit();
     }
-    EXPECT_EQ(s->count(QStringLiteral("Vendas"), 502), 1);
-    EXPECT_NEAR(s->scalar(QStringLiteral("SELECT TotalGeral FROM Vendas WHERE NumeroVenda = 502")).toDouble(),
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("Vendas"), 502), 1);
+    EXPECT_NEAR(
+        bo().scalar(QStringLiteral("SELECT TotalGeral FROM Vendas WHERE NumeroVenda = 502")).toDouble(),
         133.23, 0.001);
-    const FbResult items = s->admin().query(QStringLiteral(
+    const FbResult items = db->admin().query(QStringLiteral(
         "SELECT CodProduto, Quantidade FROM VendasItens WHERE NumeroVenda = 502 ORDER BY NumeroLanc"));
     ASSERT_EQ(items.rows.size(), 2u);
     EXPECT_EQ(items.rows[0][0].toString().trimmed(), QStringLiteral("20003"));
     EXPECT_DOUBLE_EQ(items.rows[0][1].toDouble(), 60.0);
     EXPECT_EQ(items.rows[1][0].toString().trimmed(), QStringLiteral("20038"));
-    const FbResult comp = s->admin().query(
+    const FbResult comp = db->admin().query(
         QStringLiteral("SELECT CodProduto FROM VendasItensComp WHERE NumeroVenda = 502 ORDER BY CodProduto"));
     ASSERT_EQ(comp.rows.size(), 2u);
     EXPECT_EQ(comp.rows[0][0].toString().trimmed(), QStringLiteral("20003"));
     EXPECT_EQ(comp.rows[1][0].toString().trimmed(), QStringLiteral("20038"));
     // The voucher itself is kept with what belongs to it.
-    EXPECT_EQ(s->count(QStringLiteral("VendasComp"), 502), 1);
-    EXPECT_EQ(s->count(QStringLiteral("VendasHistorico"), 502), histories);
-    EXPECT_EQ(s->count(QStringLiteral("VendasItensPreVendasVale"), 502), marks + 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasComp"), 502), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasHistorico"), 502), histories);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasItensPreVendasVale"), 502), marks + 1);
 }
 
 TEST_F(RescueReplacementTest, AFailureDeletesNothing)
@@ -151,8 +150,8 @@ TEST_F(RescueReplacementTest, AFailureDeletesNothing)
     rescue(500);
     const QMap<QString, int> before = rowsOf(500);
     // The back office refuses one of the later deletes.
-    s->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_RECUSA 'exclusão recusada'"));
-    s->admin().executeOnce(QStringLiteral(
+    db->admin().executeOnce(QStringLiteral("CREATE EXCEPTION E_RECUSA 'exclusão recusada'"));
+    db->admin().executeOnce(QStringLiteral(
         "CREATE TRIGGER T_RECUSA FOR VENDASOBS BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"));
     int written = 0;
     try {
@@ -166,7 +165,7 @@ TEST_F(RescueReplacementTest, AFailureDeletesNothing)
     }
     EXPECT_FALSE(conclusion().inTransaction());
     EXPECT_EQ(rowsOf(500), before);
-    EXPECT_EQ(s->count(QStringLiteral("Vendas"), written), 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("Vendas"), written), 0);
 }
 
 TEST_F(RescueReplacementTest, RefusesToRunOutsideTheConclusionsTransaction)

@@ -1,29 +1,24 @@
-#include "OptionsStation.h"
+#include "StationFixture.h"
 
 #include "options/DocumentRescue.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-class RescueTest : public ::testing::Test {
+class RescueTest : public StationTest {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override
     {
-        s = std::make_unique<OptionsStation>(QStringLiteral("rescue"));
-        s->station->session.SellerName = QStringLiteral("JOAO");
+        StationTest::SetUp();
+        f->station->session.SellerName = QStringLiteral("JOAO");
     }
 
     DocumentRescue::Result rescue(const QString& answer)
     {
-        s->ui.promptAnswers.push_back(answer);
-        return DocumentRescue(*s->station).run();
+        f->ui.promptAnswers.push_back(answer);
+        return DocumentRescue(*f->station).run();
     }
-
-    std::unique_ptr<OptionsStation> s;
 };
 
 TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
@@ -48,33 +43,33 @@ TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
         { "50x", R::NotFound, true, 777, 0, "0,00" },
         { "999", R::NotFound, true, 777, 0, "0,00" },
     };
-    SessionState& session = s->station->session;
+    SessionState& session = f->station->session;
     for (const Case& c : cases) {
-        s->list().deleteAll();
-        s->station->labels.setTotal(QStringLiteral("0,00"));
+        f->list().deleteAll();
+        f->station->labels.setTotal(QStringLiteral("0,00"));
         session.RescueActive = true; // an earlier rescue of order 777
         session.RescuedNumber = 777;
-        s->ui.messages.clear();
-        s->ui.prompts.clear();
+        f->ui.messages.clear();
+        f->ui.prompts.clear();
         EXPECT_EQ(rescue(QString::fromUtf8(c.answer)), c.result) << c.answer;
-        EXPECT_EQ(s->ui.prompts, QStringList { QStringLiteral("Número do OR, PD, VL ou Pré-NF|Número: ") });
+        EXPECT_EQ(f->ui.prompts, QStringList { QStringLiteral("Número do OR, PD, VL ou Pré-NF|Número: ") });
         EXPECT_EQ(session.RescueActive, c.active) << c.answer;
         EXPECT_EQ(session.RescuedNumber, c.number) << c.answer;
-        EXPECT_EQ(s->list().count(), c.items) << c.answer;
-        EXPECT_EQ(s->station->labels.total(), QString::fromUtf8(c.total)) << c.answer;
-        EXPECT_EQ(s->ui.messages,
+        EXPECT_EQ(f->list().count(), c.items) << c.answer;
+        EXPECT_EQ(f->station->labels.total(), QString::fromUtf8(c.total)) << c.answer;
+        EXPECT_EQ(f->ui.messages,
             c.result == R::NotFound ? QStringList { QStringLiteral("Número não encontrado!") }
                                     : QStringList())
             << c.answer;
-        EXPECT_FALSE(s->station->MD->ZQyVendas.isOpen());
-        EXPECT_FALSE(s->station->MD->ZQyVendasItens.isOpen());
+        EXPECT_FALSE(f->station->MD->ZQyVendas.isOpen());
+        EXPECT_FALSE(f->station->MD->ZQyVendasItens.isOpen());
     }
 }
 
 TEST_F(RescueTest, CopiedRowsCarryTheItemColumnsWithoutPadding)
 {
     ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
-    const auto rows = s->list().all();
+    const auto rows = f->list().all();
     ASSERT_EQ(rows.size(), 4u);
     const LocalItem& first = rows[0];
     EXPECT_EQ(first.CodGrupo, QStringLiteral("CONSTRUCAO"));
@@ -89,16 +84,16 @@ TEST_F(RescueTest, CopiedRowsCarryTheItemColumnsWithoutPadding)
     EXPECT_DOUBLE_EQ(first.ValorUnitItem, 36.9);
     EXPECT_DOUBLE_EQ(first.ValorTotalItem, 1476.0);
     EXPECT_EQ(rows[2].Descricao, QStringLiteral("VERGALHÃO CA-50 3/8 (10,0MM) BARRA 12M"));
-    EXPECT_GT(s->ui.eventTurns, 3);
+    EXPECT_GT(f->ui.eventTurns, 3);
 }
 
 TEST_F(RescueTest, ValuesAreRoundedToTwoDecimals)
 {
-    s->exec(QStringLiteral(
+    bo().exec(QStringLiteral(
         "UPDATE VendasItens SET Quantidade = 1.256, ValorUnitItem = 2.345, ValorTotalItem = 10.005, "
         "ValorICMS = 0.125 WHERE NumeroVenda = 500 AND NumeroLanc = 1"));
     ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
-    const LocalItem first = s->list().all().front();
+    const LocalItem first = f->list().all().front();
     EXPECT_DOUBLE_EQ(first.Quantidade, 1.26);
     EXPECT_DOUBLE_EQ(first.ValorUnitItem, 2.35);
     EXPECT_DOUBLE_EQ(first.ValorTotalItem, 10.01);
@@ -114,19 +109,19 @@ TEST_F(RescueTest, ProductsAlreadyOnTheListKeepTheirRows)
     cement.Quantidade = 1;
     cement.ValorUnitItem = 30;
     cement.ValorTotalItem = 30;
-    s->list().insert(cement);
+    f->list().insert(cement);
     LocalItem byHand;
     byHand.Descricao = QStringLiteral("ITEM DIGITADO");
     byHand.Quantidade = 2;
-    s->list().insert(byHand);
+    f->list().insert(byHand);
     // Same codes in another letter case are another product.
     LocalItem otherCase = cement;
     otherCase.CodGrupo = QStringLiteral("construcao");
     otherCase.CodProduto = QStringLiteral("60016");
-    s->list().insert(otherCase);
+    f->list().insert(otherCase);
 
     ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
-    const auto rows = s->list().all();
+    const auto rows = f->list().all();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].Descricao, QStringLiteral("CIMENTO"));
     EXPECT_DOUBLE_EQ(rows[0].Quantidade, 1.0);
@@ -135,31 +130,31 @@ TEST_F(RescueTest, ProductsAlreadyOnTheListKeepTheirRows)
     EXPECT_EQ(rows[3].CodGrupo, QStringLiteral("CONSTRUCAO"));
     EXPECT_EQ(rows[5].CodProduto, QStringLiteral("10051"));
     // The document's total, not the list's.
-    EXPECT_EQ(s->station->labels.total(), QStringLiteral("3538,65"));
+    EXPECT_EQ(f->station->labels.total(), QStringLiteral("3538,65"));
 }
 
 TEST_F(RescueTest, DocumentWithoutItemsChangesNothingButTheRescueState)
 {
-    s->exec(QStringLiteral("DELETE FROM VendasItens WHERE NumeroVenda = 503"));
-    s->station->labels.setTotal(QStringLiteral("12,00"));
+    bo().exec(QStringLiteral("DELETE FROM VendasItens WHERE NumeroVenda = 503"));
+    f->station->labels.setTotal(QStringLiteral("12,00"));
     ASSERT_EQ(rescue(QStringLiteral("503")), DocumentRescue::Result::Rescued);
-    EXPECT_EQ(s->list().count(), 0);
-    EXPECT_EQ(s->station->labels.total(), QStringLiteral("12,00"));
-    EXPECT_TRUE(s->station->session.RescueActive);
-    EXPECT_EQ(s->station->session.RescuedNumber, 503);
-    EXPECT_TRUE(s->ui.messages.isEmpty());
+    EXPECT_EQ(f->list().count(), 0);
+    EXPECT_EQ(f->station->labels.total(), QStringLiteral("12,00"));
+    EXPECT_TRUE(f->station->session.RescueActive);
+    EXPECT_EQ(f->station->session.RescuedNumber, 503);
+    EXPECT_TRUE(f->ui.messages.isEmpty());
 }
 
 TEST_F(RescueTest, NeedsALoggedInSalesperson)
 {
-    s->station->session.SellerName.clear();
-    s->station->session.RescueActive = true;
-    s->station->session.RescuedNumber = 77;
-    EXPECT_EQ(DocumentRescue(*s->station).run(), DocumentRescue::Result::NeedsLogin);
-    EXPECT_EQ(s->ui.messages, QStringList { QStringLiteral("É necessário logar um usuário!") });
-    EXPECT_TRUE(s->ui.prompts.isEmpty());
-    EXPECT_TRUE(s->station->session.RescueActive);
-    EXPECT_EQ(s->station->session.RescuedNumber, 77);
+    f->station->session.SellerName.clear();
+    f->station->session.RescueActive = true;
+    f->station->session.RescuedNumber = 77;
+    EXPECT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::NeedsLogin);
+    EXPECT_EQ(f->ui.messages, QStringList { QStringLiteral("É necessário logar um usuário!") });
+    EXPECT_TRUE(f->ui.prompts.isEmpty());
+    EXPECT_TRUE(f->station->session.RescueActive);
+    EXPECT_EQ(f->station->session.RescuedNumber, 77);
 }
 
 TEST_F(RescueTest, CancelEmptiesTheWholeListAndEndsTheRescue)
@@ -167,14 +162,14 @@ TEST_F(RescueTest, CancelEmptiesTheWholeListAndEndsTheRescue)
     ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
     LocalItem byHand;
     byHand.Descricao = QStringLiteral("ITEM DIGITADO");
-    s->list().insert(byHand);
-    DocumentRescue(*s->station).cancel();
-    EXPECT_EQ(s->list().count(), 0);
-    EXPECT_EQ(s->station->labels.total(), QStringLiteral("0,00"));
-    EXPECT_FALSE(s->station->session.RescueActive);
-    EXPECT_EQ(s->station->session.RescuedNumber, 500);
+    f->list().insert(byHand);
+    DocumentRescue(*f->station).cancel();
+    EXPECT_EQ(f->list().count(), 0);
+    EXPECT_EQ(f->station->labels.total(), QStringLiteral("0,00"));
+    EXPECT_FALSE(f->station->session.RescueActive);
+    EXPECT_EQ(f->station->session.RescuedNumber, 500);
     // The back office keeps the document.
-    EXPECT_EQ(s->count(QStringLiteral("Vendas"), 500), 1);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("Vendas"), 500), 1);
 }
 
 }

@@ -1,6 +1,6 @@
 #include "options/Updater.h"
 
-#include "station/Interaction.h"
+#include "station/UnattendedInteraction.h"
 
 #include "LoopbackCertificates.h"
 #include "LoopbackHttpServer.h"
@@ -21,26 +21,6 @@ namespace {
 const QString Failure = QStringLiteral("Não foi possível fazer a atualização!");
 const QString ServerPath = QStringLiteral("/Complementos/Aplicativos/FTPOrvalinte.exe");
 const QByteArray Program = "#!/bin/sh\necho atualizador\n";
-
-// Only message() is expected of the updater; the rest answers nothing.
-class RecordingInteraction : public Interaction {
-public:
-    explicit RecordingInteraction(QStringList& events)
-        : m_events(events)
-    {
-    }
-    void message(const QString& text) override { m_events.append(QStringLiteral("message: ") + text); }
-    void error(const QString& text) override { m_events.append(QStringLiteral("error: ") + text); }
-    bool confirm(const QString&) override { return false; }
-    QString prompt(const QString&, const QString&) override { return {}; }
-    void login() override { }
-    OperationChoice chooseOperation() override { return {}; }
-    void searchClient() override { }
-    void registerClient() override { }
-
-private:
-    QStringList& m_events;
-};
 
 QString Hex(const QByteArray& data)
 {
@@ -102,7 +82,14 @@ protected:
     QNetworkAccessManager network;
     UpdaterSettings settings;
     QStringList events;
-    RecordingInteraction interaction { events };
+    // What the updater shows, after its kind ("message: ", "error: ").
+    UnattendedInteraction::Shown noting(const QString& kind)
+    {
+        return [this, kind](const QString& text) { events.append(kind + text); };
+    }
+    // Only messages are expected of the updater; the rest answers nothing.
+    UnattendedInteraction interaction { noting(QStringLiteral("message: ")),
+        noting(QStringLiteral("error: ")) };
     QStringList launched;
 };
 
