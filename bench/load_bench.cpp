@@ -4,12 +4,14 @@
 //   spread  every station sells three products of its own (stock enough for all);
 //   hot     every station sells the same three products, with stock for about half the attempts.
 // Prints per N and mix: conclusions per second, median and 95th-percentile time of a
-// "Concluir", update conflicts met (each one a statement tried again), lock time-outs,
-// conclusions that gave up after conflicting at every try of the stock pass, stock refusals,
-// and the CPU the server and the stations used (in cores). Then checks, and fails loudly (exit 1) unless all
-// hold: every recorded pre-sale and document number unique; stock deducted equals what was recorded and no
-// product below zero; every conclusion recorded whole, or refused with its message and nothing recorded; no
-// station hung.
+// "Concluir", update conflicts met (each one a statement tried again), lock time-outs, the
+// messages the salesperson got by kind (a record in use by another station: held past the
+// lock time-out or still in conflict after the last try; stock lacking; the database's own
+// text), and the CPU the server and the stations used (in cores); at the end, every message
+// shown with how often. Then checks, and fails loudly (exit 1) unless all hold: every
+// recorded pre-sale and document number unique; stock deducted equals what was recorded and
+// no product below zero; every conclusion recorded whole, or refused with its message and
+// nothing recorded; no database text shown to the salesperson; no station hung.
 //
 //   build/bench/bench_load [--attempts K] [N ...]
 #include "Figures.h"
@@ -24,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -50,9 +54,9 @@ struct Product {
     QString code;
 };
 
-// GaveUp: the stock pass met an update conflict at every one of its tries and the
-// conclusion ended with the database's own text (nothing recorded).
-enum class Outcome { Recorded, StockRefused, LockTimeout, GaveUp, OtherRefusal, Silent };
+// InUse: "... está em uso por outra estação. Nada foi gravado ...". DatabaseText: the
+// salesperson got Firebird's own words (an update conflict, a lock time-out, a deadlock).
+enum class Outcome { Recorded, StockRefused, InUse, DatabaseText, OtherRefusal, Silent };
 
 struct Attempt {
     Outcome outcome = Outcome::Silent;
@@ -72,8 +76,8 @@ struct StationResult {
 struct RunFigures {
     int recorded = 0;
     int stockRefused = 0;
-    int lockTimeouts = 0;
-    int gaveUp = 0;
+    int inUse = 0;
+    int databaseText = 0;
     int other = 0;
     qint64 conflicts = 0;
     qint64 serverLockTimeouts = 0;
@@ -85,7 +89,8 @@ struct RunFigures {
 };
 
 bool g_failed = false;
-int g_gaveUp = 0;
+// Every message shown over all runs, digits as "#", with how often.
+QMap<QString, int> g_messages;
 
 // CPU seconds a process has used (user and system), from /proc; -1 when unknown.
 double cpuSeconds(const QString& pid)
@@ -172,9 +177,12 @@ StationResult runStation(int index, const FbConnectParams& bo, const FbConnectPa
         } else if (a.message.contains(QStringLiteral("Não existe quantidade suficiente"))) {
             a.outcome = Outcome::StockRefused;
         } else if (a.message.contains(QStringLiteral("em uso por outra estação"))) {
-            a.outcome = Outcome::LockTimeout;
-        } else if (a.message.contains(QStringLiteral("update conflicts with concurrent update"))) {
-            a.outcome = Outcome::GaveUp;
+            a.outcome = Outcome::InUse;
+        } else if (a.message.contains(QStringLiteral("update conflict"))
+            || a.message.contains(QStringLiteral("deadlock"))
+            || a.message.contains(QStringLiteral("lock time-out"))
+            || a.message.contains(QStringLiteral("concurrent transaction"))) {
+            a.outcome = Outcome::DatabaseText;
         } else if (!a.message.isEmpty()) {
             a.outcome = Outcome::OtherRefusal;
         }
@@ -199,6 +207,11 @@ void check(FbConnection& db, const QString& run, const std::vector<StationResult
             if (a.outcome == Outcome::Silent)
                 fail(run
                     + QStringLiteral(": station %1 ended a conclusion with no record and no message").arg(s));
+            if (a.outcome == Outcome::DatabaseText)
+                fail(run
+                    + QStringLiteral(": station %1 showed the database's own text: %2")
+                          .arg(s)
+                          .arg(a.message));
             if (a.outcome == Outcome::OtherRefusal)
                 fail(run
                     + QStringLiteral(": station %1 refused with an unexpected message: %2")
@@ -367,8 +380,12 @@ RunFigures runLoad(int n, bool hot, int attempts, const FbConnectParams& pdv, co
             times.push_back(a.ms);
             fig.recorded += a.outcome == Outcome::Recorded;
             fig.stockRefused += a.outcome == Outcome::StockRefused;
-            fig.lockTimeouts += a.outcome == Outcome::LockTimeout;
-            fig.gaveUp += a.outcome == Outcome::GaveUp;
+            fig.inUse += a.outcome == Outcome::InUse;
+            fig.databaseText += a.outcome == Outcome::DatabaseText;
+            if (!a.message.isEmpty()) {
+                static const QRegularExpression digits(QStringLiteral("\\d+"));
+                ++g_messages[QString(a.message).replace(digits, QStringLiteral("#"))];
+            }
             fig.other += a.outcome == Outcome::OtherRefusal || a.outcome == Outcome::Silent;
         }
     }
@@ -415,25 +432,27 @@ int main(int argc, char** argv)
 
     Figures::print("%d attempts per station, %d items each, server %s\n", attempts, ItemsPerOrder,
         qPrintable(pdv->params().host));
-    Figures::print("%-7s %4s %9s %9s %9s %9s %10s %9s %8s %9s %8s %8s %8s\n", "mix", "N", "recorded",
-        "concl/s", "median ms", "p95 ms", "conflicts", "lock t-o", "gave up", "no stock", "seconds",
+    // conflicts, lock t-o: what the server answered (each conflict a statement tried again);
+    // in use, no stock, db text: the messages the salesperson got.
+    Figures::print("%-7s %4s %9s %9s %9s %9s %10s %9s %8s %9s %8s %8s %8s %8s\n", "mix", "N", "recorded",
+        "concl/s", "median ms", "p95 ms", "conflicts", "lock t-o", "in use", "no stock", "db text", "seconds",
         "srv cpu", "own cpu");
     for (const bool hot : { false, true }) {
         for (const int n : counts) {
             const RunFigures f = runLoad(n, hot, attempts, pdv->params(), products);
-            g_gaveUp += f.gaveUp;
-            Figures::print("%-7s %4d %9d %9.1f %9.1f %9.1f %10lld %9d %8d %9d %8.1f %8.2f %8.2f\n",
+            Figures::print("%-7s %4d %9d %9.1f %9.1f %9.1f %10lld %9lld %8d %9d %8d %8.1f %8.2f %8.2f\n",
                 hot ? "hot" : "spread", n, f.recorded, f.recorded / f.seconds, f.medianMs, f.p95Ms,
-                (long long)f.conflicts, f.lockTimeouts, f.gaveUp, f.stockRefused, f.seconds, f.serverCpu,
-                f.stationsCpu);
+                (long long)f.conflicts, (long long)f.serverLockTimeouts, f.inUse, f.stockRefused,
+                f.databaseText, f.seconds, f.serverCpu, f.stationsCpu);
             std::fflush(stdout);
         }
     }
-    if (g_gaveUp > 0)
-        std::fprintf(stderr,
-            "WARNING: %d conclusions ended with the database's update-conflict text after the stock pass "
-            "conflicted at every try (nothing recorded)\n",
-            g_gaveUp);
+    Figures::print("messages shown, by kind:\n");
+    for (auto it = g_messages.cbegin(); it != g_messages.cend(); ++it)
+        Figures::print("%6d  %s\n", it.value(),
+            qPrintable(QString(it.key())
+                           .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                           .replace(QLatin1Char('\n'), QLatin1Char(' '))));
     if (g_failed) {
         std::fprintf(stderr, "bench_load: invariant checks FAILED\n");
         return 1;

@@ -1,9 +1,11 @@
 #include "conclusion/ConclusionStatements.h"
 
+#include "data/ConflictRetry.h"
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
+#include "station/RowInUse.h"
 
 ConclusionStatements::ConclusionStatements(FbConnection& connection)
     : m_connection(connection)
@@ -19,52 +21,46 @@ QString ConclusionStatements::gate(const QStringList& lines)
     return sql;
 }
 
-namespace {
-
-// A row held past the lock time-out, where the caller does not name it: the general message.
-template <typename F> auto namingHeldRows(F run)
+template <typename F>
+auto ConclusionStatements::send(const QStringList& lines, const ContendedRow& contended, F run)
 {
+    auto attempt = [&] { return run(gate(lines)); };
     try {
-        return run();
+        return contended.retried ? ConflictRetry::run(attempt) : attempt();
     } catch (const DatabaseError& e) {
-        if (!e.isLockTimeout())
+        if (!RowInUse::is(e))
             throw;
-        throw DatabaseError(ConclusionStatements::recordInUseText(), e.codes());
+        throw inUse(e, contended.name);
     }
 }
 
+FbResult ConclusionStatements::query(const QStringList& lines, const SqlParams& params, const ContendedRow& c)
+{
+    return send(lines, c, [&](const QString& sql) { return m_connection.prepare(sql)->query(params); });
 }
 
-FbResult ConclusionStatements::query(const QStringList& lines, const SqlParams& params)
+int ConclusionStatements::execute(const QStringList& lines, const SqlParams& params, const ContendedRow& c)
 {
-    const QString sql = gate(lines);
-    return namingHeldRows([&] { return m_connection.prepare(sql)->query(params); });
+    return send(lines, c, [&](const QString& sql) { return m_connection.prepare(sql)->execute(params); });
 }
 
-int ConclusionStatements::execute(const QStringList& lines, const SqlParams& params)
+QVariantList ConclusionStatements::executeReturning(
+    const QStringList& lines, const SqlParams& params, const ContendedRow& c)
 {
-    const QString sql = gate(lines);
-    return namingHeldRows([&] { return m_connection.prepare(sql)->execute(params); });
+    return send(
+        lines, c, [&](const QString& sql) { return m_connection.prepare(sql)->executeReturning(params); });
 }
 
-QVariantList ConclusionStatements::executeReturning(const QStringList& lines, const SqlParams& params)
-{
-    const QString sql = gate(lines);
-    return namingHeldRows([&] { return m_connection.prepare(sql)->executeReturning(params); });
+namespace {
+QString nothingRecorded() { return QStringLiteral("Nada foi gravado; tente concluir novamente."); }
 }
 
-DatabaseError ConclusionStatements::inUse(const DatabaseError& timedOut, const QString& what)
+DatabaseError ConclusionStatements::inUse(const DatabaseError& original, const QString& what)
 {
-    return DatabaseError(
-        what + QStringLiteral(" está em uso por outra estação. Nada foi gravado; tente concluir novamente."),
-        timedOut.codes());
+    return RowInUse::error(original, what, nothingRecorded());
 }
 
-QString ConclusionStatements::recordInUseText()
-{
-    return QStringLiteral("Um registro da retaguarda está em uso por outra estação. Nada foi gravado; tente "
-                          "concluir novamente.");
-}
+QString ConclusionStatements::recordInUseText() { return RowInUse::text({}, nothingRecorded()); }
 
 std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, const SqlParams& fixed,
     const std::vector<SqlParams>& rows, const std::function<bool(const QVariantList&)>& stop)
@@ -74,7 +70,7 @@ std::vector<QVariantList> ConclusionStatements::runRows(const RowBlock& block, c
     named.heldRow = [&block](const QVariant& mark, const DatabaseError& e) {
         if (block.heldRow)
             block.heldRow(mark, e);
-        throw DatabaseError(recordInUseText(), e.codes());
+        throw inUse(e, {});
     };
     // Each statement a block carries is counted and shown to the hook before the block goes.
     return named.run(m_connection, fixed, rows, stop, [&](int, int count) {

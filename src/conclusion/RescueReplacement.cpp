@@ -6,6 +6,7 @@
 #include "data/FbConnection.h"
 #include "data/SqlText.h"
 #include "station/Numbers.h"
+#include "station/RowInUse.h"
 
 QStringList rescuedDocumentTables()
 {
@@ -94,10 +95,16 @@ void replaceRescuedDocument(
     if (!connection.inTransaction())
         throw DatabaseError(QStringLiteral(
             "A substituição do documento resgatado só pode ser feita na transação da conclusão."));
-    if (saleNumberJustWritten != 0 && saleNumberJustWritten == rescuedNumber)
-        replaceItemsOnly(connection, rescuedNumber, batched);
-    else
-        replaceWholeDocument(connection, rescuedNumber, batched);
+    try {
+        if (saleNumberJustWritten != 0 && saleNumberJustWritten == rescuedNumber)
+            replaceItemsOnly(connection, rescuedNumber, batched);
+        else
+            replaceWholeDocument(connection, rescuedNumber, batched);
+    } catch (const DatabaseError& e) {
+        if (!RowInUse::is(e))
+            throw;
+        throw ConclusionStatements::inUse(e, SaleDocumentRecorder::documentInUse(rescuedNumber));
+    }
 }
 
 QString documentGoneText(int rescuedNumber)
@@ -117,17 +124,8 @@ void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber)
               QStringLiteral("Situacao    = :Par4)"), QStringLiteral("WITH LOCK") };
     const SqlParams params = { rescuedNumber, QStringLiteral("PD"), QStringLiteral("OS"),
         QStringLiteral("VL"), QStringLiteral("PNF") };
-    for (int attempt = 1;; ++attempt) {
-        try {
-            if (statements.query(check, params).isEmpty())
-                throw DatabaseError(documentGoneText(rescuedNumber));
-            return;
-        } catch (const DatabaseError& e) {
-            if (e.isLockTimeout())
-                throw ConclusionStatements::inUse(e, SaleDocumentRecorder::documentInUse(rescuedNumber));
-            // Changed by a transaction that has just ended: the next try reads what it left.
-            if (!e.isUpdateConflict() || attempt >= 50)
-                throw;
-        }
-    }
+    // Changed by a transaction that has just ended: the next try reads what it left.
+    if (statements.query(check, params, { SaleDocumentRecorder::documentInUse(rescuedNumber), true })
+            .isEmpty())
+        throw DatabaseError(documentGoneText(rescuedNumber));
 }

@@ -26,7 +26,8 @@ QString documentGoneText(int rescuedNumber);
 // rows that this transaction did not write go, that is the items the rescue copied out,
 // and its total becomes the total of the items it still holds.
 //
-// Throws DatabaseError with the database's message; throws DatabaseError as well when no
+// Throws DatabaseError with the database's message; with the in-use message naming the
+// document when another station holds or keeps changing one of its rows; and when no
 // transaction is open on `connection`.
 //
 // `batched`: the deletes go to the server as one block (the same statements), else one by one.

@@ -87,20 +87,11 @@ SaleDocumentRecorder::Header SaleDocumentRecorder::voucher(
     const int number = open.value(0, QStringLiteral("NumeroVenda")).toInt();
     const SqlParams params = { today, 0.0, 0.0, totalGeral, 0.0, 0.0, QStringLiteral("VL"),
         QStringLiteral("S"), 0, number, QStringLiteral("VL") };
-    for (int attempt = 1;; ++attempt) {
-        try {
-            const QVariantList row = m_statements.executeReturning(update, params);
-            // No row written (closed or gone meanwhile): the returned columns come back empty.
-            if (row.size() < 3 || row[0].isNull() || row[0].toInt() == 0)
-                return newDocument(OperationCodes::Vale, client, totalGeral, today);
-            return { row[0].toInt(), row[1], row[2] };
-        } catch (const DatabaseError& e) {
-            if (e.isLockTimeout())
-                throw ConclusionStatements::inUse(e, documentInUse(number));
-            if (!e.isUpdateConflict() || attempt >= 50)
-                throw;
-        }
-    }
+    const QVariantList row = m_statements.executeReturning(update, params, { documentInUse(number), true });
+    // No row written (closed or gone meanwhile): the returned columns come back empty.
+    if (row.size() < 3 || row[0].isNull() || row[0].toInt() == 0)
+        return newDocument(OperationCodes::Vale, client, totalGeral, today);
+    return { row[0].toInt(), row[1], row[2] };
 }
 
 namespace {
@@ -157,13 +148,8 @@ void SaleDocumentRecorder::voucherItemComp(
     const FbResult existing
         = m_statements.query(kVoucherItemComp, { numeroVenda, T(item.CodGrupo), T(item.CodProduto) });
     if (!existing.isEmpty()) {
-        try {
-            m_statements.execute(kUpdateItemComp, { baixar, existing.value(0, QStringLiteral("IDPK")) });
-        } catch (const DatabaseError& e) {
-            if (e.isLockTimeout())
-                throw ConclusionStatements::inUse(e, documentInUse(numeroVenda));
-            throw;
-        }
+        m_statements.execute(kUpdateItemComp, { baixar, existing.value(0, QStringLiteral("IDPK")) },
+            { documentInUse(numeroVenda) });
         return;
     }
     m_statements.execute(

@@ -5,13 +5,6 @@
 #include "entry/ItemEntry.h"
 #include "station/Interaction.h"
 
-namespace {
-
-// Enough for any real contention: each new try runs after another station's transaction ended.
-constexpr int kConflictTries = 50;
-
-}
-
 StockPass::StockPass(ConclusionStatements& statements, Interaction& ui)
     : m_statements(statements)
     , m_ui(ui)
@@ -62,16 +55,7 @@ bool StockPass::marked(const LocalItem& item)
 
 bool StockPass::deduct(const LocalItem& item)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return m_statements.execute(deductionLines(), deductionParams(item)) > 0;
-        } catch (const DatabaseError& e) {
-            if (e.isLockTimeout())
-                throw ConclusionStatements::inUse(e, productInUse(item));
-            if (!e.isUpdateConflict() || attempt >= kConflictTries)
-                throw;
-        }
-    }
+    return m_statements.execute(deductionLines(), deductionParams(item), { productInUse(item), true }) > 0;
 }
 
 // The same two statements per item, run by the server for a block of items: the first item
@@ -100,7 +84,7 @@ std::optional<LocalItem> StockPass::runBatched(const std::vector<LocalItem>& ite
             QStringLiteral("IF (OK = 0) THEN BEGIN LACKING = BASE + %1; SUSPEND; EXIT; END").arg(slot) };
     };
     block.stands = { markLines(), deductionLines() };
-    block.conflictTries = kConflictTries;
+    block.retriedOnConflict = true;
     block.heldRow = [&items](const QVariant& at, const DatabaseError& e) {
         bool ok = false;
         const int k = at.toInt(&ok);

@@ -1,5 +1,6 @@
 #include "data/RowBlock.h"
 
+#include "data/ConflictRetry.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
@@ -82,8 +83,6 @@ std::vector<QVariantList> RowBlock::run(FbConnection& connection, const SqlParam
         int k = 1;
         while (k < real)
             k *= 2;
-        if (beforeBlock)
-            beforeBlock(base, real);
         SqlParams params { base };
         params += fixedValues;
         for (int r = base; r < base + real; ++r)
@@ -92,29 +91,26 @@ std::vector<QVariantList> RowBlock::run(FbConnection& connection, const SqlParam
             for (int i = 0; i < row.size(); ++i)
                 params += QVariant();
         const std::shared_ptr<FbStatement> statement = connection.prepare(text(k));
-        for (int attempt = 1;; ++attempt) {
-            try {
-                if (returns.isEmpty()) {
-                    statement->execute(params);
-                    outputs.emplace_back();
-                } else {
-                    FbResult result = statement->query(params);
-                    outputs.push_back(result.rows.empty() ? QVariantList() : result.rows.front());
-                }
-                break;
-            } catch (const DatabaseError& e) {
-                if (e.isLockTimeout()) {
-                    if (heldRow) {
-                        const FbResult mark = connection.query(QStringLiteral(
-                            "SELECT RDB$GET_CONTEXT('USER_TRANSACTION', '%1') FROM RDB$DATABASE")
-                                                                   .arg(QLatin1String(kMarkName)));
-                        heldRow(mark.isEmpty() ? QVariant() : mark.rows.front().value(0), e);
-                    }
-                    throw;
-                }
-                if (!e.isUpdateConflict() || attempt >= conflictTries)
-                    throw;
+        auto send = [&] {
+            if (beforeBlock)
+                beforeBlock(base, real);
+            if (returns.isEmpty()) {
+                statement->execute(params);
+                return QVariantList();
             }
+            FbResult result = statement->query(params);
+            return result.rows.empty() ? QVariantList() : result.rows.front();
+        };
+        try {
+            outputs.push_back(retriedOnConflict ? ConflictRetry::run(send) : send());
+        } catch (const DatabaseError& e) {
+            if (heldRow && (e.isLockTimeout() || e.isUpdateConflict())) {
+                const FbResult mark = connection.query(
+                    QStringLiteral("SELECT RDB$GET_CONTEXT('USER_TRANSACTION', '%1') FROM RDB$DATABASE")
+                        .arg(QLatin1String(kMarkName)));
+                heldRow(mark.isEmpty() ? QVariant() : mark.rows.front().value(0), e);
+            }
+            throw;
         }
         if (stop && stop(outputs.back()))
             break;

@@ -32,17 +32,19 @@ struct RowBlock {
     std::function<QStringList(const QString& args, int slot)> perRow;
     // The statements each row stands for, in order (for those who count statements).
     QList<QStringList> stands;
-    // An update conflict with another transaction runs the block again.
-    int conflictTries = 1;
-    // A row held past the lock time-out: told what the block had set with markLine() (null
-    // when nothing), to throw the error naming that row; else the database's error goes on.
+    // An update conflict with another transaction runs the block again (ConflictRetry), for a
+    // block whose statements stay right when run a moment later.
+    bool retriedOnConflict = false;
+    // A row held past the lock time-out, or still in conflict after the last try: told what
+    // the block had set with markLine() (null when nothing), to throw the error naming that
+    // row; else the database's error goes on.
     std::function<void(const QVariant& mark, const DatabaseError&)> heldRow;
 
     static constexpr int kMaxRows = 32;
 
     // Runs the rows in blocks of at most kMaxRows; the block's output row for each block
     // sent, in order. `stop(output)` true ends early; `beforeBlock(first, count)` is told
-    // which rows go before each block is sent.
+    // which rows go before each block is sent (again before each new try).
     std::vector<QVariantList> run(FbConnection& connection, const SqlParams& fixedValues,
         const std::vector<SqlParams>& rows, const std::function<bool(const QVariantList&)>& stop = {},
         const std::function<void(int first, int count)>& beforeBlock = {}) const;

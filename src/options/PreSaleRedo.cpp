@@ -5,6 +5,7 @@
 #include "options/FixedText.h"
 #include "station/Interaction.h"
 #include "station/LostReply.h"
+#include "station/RowInUse.h"
 #include "station/Station.h"
 
 #include <QSqlDatabase>
@@ -68,10 +69,27 @@ const QStringList kGiveBack = { QStringLiteral("UPDATE CadProdutos"),
 
 }
 
-QString PreSaleRedo::inUseText(const QString& what)
+namespace {
+
+QString nothingChanged() { return QStringLiteral("Nada foi alterado; tente novamente."); }
+
+// A row another station holds past the lock time-out, or changed while the redo waited for
+// it, ends the redo naming `what`; the redo's transactions then undo all of it. Not tried
+// again: a second station redoing the same pre-sale has already given its stock back.
+template <typename F> void naming(const QString& what, F run)
 {
-    return what + QStringLiteral(" está em uso por outra estação. Nada foi alterado; tente novamente.");
+    try {
+        run();
+    } catch (const DatabaseError& e) {
+        if (!RowInUse::is(e))
+            throw;
+        throw RowInUse::error(e, what, nothingChanged());
+    }
 }
+
+}
+
+QString PreSaleRedo::inUseText(const QString& what) { return RowInUse::text(what, nothingChanged()); }
 
 QString PreSaleRedo::redoneDespiteLostLinkText(int preSaleNumber)
 {
@@ -98,15 +116,12 @@ void PreSaleRedo::returnStock(const QString& codGrupo, const QString& codProduto
     MD.ZQyCadProdutos.openWith(kStock, { codGrupo, codProduto });
     if (MD.ZQyCadProdutos.isEmpty())
         return;
-    try {
-        MD.ZQyGeral.execWith(kGiveBack, { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
-    } catch (const DatabaseError& e) {
-        if (!e.isLockTimeout())
-            throw;
-        throw DatabaseError(inUseText(QStringLiteral("O produto ") + codProduto.trimmed()
-                                + QStringLiteral(" do grupo ") + codGrupo.trimmed()),
-            e.codes());
-    }
+    naming(QStringLiteral("O produto ") + codProduto.trimmed() + QStringLiteral(" do grupo ")
+            + codGrupo.trimmed(),
+        [&] {
+            MD.ZQyGeral.execWith(
+                kGiveBack, { quantity, MD.ZQyCadProdutos.asInteger(QStringLiteral("IDPK")) });
+        });
 }
 
 // The same three statements per item, run by the server for a block of items.
@@ -189,17 +204,10 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
             else if (returnsStock)
                 returnStock(item.CodGrupo, item.CodProduto, item.Quantidade);
         }
-        try {
-            returnStockBatched(givenBack);
-        } catch (const DatabaseError& e) {
-            // The block does not tell which of its rows was held.
-            if (!e.isLockTimeout())
-                throw;
-            throw DatabaseError(
-                inUseText(QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(preSaleNumber)),
-                e.codes());
-        }
-        try {
+        // The block does not tell which of its rows was held.
+        naming(QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(preSaleNumber),
+            [&] { returnStockBatched(givenBack); });
+        naming(QStringLiteral("A pré-venda nº %1").arg(preSaleNumber), [&] {
             MD.ZQyPreVendasItens.execWith(
                 { QStringLiteral("DELETE"), QStringLiteral("FROM PreVendasItens"), QStringLiteral("WHERE"),
                     QStringLiteral("NumeroVenda = :Par0") },
@@ -207,11 +215,7 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
             MD.ZQyGeral.execWith({ QStringLiteral("DELETE"), QStringLiteral("FROM PreVendas"),
                                      QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
                 { preSaleNumber });
-        } catch (const DatabaseError& e) {
-            if (!e.isLockTimeout())
-                throw;
-            throw DatabaseError(inUseText(QStringLiteral("A pré-venda nº %1").arg(preSaleNumber)), e.codes());
-        }
+        });
         MD.ZQyGeral.close();
         MD.ZQyGeral.SQL.clear();
 

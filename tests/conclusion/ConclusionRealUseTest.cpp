@@ -4,12 +4,21 @@
 #include "StationFixture.h"
 
 #include "conclusion/RescueReplacement.h"
+#include "data/ConflictRetry.h"
 #include "data/FbConnection.h"
+#include "data/Log.h"
 #include "options/DocumentRescue.h"
 #include "station/Station.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -111,23 +120,122 @@ TEST_F(ConclusionRealUseTest, FractionalStockIsSoldToZeroAndNeverBelow)
     }
 }
 
+// Another station that keeps changing one row: it takes the row just before each try of the
+// conclusion's statement and commits once that statement waits for it, so that every try
+// meets a change committed meanwhile (an update conflict) and none meets a lock time-out.
+class RowChanger {
+public:
+    RowChanger(const TestDatabase& db, QString change)
+        : m_holder(db.connect())
+        , m_monitor(db.connect())
+        , m_change(std::move(change))
+        , m_thread([this] { commitEachWaitedFor(); })
+    {
+    }
+    ~RowChanger()
+    {
+        m_stop = true;
+        m_cv.notify_all();
+        m_thread.join();
+        if (m_holder->inTransaction())
+            m_holder->rollback();
+    }
+    // On the conclusion's thread, before one of its statements goes: takes the row unless
+    // it already holds it, once the last change is committed.
+    void takeRow()
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_state != State::Committing; });
+        if (m_state == State::Holding)
+            return;
+        m_holder->startTransaction();
+        m_holder->execute(m_change);
+        m_state = State::Holding;
+        m_cv.notify_all();
+    }
+
+private:
+    enum class State { Free, Holding, Committing };
+
+    // Another attachment runs a statement: twice in a row, 20 ms apart, so it is not a quick
+    // one but one waiting for the row.
+    bool waitedFor()
+    {
+        for (int look = 0; look < 2; ++look) {
+            if (look > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            m_monitor->startTransaction();
+            const FbResult running = m_monitor->query(
+                QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                               "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+            m_monitor->commit();
+            if (running.rows.at(0).at(0).toInt() == 0)
+                return false;
+        }
+        return true;
+    }
+    void commitEachWaitedFor()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            m_cv.wait(lock, [this] { return m_state == State::Holding || m_stop; });
+            if (m_stop)
+                return;
+            lock.unlock();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_stop && !waitedFor() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            lock.lock();
+            // From here on the conclusion's try meets the change: its next try waits for it.
+            m_state = State::Committing;
+            lock.unlock();
+            m_holder->commit();
+            lock.lock();
+            m_state = State::Free;
+            m_cv.notify_all();
+        }
+    }
+
+    std::unique_ptr<FbConnection> m_holder;
+    std::unique_ptr<FbConnection> m_monitor;
+    QString m_change;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    State m_state = State::Free;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
 TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
 {
-    // What another connection holds in an open transaction, what the conclusion is, and
-    // what the message names.
+    // What another connection does to a row (holds it in an open transaction, or changes and
+    // commits it again before each try of the statement that waits at `waitsAt`), the
+    // conclusion, whether its items go in blocks, and what the message names.
     struct Case {
         const char* name;
-        const char* hold;
+        const char* change;
+        bool keepsChanging;
+        const char* waitsAt;
         Position position;
         int client;
+        bool batched;
         const char* named;
     };
+    const char* stockRow = "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodProduto = '60001'";
+    const char* voucherRow = "UPDATE Vendas SET Nome = Nome WHERE NumeroVenda = 502";
+    const char* product = "O produto 60001 do grupo CONSTRUCAO";
+    const char* voucher = "O documento nº 502";
     const Case cases[] = {
-        { "stock row", "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodProduto = '60001'", CF, 7,
-            "O produto 60001 do grupo CONSTRUCAO" },
-        { "open voucher", "UPDATE Vendas SET Nome = Nome WHERE NumeroVenda = 502", VL, 3,
-            "O documento nº 502" },
+        { "stock row held", stockRow, false, "", CF, 7, true, product },
+        { "open voucher held", voucherRow, false, "", VL, 3, true, voucher },
+        { "stock row changed at every try", stockRow, true, "UPDATE CadProdutos", CF, 7, true, product },
+        { "stock row changed at every try, one by one", stockRow, true, "UPDATE CadProdutos", CF, 7, false,
+            product },
+        { "open voucher changed at every try", voucherRow, true, "UPDATE Vendas\n", VL, 3, true, voucher },
     };
+    QTemporaryDir logDir;
+    const QString logFile = Log::defaultFile(logDir.path());
+    Log::install(logFile);
     for (const Case& c : cases) {
         setStock(QStringLiteral("40001"), 10);
         setStock(QStringLiteral("60001"), 10);
@@ -135,28 +243,67 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
         f->add("TINTAS", "40001", 1);
         f->add("CONSTRUCAO", "60001", 2);
         f->client = c.client;
+        f->conclusao().batched = c.batched;
         f->ui.errors.clear();
         f->slips.clear();
         const auto before = StationFixture::snapshot(db->admin());
-        auto holder = db->connect();
-        holder->startTransaction();
-        holder->execute(QString::fromLatin1(c.hold));
+        const FbConnection::Counters& counters = f->backOffice().counters();
+        const qint64 conflicts0 = counters.conflicts, timeouts0 = counters.lockTimeouts;
+        std::unique_ptr<FbConnection> holder;
+        std::unique_ptr<RowChanger> changer;
+        if (c.keepsChanging) {
+            changer = std::make_unique<RowChanger>(*db, QString::fromLatin1(c.change));
+            f->conclusao().beforeStatement = [&](int, const QString& sql) {
+                if (sql.startsWith(QLatin1String(c.waitsAt)))
+                    changer->takeRow();
+            };
+        } else {
+            holder = db->connect();
+            holder->startTransaction();
+            holder->execute(QString::fromLatin1(c.change));
+        }
 
         f->conclude(c.position);
+        changer.reset();
+        f->conclusao().beforeStatement = nullptr;
         expectNothingRecorded(before, 2,
             QString::fromUtf8(c.named)
                 + QStringLiteral(
                     " está em uso por outra estação. Nada foi gravado; tente concluir novamente."));
+        EXPECT_NEAR(stock(QStringLiteral("60001")), 10, 1e-9) << c.name;
         EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO")) << c.name;
+        if (c.keepsChanging) {
+            EXPECT_EQ(counters.conflicts - conflicts0, ConflictRetry::kTries) << c.name;
+            EXPECT_EQ(counters.lockTimeouts - timeouts0, 0) << c.name;
+        } else {
+            EXPECT_EQ(counters.lockTimeouts - timeouts0, 1) << c.name;
+        }
 
         // Once the other station lets go, the same list concludes.
-        holder->rollback();
+        if (holder)
+            holder->rollback();
         f->ui.errors.clear();
         f->conclude(c.position);
         EXPECT_TRUE(f->ui.errors.isEmpty()) << c.name << qPrintable(f->ui.errors.join(QLatin1Char('|')));
         EXPECT_EQ(f->slips.size(), 1u) << c.name;
         EXPECT_EQ(f->listCount(), 0) << c.name;
     }
+    Log::uninstall();
+
+    // The salesperson saw the message; store IT finds the database's own text in the log.
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("WARN orvalinte.db: update conflict at every try on O produto "
+                                        "60001 do grupo CONSTRUCAO (told the user it is in use): "
+                                        "deadlock\n-update conflicts with concurrent update")),
+        2)
+        << qPrintable(text);
+    EXPECT_EQ(
+        text.count(QStringLiteral("WARN orvalinte.db: lock time-out on O documento nº 502 (told the "
+                                  "user it is in use): deadlock\n-update conflicts with concurrent update")),
+        1)
+        << qPrintable(text);
 }
 
 TEST_F(ConclusionRealUseTest, VoucherClosedMeanwhileStaysClosedAndTheClientGetsANewOne)
