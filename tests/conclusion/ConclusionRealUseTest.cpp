@@ -290,18 +290,19 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
     }
     Log::uninstall();
 
-    // The salesperson saw the message; store IT finds the database's own text in the log.
+    // The salesperson saw the message; store IT finds the database's own text in the log
+    // (its lines joined, one entry to a line).
     QFile log(logFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count(QStringLiteral("WARN orvalinte.db: update conflict at every try on O produto "
                                         "60001 do grupo CONSTRUCAO (told the user it is in use): "
-                                        "deadlock\n-update conflicts with concurrent update")),
+                                        "deadlock | -update conflicts with concurrent update")),
         2)
         << qPrintable(text);
     EXPECT_EQ(
         text.count(QStringLiteral("WARN orvalinte.db: lock time-out on O documento nº 502 (told the "
-                                  "user it is in use): deadlock\n-update conflicts with concurrent update")),
+                                  "user it is in use): deadlock | -update conflicts with concurrent update")),
         1)
         << qPrintable(text);
 }
