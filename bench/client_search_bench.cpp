@@ -7,10 +7,8 @@
 //
 //   build/bench/bench_client_search [clients]      (QT_QPA_PLATFORM=offscreen by default)
 
-#include "FbTestServer.h"
 #include "Figures.h"
-#include "ScriptedInteraction.h"
-#include "TestHome.h"
+#include "SearchBenchStation.h"
 #include "Timing.h"
 
 #include "clients/LocalizarClientesModel.h"
@@ -108,26 +106,12 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const int clients = argc > 1 ? std::atoi(argv[1]) : 50000;
 
-    Figures::print("Filling a stand-in back office with %d clients...\n", clients);
-    std::fflush(stdout);
-    TestDatabase backOffice(QStringLiteral("bench-clients-bo"), backOfficeSchema());
-    TestDatabase pdv(QStringLiteral("bench-clients-pdv"), pdvDemo());
-    QElapsedTimer fillTime;
-    fillTime.start();
-    fill(backOffice.admin(), clients);
-    Figures::print("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
-
-    TestHome home;
-    home.writeConfig(TestHome::stationConfig(backOffice.params(), pdv.params()));
-    ScriptedInteraction ui;
-    Station station(home.paths(), ui);
-    station.startLocalStore();
-    station.startBackOffice();
-    if (!ui.errors.isEmpty()) {
-        Figures::print("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
+    SearchBenchStation bench(QStringLiteral("bench-clients"), "clients", clients, fill);
+    if (!bench.started())
         return 1;
-    }
-    auto bareDb = backOffice.connect();
+    Station& station = *bench.station;
+    ScriptedInteraction& ui = bench.ui;
+    FbConnection* bareDb = bench.bare.get();
 
     TLocalizarClientesForm1 form(station, ui);
     form.show();

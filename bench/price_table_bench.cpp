@@ -8,10 +8,8 @@
 //
 //   build/bench/bench_price_table [products]      (QT_QPA_PLATFORM=offscreen by default)
 
-#include "FbTestServer.h"
 #include "Figures.h"
-#include "ScriptedInteraction.h"
-#include "TestHome.h"
+#include "SearchBenchStation.h"
 #include "Timing.h"
 
 #include "data/FbConnection.h"
@@ -100,26 +98,12 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const int products = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    Figures::print("Filling a stand-in back office with %d products...\n", products);
-    std::fflush(stdout);
-    TestDatabase backOffice(QStringLiteral("bench-bo"), backOfficeSchema());
-    TestDatabase pdv(QStringLiteral("bench-pdv"), pdvDemo());
-    QElapsedTimer fillTime;
-    fillTime.start();
-    fill(backOffice.admin(), products);
-    Figures::print("  filled in %.1f s\n", elapsedMs(fillTime) / 1000);
-
-    TestHome home;
-    home.writeConfig(TestHome::stationConfig(backOffice.params(), pdv.params()));
-    ScriptedInteraction ui;
-    Station station(home.paths(), ui);
-    station.startLocalStore();
-    station.startBackOffice();
-    if (!ui.errors.isEmpty()) {
-        Figures::print("start-up failed: %s\n", qPrintable(ui.errors.join(QLatin1Char('|'))));
+    SearchBenchStation bench(QStringLiteral("bench"), "products", products, fill);
+    if (!bench.started())
         return 1;
-    }
-    auto bareDb = backOffice.connect();
+    Station& station = *bench.station;
+    ScriptedInteraction& ui = bench.ui;
+    FbConnection* bareDb = bench.bare.get();
 
     TTabPrecosForm1 form(station);
     form.show();

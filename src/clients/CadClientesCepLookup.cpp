@@ -1,7 +1,7 @@
 #include "clients/CadClientesCepLookup.h"
 
 #include "clients/cepws.h"
-#include "clients/cepwsError.h"
+#include "data/Log.h"
 #include "station/Interaction.h"
 #include "station/Settings.h"
 #include "station/Station.h"
@@ -53,9 +53,11 @@ std::optional<CepAddress> CadClientesCepLookup::fetch(const QString& cep)
         return std::nullopt;
     try {
         return CepAddressFromAnswer(m_port->obterLogradouroAuth(cep));
-    } catch (const CepServiceError&) {
-        return std::nullopt;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The salesperson is not told and types the address; IT needs the service's own
+        // words (a CepServiceError's text, which never carries the account password).
+        qCWarning(lcClients).noquote()
+            << "postal-code lookup of" << cep << "failed:" << QString::fromUtf8(e.what());
         return std::nullopt;
     }
 }

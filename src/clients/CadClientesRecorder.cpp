@@ -3,6 +3,7 @@
 #include "clients/Comum.h"
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"
+#include "data/Log.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 
@@ -124,6 +125,13 @@ void CadClientesRecorder::write(Dataset& dataset, const QString& table, const Ro
         dataset.execWith(updateLines(table, row.columns), QVariantList(row.values) << idpk);
 }
 
+CadClientesRecorder::Outcome CadClientesRecorder::failed(const QString& table, const DatabaseError& error)
+{
+    qCWarning(lcClients).noquote() << table << "not written:" << error.message();
+    m_ui.error(error.message());
+    return Outcome::Failed;
+}
+
 CadClientesRecorder::Outcome CadClientesRecorder::finish()
 {
     m_station.MD->ZQyCadClientes.close();
@@ -208,6 +216,8 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
             code = returned.first().toInt();
         }
         m_lastClientCode = code;
+        qCInfo(lcClients).noquote() << (found ? "client updated: code" : "client registered: code") << code
+                                    << "document" << Log::maskDocument(document(e));
 
         if (!e.status.isEmpty())
             writeStatus(code, e.status);
@@ -215,8 +225,7 @@ CadClientesRecorder::Outcome CadClientesRecorder::gravarNotaFiscal(CadClientesEn
             e.dataCadastro = dateText(today());
         writeDate(code, e.dataCadastro);
     } catch (const DatabaseError& error) {
-        m_ui.error(error.message());
-        return Outcome::Failed;
+        return failed(QStringLiteral("CadClientes"), error);
     }
     return finish();
 }
@@ -303,10 +312,11 @@ CadClientesRecorder::Outcome CadClientesRecorder::writeClientTab(
             m_ui.message(ClientRequired);
             return Outcome::NoClient;
         }
-        writeClientRow(q, table, foundClientCode(), fill);
+        const int code = foundClientCode();
+        writeClientRow(q, table, code, fill);
+        qCInfo(lcClients).noquote() << table << "written for client code" << code;
     } catch (const DatabaseError& error) {
-        m_ui.error(error.message());
-        return Outcome::Failed;
+        return failed(table, error);
     }
     return finish();
 }

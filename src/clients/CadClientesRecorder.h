@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 
+class DatabaseError;
 class Dataset;
 class Interaction;
 class Station;
@@ -76,6 +77,8 @@ private:
     // Inserts row into table, or updates the row with key idpk when there is one.
     static void write(Dataset& dataset, const QString& table, const Row& row, const QVariant& idpk);
     Outcome finish();
+    // Logs the database's text with the table it stopped at, and shows it.
+    Outcome failed(const QString& table, const DatabaseError& error);
     // The billing or delivery row of the client found for the entry: inserted, or updated
     // when the client has one; `fill` sets the tab's columns.
     Outcome writeClientTab(

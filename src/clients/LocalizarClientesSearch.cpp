@@ -5,6 +5,7 @@
 #include "clients/MaskedText.h"
 #include "data/DatabaseError.h"
 #include "data/Dataset.h"
+#include "data/Log.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 
@@ -17,8 +18,11 @@ LocalizarClientesSearch::LocalizarClientesSearch(Station& station, Interaction& 
           station.MD->backOfficeParams(), QStringLiteral("ZConnection1_Clientes")))
     , m_list(std::make_unique<LocalizarClientesModel>(m_query.get()))
 {
-    QObject::connect(m_list.get(), &LocalizarClientesModel::searchFailed, m_list.get(),
-        [this](const QString& message) { m_ui.error(message); });
+    QObject::connect(
+        m_list.get(), &LocalizarClientesModel::searchFailed, m_list.get(), [this](const QString& message) {
+            qCWarning(lcClients).noquote() << "client search failed:" << message;
+            m_ui.error(message);
+        });
 }
 
 LocalizarClientesSearch::~LocalizarClientesSearch() = default;
@@ -120,6 +124,7 @@ bool LocalizarClientesSearch::choose(int row)
     try {
         clients().openWith(byCode(code.toInt()).front().lines, { code.toInt() });
     } catch (const DatabaseError& e) {
+        qCWarning(lcClients).noquote() << "chosen client code" << code.toInt() << "not read:" << e.message();
         m_ui.error(e.message());
         return false;
     }

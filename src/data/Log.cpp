@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcStartup, "orvalinte.startup")
 Q_LOGGING_CATEGORY(lcDb, "orvalinte.db")
 Q_LOGGING_CATEGORY(lcConclusion, "orvalinte.conclusion")
 Q_LOGGING_CATEGORY(lcPrint, "orvalinte.print")
 Q_LOGGING_CATEGORY(lcUpdater, "orvalinte.updater")
+Q_LOGGING_CATEGORY(lcClients, "orvalinte.clients")
 
 namespace {
 
@@ -72,13 +74,21 @@ const char* levelName(QtMsgType type)
     return "?";
 }
 
+// One entry, one line: the database's texts come in several lines (and with the carriage
+// returns meant for message boxes), which would leave lines without time or category.
+QString oneLine(const QString& message)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    return message.trimmed().replace(breaks, QStringLiteral(" | "));
+}
+
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     Sink& s = sink();
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
         + QLatin1Char(' ') + QLatin1String(levelName(type)) + QLatin1Char(' ')
-        + QLatin1String(context.category ? context.category : "default") + QStringLiteral(": ") + message
-        + QLatin1Char('\n');
+        + QLatin1String(context.category ? context.category : "default") + QStringLiteral(": ")
+        + oneLine(message) + QLatin1Char('\n');
     s.write(line.toUtf8());
     if (s.previous)
         s.previous(type, context, message);

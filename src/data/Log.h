@@ -2,7 +2,8 @@
 
 // What store IT needs after the fact, written through Qt's logging to a rotating file in
 // the install folder (Logs/orvalinte.log): start-up steps, connection failures with the
-// database's own text, each conclusion, print results, updater results. Never a password;
+// database's own text, each conclusion, print results, updater results, client registrations
+// and the client search's and postal-code lookup's failures. Never a password;
 // a client's document number only masked (maskDocument).
 
 #include <QLoggingCategory>
@@ -13,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb) // orvalinte.db
 Q_DECLARE_LOGGING_CATEGORY(lcConclusion) // orvalinte.conclusion
 Q_DECLARE_LOGGING_CATEGORY(lcPrint) // orvalinte.print
 Q_DECLARE_LOGGING_CATEGORY(lcUpdater) // orvalinte.updater
+Q_DECLARE_LOGGING_CATEGORY(lcClients) // orvalinte.clients
 
 namespace Log {
 

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/LocalItemStore.h"
+#include "entry/ColumnTitles.h"
 #include "station/Numbers.h"
 
 #include <optional>
@@ -154,28 +155,11 @@ QVariant ListaProdutosModel::data(const QModelIndex& index, int role) const
 
 QVariant ListaProdutosModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case CodProduto:
-        return QStringLiteral("Cód. Produto");
-    case Descricao:
-        return QStringLiteral("Descrição do Produto");
-    case Unidade:
-        return QStringLiteral("UN");
-    case Quantidade:
-        return QStringLiteral("Qtde");
-    case ValorUnitItem:
-        return QStringLiteral("Valor Unit.");
-    case ValorTotalItem:
-        return QStringLiteral("Valor Venda");
-    default:
-        return {};
-    }
+    // In the order of Column.
+    static const ColumnTitles titles(
+        { QStringLiteral("Cód. Produto"), QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
+            QStringLiteral("Qtde"), QStringLiteral("Valor Unit."), QStringLiteral("Valor Venda") });
+    return orientation == Qt::Horizontal ? titles.header(section, role) : QVariant();
 }
 
 Qt::ItemFlags ListaProdutosModel::flags(const QModelIndex& index) const

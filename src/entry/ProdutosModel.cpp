@@ -1,5 +1,6 @@
 #include "entry/ProdutosModel.h"
 
+#include "entry/ColumnTitles.h"
 #include "station/Numbers.h"
 
 namespace {
@@ -62,26 +63,14 @@ QVariant ProdutosModel::data(const QModelIndex& index, int role) const
 
 QVariant ProdutosModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // In the order of Column.
+    static const ColumnTitles titles(
+        { QStringLiteral("Código do Produto"), QStringLiteral("Descrição do Produto"),
+            QStringLiteral("Qtde. Atual"), QStringLiteral("Preço Atacado"), QStringLiteral("Unidade") });
+    // The row indicator carries no number.
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case CodProduto:
-        return QStringLiteral("Código do Produto");
-    case Descricao:
-        return QStringLiteral("Descrição do Produto");
-    case QtdeAtual:
-        return QStringLiteral("Qtde. Atual");
-    case PrecoAtacado:
-        return QStringLiteral("Preço Atacado");
-    case Unidade:
-        return QStringLiteral("Unidade");
-    default:
-        return {};
-    }
+    return titles.header(section, role);
 }
 
 ProductRow ProdutosModel::product(int row) const

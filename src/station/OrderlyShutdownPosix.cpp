@@ -1,4 +1,5 @@
 #include "station/OrderlyShutdown.h"
+#include "station/OrderlyShutdownPlatform.h"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -13,17 +14,8 @@ namespace {
 int s_pipe[2] = { -1, -1 };
 volatile sig_atomic_t s_signal = 0;
 volatile sig_atomic_t s_atOnce = 0;
-OrderlyShutdown* s_instance = nullptr;
 
 const int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
-
-void armDeadline()
-{
-    itimerval t {};
-    t.it_value.tv_sec = OrderlyShutdown::kDeadlineMs / 1000;
-    t.it_value.tv_usec = suseconds_t(OrderlyShutdown::kDeadlineMs % 1000) * 1000;
-    setitimer(ITIMER_REAL, &t, nullptr);
-}
 
 // Everything here is async-signal-safe.
 void onDeadline(int) { _exit(s_signal ? 128 + s_signal : 1); }
@@ -34,7 +26,7 @@ void handleSignal(int signal)
         _exit(128 + signal);
     if (s_signal == 0) {
         s_signal = signal;
-        armDeadline();
+        OrderlyShutdownPlatform::armDeadline();
     }
     const int saved = errno;
     const char byte = char(signal);
@@ -54,6 +46,19 @@ void setHandler(int signal, void (*handler)(int))
 
 }
 
+OrderlyShutdown* OrderlyShutdownPlatform::instance = nullptr;
+
+int OrderlyShutdownPlatform::firstSignal() { return s_signal; }
+
+// Async-signal-safe: the signal handler arms it.
+void OrderlyShutdownPlatform::armDeadline()
+{
+    itimerval t {};
+    t.it_value.tv_sec = OrderlyShutdown::kDeadlineMs / 1000;
+    t.it_value.tv_usec = suseconds_t(OrderlyShutdown::kDeadlineMs % 1000) * 1000;
+    setitimer(ITIMER_REAL, &t, nullptr);
+}
+
 OrderlyShutdown::OrderlyShutdown(std::function<void()> closeAll)
     : m_closeAll(std::move(closeAll))
 {
@@ -63,14 +68,8 @@ OrderlyShutdown::OrderlyShutdown(std::function<void()> closeAll)
         m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readSignal(); });
     }
-    s_instance = this;
+    OrderlyShutdownPlatform::instance = this;
     install();
-}
-
-OrderlyShutdown::~OrderlyShutdown()
-{
-    close();
-    s_instance = nullptr;
 }
 
 void OrderlyShutdown::install()
@@ -86,26 +85,6 @@ void OrderlyShutdown::endAtOnceOnSignals()
     s_atOnce = 1;
     for (int signal : kSignals)
         setHandler(signal, handleSignal);
-}
-
-int OrderlyShutdown::requestedBy() { return s_signal; }
-
-void OrderlyShutdown::close()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_closeAll)
-        m_closeAll();
-}
-
-void OrderlyShutdown::closeFromExitHandler()
-{
-    if (!s_instance || s_instance->m_closed)
-        return;
-    if (s_signal == 0)
-        armDeadline();
-    s_instance->close();
 }
 
 void OrderlyShutdown::readSignal()

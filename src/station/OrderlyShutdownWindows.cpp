@@ -1,4 +1,5 @@
 #include "station/OrderlyShutdown.h"
+#include "station/OrderlyShutdownPlatform.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -17,18 +18,11 @@ namespace {
 
 std::atomic<int> s_signal { 0 };
 std::atomic<bool> s_atOnce { false };
-OrderlyShutdown* s_instance = nullptr;
 
 DWORD WINAPI deadline(LPVOID)
 {
     Sleep(OrderlyShutdown::kDeadlineMs);
     ExitProcess(s_signal ? 128 + s_signal : 1);
-}
-
-void armDeadline()
-{
-    if (HANDLE thread = CreateThread(nullptr, 0, deadline, nullptr, 0, nullptr))
-        CloseHandle(thread);
 }
 
 BOOL WINAPI onControl(DWORD event)
@@ -39,8 +33,8 @@ BOOL WINAPI onControl(DWORD event)
     int none = 0;
     if (!s_signal.compare_exchange_strong(none, signal))
         return TRUE;
-    armDeadline();
-    if (OrderlyShutdown* instance = s_instance)
+    OrderlyShutdownPlatform::armDeadline();
+    if (OrderlyShutdown* instance = OrderlyShutdownPlatform::instance)
         QMetaObject::invokeMethod(
             instance,
             [instance, signal] {
@@ -53,17 +47,21 @@ BOOL WINAPI onControl(DWORD event)
 
 }
 
+OrderlyShutdown* OrderlyShutdownPlatform::instance = nullptr;
+
+int OrderlyShutdownPlatform::firstSignal() { return s_signal; }
+
+void OrderlyShutdownPlatform::armDeadline()
+{
+    if (HANDLE thread = CreateThread(nullptr, 0, deadline, nullptr, 0, nullptr))
+        CloseHandle(thread);
+}
+
 OrderlyShutdown::OrderlyShutdown(std::function<void()> closeAll)
     : m_closeAll(std::move(closeAll))
 {
-    s_instance = this;
+    OrderlyShutdownPlatform::instance = this;
     install();
-}
-
-OrderlyShutdown::~OrderlyShutdown()
-{
-    close();
-    s_instance = nullptr;
 }
 
 void OrderlyShutdown::install()
@@ -76,26 +74,6 @@ void OrderlyShutdown::endAtOnceOnSignals()
 {
     s_atOnce = true;
     SetConsoleCtrlHandler(onControl, TRUE);
-}
-
-int OrderlyShutdown::requestedBy() { return s_signal; }
-
-void OrderlyShutdown::close()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_closeAll)
-        m_closeAll();
-}
-
-void OrderlyShutdown::closeFromExitHandler()
-{
-    if (!s_instance || s_instance->m_closed)
-        return;
-    if (s_signal == 0)
-        armDeadline();
-    s_instance->close();
 }
 
 void OrderlyShutdown::readSignal() { }

@@ -15,7 +15,7 @@ QString text(const QString& what, const QString& outcome)
 DatabaseError error(const DatabaseError& original, const QString& what, const QString& outcome)
 {
     qCWarning(lcDb).noquote() << (original.isLockTimeout() ? QStringLiteral("lock time-out")
-                                                           : QStringLiteral("update conflict at every try"))
+                                                           : QStringLiteral("update conflict"))
                               << QStringLiteral("on") << (what.isEmpty() ? QStringLiteral("a row") : what)
                               << QStringLiteral("(told the user it is in use):") << original.message();
     return DatabaseError(text(what, outcome), original.codes());

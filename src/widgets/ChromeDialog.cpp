@@ -86,14 +86,12 @@ void ChromeDialog::showEvent(QShowEvent* event)
 
 bool ChromeDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
-        || event->type() == QEvent::MouseButtonRelease;
-    if (mouse && m_drag != Drag::None && (watched == m_titleBar || watched == m_title)) {
-        // Only a mouse event is a QMouseEvent: the title bar also sees paint, polish and the rest.
-        auto* me = static_cast<QMouseEvent*>(event);
+    if (m_drag != Drag::None && (watched == m_titleBar || watched == m_title)) {
+        // Only the three mouse events are QMouseEvents: the title bar sees paints and hovers too.
+        const auto mouse = [event] { return static_cast<const QMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (me->button() == Qt::LeftButton) {
+            if (const QMouseEvent* me = mouse(); me->button() == Qt::LeftButton) {
                 // Let the window system move the window, as the title bar of a normal window would.
                 if (windowHandle() && windowHandle()->startSystemMove())
                     return true;
@@ -102,8 +100,8 @@ bool ChromeDialog::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::MouseMove:
-            if (m_dragging && (me->buttons() & Qt::LeftButton))
-                move(me->globalPosition().toPoint() - m_dragOffset);
+            if (m_dragging && (mouse()->buttons() & Qt::LeftButton))
+                move(mouse()->globalPosition().toPoint() - m_dragOffset);
             break;
         case QEvent::MouseButtonRelease:
             m_dragging = false;

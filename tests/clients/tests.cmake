@@ -14,3 +14,4 @@ orvalinte_add_test(clients_MensagemEspera SOURCES ${CMAKE_CURRENT_LIST_DIR}/Mens
 orvalinte_add_test(clients_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocalizarClientesSearchTest.cpp)
 orvalinte_add_test(clients_registration SOURCES ${CMAKE_CURRENT_LIST_DIR}/CadClientesRecorderTest.cpp)
 orvalinte_add_test(clients_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientScreensTest.cpp GUI)
+orvalinte_add_test(clients_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientsLogTest.cpp)

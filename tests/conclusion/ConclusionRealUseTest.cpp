@@ -1,6 +1,7 @@
 // The conclusion as the store meets it: fractional stock on a single-precision column,
 // rows held by the back office or another station, a voucher closed and a rescued document
 // changed behind the station's back.
+#include "RowChanger.h"
 #include "StationFixture.h"
 
 #include "conclusion/RescueReplacement.h"
@@ -13,22 +14,14 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
 
 namespace {
-
-enum Position { OR = 0, VL, PD, NF, CF, FO };
 
 class ConclusionRealUseTest : public StationTest {
 protected:
     ConclusionRealUseTest()
     {
-        options.slipPrinter = StationFixture::slipTestPrinter;
         // A short wait for held rows keeps the tests quick; the rule is the same as for 10 s.
         options.lockTimeout = 2;
     }
@@ -54,22 +47,6 @@ protected:
     {
         return one(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodProduto = :Par0"), { product })
             .toDouble();
-    }
-    void rescue(int number)
-    {
-        f->session().SellerName = QStringLiteral("JOAO");
-        f->ui.promptAnswers.push_back(QString::number(number));
-        ASSERT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::Rescued);
-    }
-    int rowsOf(int number)
-    {
-        int n = 0;
-        for (const QString& table : rescuedDocumentTables())
-            n += one(QStringLiteral("SELECT count(*) FROM ") + table
-                    + QStringLiteral(" WHERE NumeroVenda = :Par0"),
-                { number })
-                     .toInt();
-        return n;
     }
     // A nothing-recorded conclusion: the one error, the back office as before, the list kept.
     void expectNothingRecorded(const QMap<QString, QStringList>& before, int listed, const QString& error)
@@ -120,92 +97,6 @@ TEST_F(ConclusionRealUseTest, FractionalStockIsSoldToZeroAndNeverBelow)
     }
 }
 
-// Another station that keeps changing one row: it takes the row just before each try of the
-// conclusion's statement and commits once that statement waits for it, so that every try
-// meets a change committed meanwhile (an update conflict) and none meets a lock time-out.
-class RowChanger {
-public:
-    RowChanger(const TestDatabase& db, QString change)
-        : m_holder(db.connect())
-        , m_monitor(db.connect())
-        , m_change(std::move(change))
-        , m_thread([this] { commitEachWaitedFor(); })
-    {
-    }
-    ~RowChanger()
-    {
-        m_stop = true;
-        m_cv.notify_all();
-        m_thread.join();
-        if (m_holder->inTransaction())
-            m_holder->rollback();
-    }
-    // On the conclusion's thread, before one of its statements goes: takes the row unless
-    // it already holds it, once the last change is committed.
-    void takeRow()
-    {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_state != State::Committing; });
-        if (m_state == State::Holding)
-            return;
-        m_holder->startTransaction();
-        m_holder->execute(m_change);
-        m_state = State::Holding;
-        m_cv.notify_all();
-    }
-
-private:
-    enum class State { Free, Holding, Committing };
-
-    // Another attachment runs a statement: twice in a row, 20 ms apart, so it is not a quick
-    // one but one waiting for the row.
-    bool waitedFor()
-    {
-        for (int look = 0; look < 2; ++look) {
-            if (look > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            m_monitor->startTransaction();
-            const FbResult running = m_monitor->query(
-                QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
-                               "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
-            m_monitor->commit();
-            if (running.rows.at(0).at(0).toInt() == 0)
-                return false;
-        }
-        return true;
-    }
-    void commitEachWaitedFor()
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_stop) {
-            m_cv.wait(lock, [this] { return m_state == State::Holding || m_stop; });
-            if (m_stop)
-                return;
-            lock.unlock();
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!m_stop && !waitedFor() && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            lock.lock();
-            // From here on the conclusion's try meets the change: its next try waits for it.
-            m_state = State::Committing;
-            lock.unlock();
-            m_holder->commit();
-            lock.lock();
-            m_state = State::Free;
-            m_cv.notify_all();
-        }
-    }
-
-    std::unique_ptr<FbConnection> m_holder;
-    std::unique_ptr<FbConnection> m_monitor;
-    QString m_change;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    State m_state = State::Free;
-    std::atomic<bool> m_stop { false };
-    std::thread m_thread;
-};
-
 TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
 {
     // What another connection does to a row (holds it in an open transaction, or changes and
@@ -216,7 +107,7 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
         const char* change;
         bool keepsChanging;
         const char* waitsAt;
-        Position position;
+        OperationPosition position;
         int client;
         bool batched;
         const char* named;
@@ -290,18 +181,19 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
     }
     Log::uninstall();
 
-    // The salesperson saw the message; store IT finds the database's own text in the log.
+    // The salesperson saw the message; store IT finds the database's own text in the log
+    // (its lines joined, one entry to a line).
     QFile log(logFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_EQ(text.count(QStringLiteral("WARN orvalinte.db: update conflict at every try on O produto "
+    EXPECT_EQ(text.count(QStringLiteral("WARN orvalinte.db: update conflict on O produto "
                                         "60001 do grupo CONSTRUCAO (told the user it is in use): "
-                                        "deadlock\n-update conflicts with concurrent update")),
+                                        "deadlock | -update conflicts with concurrent update")),
         2)
         << qPrintable(text);
     EXPECT_EQ(
         text.count(QStringLiteral("WARN orvalinte.db: lock time-out on O documento nº 502 (told the "
-                                  "user it is in use): deadlock\n-update conflicts with concurrent update")),
+                                  "user it is in use): deadlock | -update conflicts with concurrent update")),
         1)
         << qPrintable(text);
 }
@@ -364,10 +256,10 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
             other->commit();
         }
         const auto before = StationFixture::snapshot(db->admin());
-        const int rowsBefore = rowsOf(500);
+        const int rowsBefore = bo().documentRows(500);
         f->conclude(PD);
         expectNothingRecorded(before, listed, documentGoneText(500));
-        EXPECT_EQ(rowsOf(500), rowsBefore) << c.name;
+        EXPECT_EQ(bo().documentRows(500), rowsBefore) << c.name;
         EXPECT_TRUE(f->session().RescueActive) << c.name;
     }
 
@@ -388,7 +280,7 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
     f->ui.errors.clear();
     f->conclude(PD);
     EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
-    EXPECT_EQ(rowsOf(500), 0);
+    EXPECT_EQ(bo().documentRows(500), 0);
 }
 
 }

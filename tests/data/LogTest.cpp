@@ -66,6 +66,23 @@ TEST_F(LogTest, LineCarriesTimeLevelAndCategory)
         << qPrintable(lines[0]);
 }
 
+// The database's texts come in several lines, with carriage returns for message boxes:
+// each entry still stays on one line, with its time and category.
+TEST_F(LogTest, MessageOfSeveralLinesStaysOneEntry)
+{
+    const QString file = Log::defaultFile(dir.path());
+    Log::install(file);
+    qCWarning(lcDb).noquote()
+        << "failed:"
+        << QStringLiteral("Dynamic SQL Error\n-SQL error code = -303\r\n\r-string right truncation\n");
+    Log::uninstall();
+    const QStringList lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(
+        "WARN orvalinte.db: failed: Dynamic SQL Error | -SQL error code = -303 | -string right truncation")))
+        << qPrintable(lines[0]);
+}
+
 TEST_F(LogTest, UnwritableFolderLeavesTheProcessRunning)
 {
     QFile blocker(dir.filePath(QStringLiteral("Logs")));

@@ -1,57 +1,17 @@
-#include "StationFixture.h"
+#include "PreSaleDayTest.h"
 
-#include "options/OptionsServices.h"
 #include "options/ui/BuscarPreVenda.h"
-#include "printing/ImprimirGeral.h"
-#include "station/Clock.h"
 
-#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
-using Item = BackOfficeRows::Item;
-
-class BuscarPreVendaTest : public StationTest {
+class BuscarPreVendaTest : public PreSaleDayTest {
 protected:
-    void SetUp() override
-    {
-        StationTest::SetUp();
-        clock.setNow(QDateTime(today, QTime(15, 0)));
-        services.clock = &clock;
-        services.loginDelayMs = 10;
-        services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
-            printed << slipContent(session, records).first().text;
-        };
-        f->ui.onLogin = [this] { f->station->session.SellerName = loginAs; };
-        const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
-        const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
-        late = bo().addPreSale(
-            QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
-        early = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
-        bo().addPreSale(
-            QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
-        bo().addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
-    }
-
-    QStringList column(QTableView* grid, int c)
-    {
-        QStringList out;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            out << grid->model()->index(r, c).data().toString();
-        return out;
-    }
-
-    const QDate today { 2025, 6, 2 };
-    Clock clock;
-    OptionsServices services;
-    QString loginAs = QStringLiteral("JOAO");
-    QStringList printed;
-    int late = 0;
-    int early = 0;
+    using PreSaleDayTest::column;
+    static QStringList column(QTableView* grid, int c) { return column(*grid->model(), c); }
 };
 
 TEST_F(BuscarPreVendaTest, ListsTodaysPreSalesOfTheSellerInTimeOrderWithTheirItems)

@@ -1,4 +1,5 @@
 #include "LoopbackProxy.h"
+#include "RowChanger.h"
 #include "StationFixture.h"
 
 #include "data/DatabaseError.h"
@@ -255,23 +256,38 @@ TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
     const QString holdProduct = QStringLiteral(
         "UPDATE CadProdutos SET QtdeAtual = QtdeAtual WHERE CodGrupo = '%1' AND CodProduto = '%2'")
                                     .arg(items[1].codGrupo, items[1].codProduto);
+    // What another station does to a row: holds it past the lock time-out, or changes it and
+    // commits while the redo waits for it (the redo is not tried again then: a second
+    // station redoing the same pre-sale has already given its stock back).
     struct Case {
         QString hold;
+        bool changedMeanwhile;
         bool batched;
         QString named;
     };
+    const QString product
+        = QStringLiteral("O produto %1 do grupo %2").arg(items[1].codProduto, items[1].codGrupo);
     const Case cases[] = {
         // Item by item the held product is named; a block only knows it was one of its products.
-        { holdProduct, false,
-            QStringLiteral("O produto %1 do grupo %2").arg(items[1].codProduto, items[1].codGrupo) },
-        { holdProduct, true, QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(number) },
-        { QStringLiteral("UPDATE PreVendas SET Vendedor = Vendedor WHERE NumeroVenda = %1").arg(number), true,
-            QStringLiteral("A pré-venda nº %1").arg(number) },
+        { holdProduct, false, false, product },
+        { holdProduct, false, true,
+            QStringLiteral("O estoque de um produto da pré-venda nº %1").arg(number) },
+        { QStringLiteral("UPDATE PreVendas SET Vendedor = Vendedor WHERE NumeroVenda = %1").arg(number),
+            false, true, QStringLiteral("A pré-venda nº %1").arg(number) },
+        { holdProduct, true, false, product },
     };
     for (const Case& c : cases) {
-        auto holder = db->connect();
-        holder->startTransaction();
-        holder->execute(c.hold);
+        std::unique_ptr<FbConnection> holder;
+        std::unique_ptr<RowChanger> changer;
+        if (c.changedMeanwhile) {
+            changer = std::make_unique<RowChanger>(*db, c.hold);
+            changer->takeRow();
+        } else {
+            holder = db->connect();
+            holder->startTransaction();
+            holder->execute(c.hold);
+        }
+        const qint64 conflicts0 = f->station->MD->ZConnection1.counters().conflicts;
         f->ui.confirmAnswers.push_back(true);
         try {
             PreSaleRedo redo(*f->station);
@@ -281,7 +297,10 @@ TEST_F(PreSaleRedoTest, RowHeldByAnotherStationIsNamedAndNothingChanges)
         } catch (const DatabaseError& e) {
             EXPECT_EQ(e.message(), PreSaleRedo::inUseText(c.named));
         }
-        holder->rollback();
+        EXPECT_EQ(f->station->MD->ZConnection1.counters().conflicts - conflicts0, c.changedMeanwhile ? 1 : 0);
+        if (holder)
+            holder->rollback();
+        changer.reset();
         EXPECT_EQ(f->list().count(), 0);
         const std::vector<double> after = stocks(items);
         for (size_t k = 0; k < items.size(); ++k)

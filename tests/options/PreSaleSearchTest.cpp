@@ -1,48 +1,20 @@
 #include "LoopbackProxy.h"
-#include "StationFixture.h"
+#include "PreSaleDayTest.h"
 
 #include "options/DatasetGridModel.h"
 #include "options/PreSaleSearch.h"
-#include "printing/ImprimirGeral.h"
-#include "station/Clock.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-using Item = BackOfficeRows::Item;
-
-class PreSaleSearchTest : public StationTest {
+class PreSaleSearchTest : public PreSaleDayTest {
 protected:
     void SetUp() override
     {
-        StationTest::SetUp();
-        clock.setNow(QDateTime(today, QTime(15, 0)));
-        services.clock = &clock;
-        services.printSlip = [this](const SessionState& session, const SlipRecords& records) {
-            printed << slipContent(session, records).first().text;
-        };
-        f->ui.onLogin = [this] { f->station->session.SellerName = loginAs; };
-        const Item cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1, 36.9 };
-        const Item sand { QStringLiteral("CONSTRUCAO"), QStringLiteral("60016"), 2, 6.9 };
-        late = bo().addPreSale(
-            QStringLiteral("JOAO"), today, QTime(11, 0), QStringLiteral("CF"), { cement, sand });
-        early = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(9, 0), QStringLiteral("CF"), { sand });
+        PreSaleDayTest::SetUp();
         empty = bo().addPreSale(QStringLiteral("JOAO"), today, QTime(10, 0), QStringLiteral("CF"), {});
-        bo().addPreSale(
-            QStringLiteral("JOAO"), today.addDays(-1), QTime(9, 0), QStringLiteral("CF"), { cement });
-        bo().addPreSale(QStringLiteral("MARIA"), today, QTime(10, 0), QStringLiteral("CF"), { cement });
     }
 
-    static QStringList column(const DatasetGridModel& model, int c)
-    {
-        QStringList out;
-        for (int r = 0; r < model.rowCount(); ++r)
-            out << model.index(r, c).data().toString();
-        return out;
-    }
-
-    QStringList numbers(std::initializer_list<int> list)
+    static QStringList numbers(std::initializer_list<int> list)
     {
         QStringList out;
         for (int n : list)
@@ -52,14 +24,7 @@ protected:
 
     QString errors() const { return f->ui.errors.join(QLatin1Char('|')); }
 
-    const QDate today { 2025, 6, 2 };
-    Clock clock;
-    OptionsServices services;
-    QString loginAs = QStringLiteral("JOAO");
-    QStringList printed;
-    int late = 0;
-    int early = 0;
-    int empty = 0;
+    int empty = 0; // JOAO's pre-sale of 10:00, without items
 };
 
 TEST_F(PreSaleSearchTest, ListsTheSellersDayFollowsTheSelectionPrintsAndRedoes)
