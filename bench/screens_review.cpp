@@ -32,8 +32,6 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 // Every grid of the screen: each title's width as drawn beside its column's.
 int reviewTitles(QWidget& screen, const char* name)
 {

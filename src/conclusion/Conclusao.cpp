@@ -337,6 +337,9 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
             throw;
         // The commit went out and its answer was lost: the server may well have committed,
         // and concluding again would record the sale and deduct the stock twice.
+        qCWarning(lcConclusion).noquote()
+            << QStringLiteral("link lost at the commit of pre-sale %1:").arg(recorded.preSaleNumber)
+            << e.message();
         const std::optional<bool> stored
             = preSaleStoredAfterLostReply(md.ZConnection1, reconnect, recorded.preSaleNumber);
         if (!stored) {

@@ -1,6 +1,7 @@
 #include "options/PreSaleRedo.h"
 
 #include "data/DatabaseError.h"
+#include "data/Log.h"
 #include "data/RowBlock.h"
 #include "options/FixedText.h"
 #include "station/Interaction.h"
@@ -66,10 +67,6 @@ const QStringList kStock = { QStringLiteral("SELECT *"), QStringLiteral("FROM Ca
 const QStringList kGiveBack = { QStringLiteral("UPDATE CadProdutos"),
     QStringLiteral("SET QtdeAtual = QtdeAtual + CAST(:Par0 AS DOUBLE PRECISION)"), QStringLiteral("WHERE"),
     QStringLiteral("IDPK = :Par1") };
-
-}
-
-namespace {
 
 QString nothingChanged() { return QStringLiteral("Nada foi alterado; tente novamente."); }
 
@@ -234,6 +231,9 @@ bool PreSaleRedo::run(int preSaleNumber, const QString& tipoOp)
             }
             // The commit went out and its answer was lost: the pre-sale, gone or still
             // there, tells whether the server committed.
+            qCWarning(lcDb).noquote()
+                << QStringLiteral("link lost at the commit of the redo of pre-sale %1:").arg(preSaleNumber)
+                << e.message();
             const std::optional<bool> stored = preSaleStoredAfterLostReply(
                 MD.ZConnection1, [&MD] { MD.ZConnection1.reopen(); }, preSaleNumber);
             if (!stored)

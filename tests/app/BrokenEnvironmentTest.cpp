@@ -2,8 +2,8 @@
 // load, a work file that cannot be written or was made by another version, an error that
 // a handler lets through. Each time the station stays up and says what failed.
 
-#include "../entry/TypeText.h"
 #include "StationFixture.h"
+#include "TypeText.h"
 
 #include "app/MenuPrincipal.h"
 #include "app/StationApplication.h"
@@ -56,20 +56,6 @@ protected:
     {
         QSqlQuery q(s.station->MD_SQLite->FDConnection1());
         ASSERT_TRUE(q.exec(sql)) << qPrintable(sql);
-    }
-    // Opens the cell's editor, types over its text and confirms with Enter.
-    void editCell(int row, int column, const QString& typed)
-    {
-        const QModelIndex index = grid->model()->index(row, column);
-        grid->setFocus();
-        grid->setCurrentIndex(index);
-        grid->edit(index);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        typeText(editor, typed);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(20);
     }
     QString cell(int row, int column) const
     {
@@ -137,7 +123,7 @@ TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsI
     ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
-    editCell(0, ListaProdutosModel::Descricao, QStringLiteral("avulso"));
+    editCell(grid, 0, ListaProdutosModel::Descricao, QStringLiteral("avulso"));
     EXPECT_EQ(s.list().count(), 1);
 }
 
@@ -192,7 +178,7 @@ TEST_F(BrokenEnvironmentTest, ACellThatCannotBeStoredKeepsItsValueAndTheErrorIsS
         const int rowsBefore = grid->model()->rowCount();
         const QString before = cell(row, ListaProdutosModel::Descricao);
 
-        editCell(row, ListaProdutosModel::Descricao, QStringLiteral("depois"));
+        editCell(grid, row, ListaProdutosModel::Descricao, QStringLiteral("depois"));
         ASSERT_TRUE(waitUntil([&] { return !s.ui.errors.isEmpty(); }));
         ASSERT_EQ(s.ui.errors.size(), 1);
         EXPECT_TRUE(s.ui.errors[0].contains(QLatin1String(c.expected))) << qPrintable(s.ui.errors[0]);

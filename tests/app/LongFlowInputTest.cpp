@@ -1,6 +1,7 @@
 // What the salesperson does while a long flow runs: keys, shortcuts and clicks on the screen
 // that started it are dropped, the flow's own boxes still work, and the progress banner
 // never covers a box.
+#include "ModalDialog.h"
 #include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
-class LongFlowConclusionTest : public StationTest {
-protected:
-    LongFlowConclusionTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
-};
+class LongFlowConclusionTest : public StationTest { };
 
 TEST_F(LongFlowConclusionTest, KeysShortcutsAndClicksDuringAConclusionChangeNothing)
 {
@@ -152,8 +148,7 @@ TEST(LongFlowInputTest, ProgressBannerIsHiddenBeforeEveryBox)
     for (const auto& [name, show] : boxes) {
         ui.progress(2, 5);
         std::pair<int, int> whileUp { -1, -1 };
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        whenModalShown([&] {
             whileUp = shown.back();
             QApplication::activeModalWidget()->close();
         });

@@ -1,5 +1,5 @@
-#include "../entry/TypeText.h"
 #include "StationFixture.h"
+#include "TypeText.h"
 
 #include "app/MenuPrincipal.h"
 #include "app/ModuloDados_Comum.h"
@@ -65,21 +65,6 @@ protected:
         i.ValorUnitItem = price;
         i.ValorTotalItem = Numbers::round(quantity * price, 2);
         return i;
-    }
-    // Opens the cell's editor, replaces its text by typing, confirms with Enter.
-    void editCell(int row, int column, const QString& typed)
-    {
-        const QModelIndex index = grid->model()->index(row, column);
-        grid->setFocus();
-        grid->setCurrentIndex(index);
-        grid->edit(index);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        typeText(editor, typed);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits from the event loop.
-        QTest::qWait(20);
     }
 
     StationFixture s = StationFixture::onSharedDatabases();
@@ -364,7 +349,7 @@ TEST_F(MenuPrincipalTest, EditedUnitPriceCountsOnlyAfterTotal)
 {
     s.list().insert(item(QStringLiteral("90001"), 3, 1.3333)); // 1.33 would be the table's rounding
     s.station->labels.setTotal(QStringLiteral("4,00"));
-    editCell(0, ListaProdutosModel::ValorUnitItem, QStringLiteral("1,3333"));
+    editCell(grid, 0, ListaProdutosModel::ValorUnitItem, QStringLiteral("1,3333"));
     LocalItem row = s.list().all().front();
     EXPECT_DOUBLE_EQ(row.ValorUnitItem, 1.3333);
     EXPECT_DOUBLE_EQ(row.ValorTotalItem, 4.00); // unchanged until "Total"
@@ -417,7 +402,7 @@ TEST_F(MenuPrincipalTest, UnitPriceThatIsNotANumberIsRefusedWithAMessage)
     // Letters reach the editor in upper case.
     for (const char* typed : { "7.2x", "abc", "1.234,5" }) {
         s.ui.messages.clear();
-        editCell(0, ListaProdutosModel::ValorUnitItem, QString::fromLatin1(typed));
+        editCell(grid, 0, ListaProdutosModel::ValorUnitItem, QString::fromLatin1(typed));
         QTest::qWait(20);
         EXPECT_EQ(s.ui.messages,
             QStringList { ListaProdutosDelegate::unitPriceRefusedText(QString::fromLatin1(typed).toUpper()) })
@@ -431,7 +416,7 @@ TEST_F(MenuPrincipalTest, UnitPriceThatIsNotANumberIsRefusedWithAMessage)
 TEST_F(MenuPrincipalTest, DescriptionTypedIntoTheGridIsStoredInUpperCase)
 {
     s.list().insert(item(QStringLiteral("90001"), 1, 2));
-    editCell(0, ListaProdutosModel::Descricao, QStringLiteral("cação é ótimo"));
+    editCell(grid, 0, ListaProdutosModel::Descricao, QStringLiteral("cação é ótimo"));
     EXPECT_EQ(s.list().all().front().Descricao, QStringLiteral("CAÇÃO É ÓTIMO"));
     // Typing into a cell starts the editor with that letter, upper-cased too.
     grid->setFocus();
@@ -474,7 +459,7 @@ TEST_F(MenuPrincipalTest, KeyboardRowInsertionAndDeletion)
     // Insert starts one; typing a description stores it, without codes.
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_EQ(grid->model()->rowCount(), 2);
-    editCell(1, ListaProdutosModel::Descricao, QStringLiteral("avulso"));
+    editCell(grid, 1, ListaProdutosModel::Descricao, QStringLiteral("avulso"));
     ASSERT_EQ(s.list().count(), 2);
     const LocalItem added = s.list().all().back();
     EXPECT_EQ(added.Descricao, QStringLiteral("AVULSO"));

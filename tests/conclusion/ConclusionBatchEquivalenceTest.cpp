@@ -14,11 +14,9 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 struct Conclusion {
     const char* name;
-    Position position;
+    OperationPosition position;
     int client;
     double firstQuantity; // above the stock on hand: the pass stops at that item
     int rescued = 0; // a rescued document the conclusion replaces

@@ -14,8 +14,6 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 // Each test makes its stations itself (on threads of their own), on the test's back office.
 class ConclusionConcurrencyTest : public StationTest {
 protected:
@@ -62,7 +60,7 @@ TEST_F(ConclusionConcurrencyTest, TwoStationsSellingTheLastUnitsOnlyOneGetsThem)
         std::atomic<int> recorded { 0 };
         std::atomic<int> lacking { 0 };
         auto station = [&](bool first) {
-            StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
+            StationFixture f(*db, *pdv, options);
             f.add("CONSTRUCAO", "60001", r.each);
             f.conclusao().beforeStatement = [&](int, const QString& sql) {
                 if (!sql.startsWith(QLatin1String("UPDATE CadProdutos")))
@@ -118,7 +116,7 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
     std::mutex seenMutex;
     std::vector<Seen> seen;
     auto station = [&](QChar letter, int client) {
-        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
+        StationFixture f(*db, *pdv, options);
         f.client = client;
         for (int round = 0; round < kRounds; ++round) {
             const QString tag = QStringLiteral("%1%2").arg(letter).arg(round);
@@ -130,7 +128,7 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
                 item.Descricao = tag + QLatin1Char(' ') + item.Descricao;
                 f.add(item);
             }
-            const Position position = round % 3 == 0 ? OR : round % 3 == 1 ? PD : NF;
+            const OperationPosition position = round % 3 == 0 ? OR : round % 3 == 1 ? PD : NF;
             f.conclude(position);
             EXPECT_EQ(f.ui.errors, QStringList()) << qPrintable(tag);
             ASSERT_EQ(int(f.slips.size()), round + 1) << qPrintable(tag);

@@ -13,11 +13,9 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 struct Scenario {
     const char* name;
-    Position position;
+    OperationPosition position;
     int client;
 };
 // A three-item order, and a voucher added to the demo's open voucher of client 3.
@@ -28,27 +26,17 @@ class ConclusionFaultTest : public StationTest {
 protected:
     void SetUp() override { makeBackOffice(); }
 
-    // Plenty of stock again, committed, so that every try starts alike.
-    void restock()
+    // Plenty of stock again, committed, and the three items on the list, so that every try
+    // starts alike.
+    void prepareTry(StationFixture& f)
     {
         db->admin().execute(
             QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 100 WHERE CodProduto IN ('40001', "
                            "'20005', '60002')"));
-    }
-    void fill(StationFixture& f)
-    {
         f.station->MD_SQLite->QyListaProdutos().deleteAll();
         f.add("TINTAS", "40001", 2);
         f.add("ELETRICA", "20005", 1.5);
         f.add("CONSTRUCAO", "60002", 3);
-    }
-    int count(const QString& table, const QString& where = {})
-    {
-        return db->admin()
-            .query(QStringLiteral("SELECT count(*) FROM ") + table
-                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
-            .rows[0][0]
-            .toInt();
     }
 
     // What one successful conclusion of the scenario adds, table by table.
@@ -86,11 +74,10 @@ protected:
 TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas)
 {
     for (const Scenario& s : kScenarios) {
-        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
+        StationFixture f(*db, *pdv, options);
         f.client = s.client;
         // A clean run tells how many statements the conclusion sends.
-        restock();
-        fill(f);
+        prepareTry(f);
         f.conclude(s.position);
         ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
         const int statements = f.conclusao().lastStatementCount();
@@ -98,8 +85,7 @@ TEST_F(ConclusionFaultTest, EachStatementFailingInTurnLeavesTheBackOfficeAsItWas
 
         for (int k = 1; k <= statements; ++k) {
             const std::string where = std::string(s.name) + " statement " + std::to_string(k);
-            restock();
-            fill(f);
+            prepareTry(f);
             const auto before = StationFixture::snapshot(db->admin());
             const int slips = int(f.slips.size());
             f.conclusao().beforeStatement = [k](int index, const QString&) {
@@ -129,7 +115,7 @@ TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsI
     // The session's SIGTERM reaches the station while a conclusion lets window events
     // through; the interaction then throws FlowStopped at that event turn.
     for (const Scenario& s : kScenarios) {
-        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
+        StationFixture f(*db, *pdv, options);
         f.client = s.client;
         // The transaction starts right after the client search.
         bool inTransaction = false;
@@ -139,16 +125,14 @@ TEST_F(ConclusionFaultTest, EndingTheProgramAtAnyEventTurnOfTheTransactionRollsI
             inTransaction = true;
         };
         f.ui.onProcessEvents = [&] { turns += inTransaction ? 1 : 0; };
-        restock();
-        fill(f);
+        prepareTry(f);
         f.conclude(s.position);
         ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
         ASSERT_GE(turns, 3) << s.name; // at least one per item
 
         for (int k = 1; k <= turns; ++k) {
             const std::string where = std::string(s.name) + " event turn " + std::to_string(k);
-            restock();
-            fill(f);
+            prepareTry(f);
             const auto before = StationFixture::snapshot(db->admin());
             const int slips = int(f.slips.size());
             inTransaction = false;
@@ -189,9 +173,8 @@ TEST_F(ConclusionFaultTest, ServerErrorOnTheThirdMovementUndoesTheWholeOperation
         "RDB$GET_CONTEXT('USER_SESSION', 'RECUSAR') = 'S') THEN EXCEPTION E_TESTE; END"));
     db->admin().close();
     db->admin().open(db->params());
-    StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
-    restock();
-    fill(f);
+    StationFixture f(*db, *pdv, options);
+    prepareTry(f);
     f.backOffice().execute(
         QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'RECUSAR', 'S') FROM RDB$DATABASE"));
     const auto before = StationFixture::snapshot(db->admin());
@@ -216,8 +199,7 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
             *db, *pdv, { .backOfficePort = proxy.port(), .slipPrinter = StationFixture::slipTestPrinter });
         f.client = s.client;
         // A clean run through the proxy tells where each request of the conclusion ends.
-        restock();
-        fill(f);
+        prepareTry(f);
         proxy.resetCounts();
         f.conclude(s.position);
         ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
@@ -240,8 +222,7 @@ TEST_F(ConclusionFaultTest, LinkCutAnywhereLeavesTheBackOfficeAsItWasAndTheRetry
         int failed = 0;
         for (int64_t cut : cuts) {
             const std::string where = std::string(s.name) + " cut at byte " + std::to_string(cut);
-            restock();
-            fill(f);
+            prepareTry(f);
             const auto before = StationFixture::snapshot(db->admin());
             // Each try starts on a fresh link, as the retry after a cut does.
             proxy.allowLinks();
@@ -286,8 +267,7 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
             *db, *pdv, { .backOfficePort = proxy.port(), .slipPrinter = StationFixture::slipTestPrinter });
         f.client = s.client;
         const std::function<void()> reconnect = f.conclusao().reconnect;
-        restock();
-        fill(f);
+        prepareTry(f);
         f.conclude(s.position);
         ASSERT_EQ(f.ui.errors, QStringList()) << s.name;
         const int statements = f.conclusao().lastStatementCount();
@@ -300,8 +280,7 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
                 const bool commit = k > statements;
                 const std::string where = std::string(s.name) + (commit ? " commit" : " statement ")
                     + (commit ? "" : std::to_string(k)) + (serverBackAtOnce ? "" : ", server back later");
-                restock();
-                fill(f);
+                prepareTry(f);
                 const auto before = StationFixture::snapshot(db->admin());
                 const size_t slips = f.slips.size();
                 f.conclusao().beforeStatement = [&](int index, const QString&) {

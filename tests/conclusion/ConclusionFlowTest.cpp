@@ -11,12 +11,8 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 class ConclusionFlowTest : public StationTest {
 protected:
-    ConclusionFlowTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
-
     double stock(const char* group, const char* code)
     {
         return bo().stock(QString::fromLatin1(group), QString::fromLatin1(code));

@@ -12,12 +12,7 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
-class ConclusionLogTest : public StationTest {
-protected:
-    ConclusionLogTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
-};
+class ConclusionLogTest : public StationTest { };
 
 TEST_F(ConclusionLogTest, EachConclusionLogsItsKindNumbersItemsAndDuration)
 {

@@ -12,35 +12,29 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 class ConclusionPrintFailureTest : public StationTest {
 protected:
-    ConclusionPrintFailureTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
-
     static void SetUpTestSuite()
     {
         makeDatabases();
-        server = CupsTestServer::startForSuite(startError);
-        if (!server || !startError.isEmpty())
-            return;
-        for (const char* raw : { "EPSON_BALCAO", "EPSON_PARADA", "EPSON_REJEITA" })
-            server->addRawQueue(QString::fromLatin1(raw));
-        server->disableQueue(QStringLiteral("EPSON_PARADA"));
-        server->rejectJobs(QStringLiteral("EPSON_REJEITA"));
+        server.start([](CupsTestServer& s) {
+            for (const char* raw : { "EPSON_BALCAO", "EPSON_PARADA", "EPSON_REJEITA" })
+                s.addRawQueue(QString::fromLatin1(raw));
+            s.disableQueue(QStringLiteral("EPSON_PARADA"));
+            s.rejectJobs(QStringLiteral("EPSON_REJEITA"));
+        });
     }
     static void TearDownTestSuite()
     {
-        delete server;
-        server = nullptr;
+        server.stop();
         StationTest::TearDownTestSuite();
     }
 
     void SetUp() override
     {
-        if (!server)
-            GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
-        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        server.beginTest();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         StationTest::SetUp();
         f->alsoPrint = [this](const SessionState& session, const SlipRecords& records) {
             ImprimirOperacao(session, records, services, f->ui, QString());
@@ -52,8 +46,7 @@ protected:
         return bo().rows(QString::fromLatin1(table), where);
     }
 
-    static inline CupsTestServer* server = nullptr;
-    static inline QString startError;
+    static inline SuiteScheduler server;
 
     PrintServices services;
 };
@@ -97,8 +90,8 @@ TEST_F(ConclusionPrintFailureTest, FailedSlipIsSaidAndTheSaleStaysRecorded)
             EXPECT_TRUE(server->activeJobs(QString::fromLatin1(c.printer)).isEmpty()) << c.name;
         }
     }
-    startError = server->start();
-    ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+    const QString restartError = server.restart();
+    ASSERT_TRUE(restartError.isEmpty()) << restartError.toStdString();
 }
 
 } // namespace

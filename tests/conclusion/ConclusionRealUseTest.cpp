@@ -18,13 +18,10 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 class ConclusionRealUseTest : public StationTest {
 protected:
     ConclusionRealUseTest()
     {
-        options.slipPrinter = StationFixture::slipTestPrinter;
         // A short wait for held rows keeps the tests quick; the rule is the same as for 10 s.
         options.lockTimeout = 2;
     }
@@ -50,22 +47,6 @@ protected:
     {
         return one(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodProduto = :Par0"), { product })
             .toDouble();
-    }
-    void rescue(int number)
-    {
-        f->session().SellerName = QStringLiteral("JOAO");
-        f->ui.promptAnswers.push_back(QString::number(number));
-        ASSERT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::Rescued);
-    }
-    int rowsOf(int number)
-    {
-        int n = 0;
-        for (const QString& table : rescuedDocumentTables())
-            n += one(QStringLiteral("SELECT count(*) FROM ") + table
-                    + QStringLiteral(" WHERE NumeroVenda = :Par0"),
-                { number })
-                     .toInt();
-        return n;
     }
     // A nothing-recorded conclusion: the one error, the back office as before, the list kept.
     void expectNothingRecorded(const QMap<QString, QStringList>& before, int listed, const QString& error)
@@ -126,7 +107,7 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
         const char* change;
         bool keepsChanging;
         const char* waitsAt;
-        Position position;
+        OperationPosition position;
         int client;
         bool batched;
         const char* named;
@@ -275,10 +256,10 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
             other->commit();
         }
         const auto before = StationFixture::snapshot(db->admin());
-        const int rowsBefore = rowsOf(500);
+        const int rowsBefore = bo().documentRows(500);
         f->conclude(PD);
         expectNothingRecorded(before, listed, documentGoneText(500));
-        EXPECT_EQ(rowsOf(500), rowsBefore) << c.name;
+        EXPECT_EQ(bo().documentRows(500), rowsBefore) << c.name;
         EXPECT_TRUE(f->session().RescueActive) << c.name;
     }
 
@@ -299,7 +280,7 @@ TEST_F(ConclusionRealUseTest, RescuedDocumentChangedByAnotherConnectionIsNotRepl
     f->ui.errors.clear();
     f->conclude(PD);
     EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
-    EXPECT_EQ(rowsOf(500), 0);
+    EXPECT_EQ(bo().documentRows(500), 0);
 }
 
 }

@@ -11,12 +11,8 @@
 
 namespace {
 
-enum Position { OR = 0, VL, PD, NF, CF, FO };
-
 class ConclusionRecordsTest : public StationTest {
 protected:
-    ConclusionRecordsTest() { options.slipPrinter = StationFixture::slipTestPrinter; }
-
     void SetUp() override
     {
         StationTest::SetUp();
@@ -142,7 +138,7 @@ TEST_F(ConclusionRecordsTest, ExistingClientLinkIsUpdatedNotDoubled)
 TEST_F(ConclusionRecordsTest, NewDocumentsCarryTheirSituacaoStatusCompanyAndClient)
 {
     struct Case {
-        Position position;
+        OperationPosition position;
         const char* situacao;
         int status;
     };
@@ -188,7 +184,7 @@ TEST_F(ConclusionRecordsTest, BaixarEstoqueAndMovementsPerCode)
     // TINTAS 40001: 10 on hand, deducted on sale. FERRAGENS 10005: not deducted. FERRAGENS
     // 10012: no CadProdutosComp row. TINTAS 49999: no CadProdutos row.
     struct Case {
-        Position position;
+        OperationPosition position;
         QStringList baixar; // per line
         double qtdeAtual; // of 40001 in its movement row
     };

@@ -1,15 +1,17 @@
 # orvalinte_add_test(...) calls for this subsystem.
 
 # The conclusion: flow, records, faults and two stations at once, against the test server.
-orvalinte_add_test(conclusion_flow SOURCES conclusion/ConclusionFlowTest.cpp)
-orvalinte_add_test(conclusion_records SOURCES conclusion/ConclusionRecordsTest.cpp)
-orvalinte_add_test(conclusion_faults SOURCES conclusion/ConclusionFaultTest.cpp)
-orvalinte_add_test(conclusion_concurrency SOURCES conclusion/ConclusionConcurrencyTest.cpp)
-orvalinte_add_test(conclusion_login_dialogs GUI SOURCES conclusion/LoginTest.cpp)
-orvalinte_add_test(conclusion_rescue SOURCES conclusion/RescueConclusionTest.cpp)
-orvalinte_add_test(conclusion_batch_equivalence SOURCES conclusion/ConclusionBatchEquivalenceTest.cpp)
-orvalinte_add_test(conclusion_real_use SOURCES conclusion/ConclusionRealUseTest.cpp)
+orvalinte_add_test(conclusion_flow SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionFlowTest.cpp)
+orvalinte_add_test(conclusion_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionRecordsTest.cpp)
+orvalinte_add_test(conclusion_faults SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionFaultTest.cpp)
+orvalinte_add_test(conclusion_concurrency SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionConcurrencyTest.cpp)
+orvalinte_add_test(conclusion_rescue SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescueConclusionTest.cpp)
+# The replacement of a rescued document inside the conclusion's transaction.
+orvalinte_add_test(conclusion_rescue_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescueReplacementTest.cpp)
+orvalinte_add_test(conclusion_batch_equivalence SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionBatchEquivalenceTest.cpp)
+orvalinte_add_test(conclusion_real_use SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionRealUseTest.cpp)
+# The operation-type dialog, offscreen.
+orvalinte_add_test(conclusion_tipo_op GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/TipoOPTest.cpp)
 # The slip printer failing after a real conclusion (needs the test server and cupsd).
-orvalinte_add_test(conclusion_print_failure
-  SOURCES conclusion/ConclusionPrintFailureTest.cpp)
-orvalinte_add_test(conclusion_log SOURCES conclusion/ConclusionLogTest.cpp)
+orvalinte_add_test(conclusion_print_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionPrintFailureTest.cpp)
+orvalinte_add_test(conclusion_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionLogTest.cpp)

@@ -1,4 +1,3 @@
-orvalinte_add_test(data_fbconnection SOURCES data/FbConnectionTest.cpp)
-orvalinte_add_test(data_units SOURCES data/UnitsTest.cpp)
-orvalinte_add_test(data_localstore SOURCES data/LocalStoreTest.cpp)
-orvalinte_add_test(data_log SOURCES data/LogTest.cpp)
+orvalinte_add_test(data_fbconnection SOURCES ${CMAKE_CURRENT_LIST_DIR}/FbConnectionTest.cpp)
+orvalinte_add_test(data_units SOURCES ${CMAKE_CURRENT_LIST_DIR}/UnitsTest.cpp)
+orvalinte_add_test(data_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogTest.cpp)

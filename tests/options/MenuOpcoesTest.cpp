@@ -19,6 +19,9 @@ namespace {
 
 class MenuOpcoesTest : public StationTest {
 protected:
+    // The station starts without a printer: the menu's choice of one is under test.
+    MenuOpcoesTest() { options.slipPrinter.clear(); }
+
     void SetUp() override
     {
         StationTest::SetUp();

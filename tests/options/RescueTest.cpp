@@ -13,12 +13,6 @@ protected:
         StationTest::SetUp();
         f->station->session.SellerName = QStringLiteral("JOAO");
     }
-
-    DocumentRescue::Result rescue(const QString& answer)
-    {
-        f->ui.promptAnswers.push_back(answer);
-        return DocumentRescue(*f->station).run();
-    }
 };
 
 TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
@@ -51,7 +45,7 @@ TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
         session.RescuedNumber = 777;
         f->ui.messages.clear();
         f->ui.prompts.clear();
-        EXPECT_EQ(rescue(QString::fromUtf8(c.answer)), c.result) << c.answer;
+        EXPECT_EQ(f->rescue(QString::fromUtf8(c.answer)), c.result) << c.answer;
         EXPECT_EQ(f->ui.prompts, QStringList { QStringLiteral("Número do OR, PD, VL ou Pré-NF|Número: ") });
         EXPECT_EQ(session.RescueActive, c.active) << c.answer;
         EXPECT_EQ(session.RescuedNumber, c.number) << c.answer;
@@ -68,7 +62,7 @@ TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
 
 TEST_F(RescueTest, CopiedRowsCarryTheItemColumnsWithoutPadding)
 {
-    ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
+    ASSERT_EQ(f->rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
     const auto rows = f->list().all();
     ASSERT_EQ(rows.size(), 4u);
     const LocalItem& first = rows[0];
@@ -92,7 +86,7 @@ TEST_F(RescueTest, ValuesAreRoundedToTwoDecimals)
     bo().exec(QStringLiteral(
         "UPDATE VendasItens SET Quantidade = 1.256, ValorUnitItem = 2.345, ValorTotalItem = 10.005, "
         "ValorICMS = 0.125 WHERE NumeroVenda = 500 AND NumeroLanc = 1"));
-    ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
+    ASSERT_EQ(f->rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
     const LocalItem first = f->list().all().front();
     EXPECT_DOUBLE_EQ(first.Quantidade, 1.26);
     EXPECT_DOUBLE_EQ(first.ValorUnitItem, 2.35);
@@ -120,7 +114,7 @@ TEST_F(RescueTest, ProductsAlreadyOnTheListKeepTheirRows)
     otherCase.CodProduto = QStringLiteral("60016");
     f->list().insert(otherCase);
 
-    ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
+    ASSERT_EQ(f->rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
     const auto rows = f->list().all();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].Descricao, QStringLiteral("CIMENTO"));
@@ -137,7 +131,7 @@ TEST_F(RescueTest, DocumentWithoutItemsChangesNothingButTheRescueState)
 {
     bo().exec(QStringLiteral("DELETE FROM VendasItens WHERE NumeroVenda = 503"));
     f->station->labels.setTotal(QStringLiteral("12,00"));
-    ASSERT_EQ(rescue(QStringLiteral("503")), DocumentRescue::Result::Rescued);
+    ASSERT_EQ(f->rescue(QStringLiteral("503")), DocumentRescue::Result::Rescued);
     EXPECT_EQ(f->list().count(), 0);
     EXPECT_EQ(f->station->labels.total(), QStringLiteral("12,00"));
     EXPECT_TRUE(f->station->session.RescueActive);
@@ -159,7 +153,7 @@ TEST_F(RescueTest, NeedsALoggedInSalesperson)
 
 TEST_F(RescueTest, CancelEmptiesTheWholeListAndEndsTheRescue)
 {
-    ASSERT_EQ(rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
+    ASSERT_EQ(f->rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
     LocalItem byHand;
     byHand.Descricao = QStringLiteral("ITEM DIGITADO");
     f->list().insert(byHand);

@@ -137,3 +137,30 @@ QByteArray CupsTestServer::pdf(const QString& queue) const
     QFile file(pdfPath(queue));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+void SuiteScheduler::start(const std::function<void(CupsTestServer&)>& queues)
+{
+    m_server.reset(CupsTestServer::startForSuite(m_startError));
+    if (m_server && m_startError.isEmpty())
+        queues(*m_server);
+}
+
+void SuiteScheduler::stop()
+{
+    m_server.reset();
+    m_startError.clear();
+}
+
+QString SuiteScheduler::restart()
+{
+    m_startError = m_server->start();
+    return m_startError;
+}
+
+void SuiteScheduler::beginTest()
+{
+    if (!m_server)
+        GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
+    ASSERT_TRUE(m_startError.isEmpty()) << m_startError.toStdString();
+    m_server->purge();
+}

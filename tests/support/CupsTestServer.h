@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 // A private CUPS scheduler for one test program, run through scripts/cups-test-env.sh:
 // raw queues keep every job as a file, driver queues keep their last job as a PDF.
@@ -56,4 +58,28 @@ private:
     QTemporaryDir m_dir;
     QString m_script;
     bool m_started = false;
+};
+
+// The scheduler of one test suite, kept in a static member:
+//   SetUpTestSuite: server.start([](CupsTestServer& s) { s.addRawQueue(...); });
+//   TearDownTestSuite: server.stop();
+//   SetUp: server.beginTest(); then return if IsSkipped() or HasFatalFailure().
+class SuiteScheduler {
+public:
+    // Starts the scheduler, then lets `queues` set up the suite's queues.
+    void start(const std::function<void(CupsTestServer&)>& queues);
+    void stop();
+    // Brings a stopped scheduler back for the tests that follow; empty on success, else what
+    // went wrong (the tests that follow then fail too).
+    QString restart();
+    // Skips the running test where cupsd is not installed and fails it where the scheduler
+    // did not start; else forgets the jobs of the tests before.
+    void beginTest();
+
+    CupsTestServer* operator->() const { return m_server.get(); }
+    CupsTestServer& operator*() const { return *m_server; }
+
+private:
+    std::unique_ptr<CupsTestServer> m_server;
+    QString m_startError;
 };

@@ -1,5 +1,6 @@
 #include "StationFixture.h"
 
+#include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "station/Numbers.h"
@@ -160,6 +161,12 @@ void StationFixture::conclude(int position, bool changeCfop)
     m_conclusao->run();
 }
 
+DocumentRescue::Result StationFixture::rescue(const QString& answer)
+{
+    ui.promptAnswers.push_back(answer);
+    return DocumentRescue(*station).run();
+}
+
 const QStringList& StationFixture::recordTables()
 {
     static const QStringList tables = {
@@ -242,6 +249,14 @@ double BackOfficeRows::stock(const QString& codGrupo, const QString& codProduto)
     return scalar(QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = ? AND CodProduto = ?"),
         { codGrupo, codProduto })
         .toDouble();
+}
+
+int BackOfficeRows::documentRows(int number)
+{
+    int n = 0;
+    for (const QString& table : rescuedDocumentTables())
+        n += rowsOf(table, number);
+    return n;
 }
 
 void BackOfficeRows::commit()
@@ -377,6 +392,13 @@ void StationTest::TearDown()
     f.reset();
     m_testBackOffice.reset();
     db = nullptr;
+}
+
+void StationTest::rescue(int number)
+{
+    f->session().SellerName = QStringLiteral("JOAO");
+    ASSERT_EQ(f->rescue(QString::number(number)), DocumentRescue::Result::Rescued);
+    ASSERT_TRUE(f->session().RescueActive);
 }
 
 void StationTest::startStation(const StationFixture::Options& stationOptions)

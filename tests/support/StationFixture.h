@@ -7,6 +7,7 @@
 #include "conclusion/Conclusao.h"
 #include "data/LocalItem.h"
 #include "data/LocalItemStore.h"
+#include "options/DocumentRescue.h"
 #include "station/Clock.h"
 #include "station/SessionState.h"
 #include "station/Station.h"
@@ -23,6 +24,10 @@
 
 // Readable values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The operation types in the order the conclusion's dialog lists them: what conclude() is
+// answered with.
+enum OperationPosition { OR = 0, VL, PD, NF, CF, FO };
 
 // The regional settings of the stores (decimal commas) as Qt's default locale.
 void useStoreLocale();
@@ -92,6 +97,8 @@ public:
 
     // One conclusion with the operation-type dialog answered with `position`.
     void conclude(int position, bool changeCfop = false);
+    // The options menu's rescue, its prompt answered with `answer`.
+    DocumentRescue::Result rescue(const QString& answer);
 
     struct Slip {
         SessionState session;
@@ -136,6 +143,8 @@ public:
     // How many rows of `table` belong to document or pre-sale `numeroVenda`.
     int rowsOf(const QString& table, int numeroVenda);
     double stock(const QString& codGrupo, const QString& codProduto);
+    // How many rows the tables a rescued document is replaced in hold for document `number`.
+    int documentRows(int number);
     // Makes schema changes made through the admin connection visible to the station.
     void commit();
 
@@ -196,12 +205,16 @@ protected:
     // (Re)makes the station on the databases; it must start without an error.
     void startStation() { startStation(options); }
     void startStation(const StationFixture::Options& stationOptions);
+    // The options menu's rescue of document `number` by a logged-in salesperson; it must
+    // succeed.
+    void rescue(int number);
     // Setup rows and checks in this test's back office.
     BackOfficeRows bo() { return BackOfficeRows(*db); }
 
     static inline TestDatabase* pdv = nullptr;
     TestDatabase* db = nullptr; // the back office
-    StationFixture::Options options; // of the station SetUp makes
+    // Of the station SetUp makes: it has the test slip printer chosen, as a station in use has.
+    StationFixture::Options options { .slipPrinter = StationFixture::slipTestPrinter };
     std::unique_ptr<StationFixture> f;
 
 private:

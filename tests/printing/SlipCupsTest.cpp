@@ -3,6 +3,7 @@
 #include "CupsTestServer.h"
 #include "LogoDecoder.h"
 #include "ScriptedInteraction.h"
+#include "SlipSample.h"
 
 #include "printing/AdminPrinting.h"
 #include "printing/ImprimirGeral.h"
@@ -91,39 +92,30 @@ class SlipCups : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = CupsTestServer::startForSuite(startError);
-        if (!server || !startError.isEmpty())
-            return;
-        for (const char* raw : { "BEMATECH_MP4200", "EPSON_LX300_TEST", "EPSON_PARADA", "EPSON_QUEBRADA",
-                 "EPSON_REJEITA", "EPSON_RETIDA", "PCL_OFFICE", "RIMA_XT180", "SALA_FUNDOS" })
-            server->addRawQueue(QString::fromLatin1(raw));
-        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM" })
-            server->addPdfQueue(QString::fromLatin1(pdf));
-        server->setDefault(QStringLiteral("SALA_FUNDOS"));
-        server->rejectJobs(QStringLiteral("EPSON_REJEITA"));
-        server->disableQueue(QStringLiteral("EPSON_PARADA"));
-        server->setOption(
-            QStringLiteral("EPSON_RETIDA"), QStringLiteral("job-hold-until-default=indefinite"));
-        // Its backend cannot write the job: the job is aborted.
-        QDir(server->root()).rmdir(QStringLiteral("jobs/EPSON_QUEBRADA"));
+        server.start([](CupsTestServer& s) {
+            for (const char* raw : { "BEMATECH_MP4200", "EPSON_LX300_TEST", "EPSON_PARADA", "EPSON_QUEBRADA",
+                     "EPSON_REJEITA", "EPSON_RETIDA", "PCL_OFFICE", "RIMA_XT180", "SALA_FUNDOS" })
+                s.addRawQueue(QString::fromLatin1(raw));
+            for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM" })
+                s.addPdfQueue(QString::fromLatin1(pdf));
+            s.setDefault(QStringLiteral("SALA_FUNDOS"));
+            s.rejectJobs(QStringLiteral("EPSON_REJEITA"));
+            s.disableQueue(QStringLiteral("EPSON_PARADA"));
+            s.setOption(QStringLiteral("EPSON_RETIDA"), QStringLiteral("job-hold-until-default=indefinite"));
+            // Its backend cannot write the job: the job is aborted.
+            QDir(s.root()).rmdir(QStringLiteral("jobs/EPSON_QUEBRADA"));
+        });
     }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
+    static void TearDownTestSuite() { server.stop(); }
 
     void SetUp() override
     {
-        if (!server)
-            GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
-        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        server->purge();
+        server.beginTest();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        session.SellerName = QStringLiteral("JOSÉ");
-        session.NextPreSaleNumber = 125;
-        session.NextSaleNumber = 812;
-        records = SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8));
+        session = SlipSample::session({});
+        records = SlipSample::records();
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
@@ -136,8 +128,7 @@ protected:
     }
     QList<QByteArray> jobs(const char* queue) const { return server->rawJobs(QString::fromLatin1(queue)); }
 
-    static inline CupsTestServer* server = nullptr;
-    static inline QString startError;
+    static inline SuiteScheduler server;
 
     SessionState session;
     SlipRecords records;
@@ -278,8 +269,8 @@ TEST_F(SlipCups, SchedulerDownIsSaid)
         expectFailureSaid(
             interaction.messages, QStringLiteral("O serviço de impressão (CUPS) não responde"), chosen);
     }
-    startError = server->start();
-    ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+    const QString restartError = server.restart();
+    ASSERT_TRUE(restartError.isEmpty()) << restartError.toStdString();
     interaction.messages.clear();
     print("CF", "lx300");
     EXPECT_TRUE(interaction.messages.isEmpty()) << interaction.messages.join('|').toStdString();
@@ -299,7 +290,7 @@ TEST_F(SlipCups, FailedColumnReadAbandonsTheJobWithTheMessage)
 
     // The next slip starts afresh.
     interaction.messages.clear();
-    records = SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8));
+    records = SlipSample::records();
     print("NF", "lx300");
     EXPECT_TRUE(interaction.messages.isEmpty());
     EXPECT_EQ(jobs("EPSON_LX300_TEST").size(), 1);

@@ -2,6 +2,7 @@
 #include "CupsTestServer.h"
 #include "LogoDecoder.h"
 #include "ScriptedInteraction.h"
+#include "SlipSample.h"
 
 #include "printing/AdminPrinting.h"
 #include "printing/ImprimirGeral.h"
@@ -68,33 +69,25 @@ class SlipGraphics : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = CupsTestServer::startForSuite(startError);
-        if (!server || !startError.isEmpty())
-            return;
-        for (const char* raw : { "DR700_CAIXA", "EPSON_LX300_TEST" })
-            server->addRawQueue(QString::fromLatin1(raw));
-        for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM", "HP_REJEITA", "SALA_DR700" })
-            server->addPdfQueue(QString::fromLatin1(pdf));
-        server->rejectJobs(QStringLiteral("HP_REJEITA"));
-        server->setDefault(QStringLiteral("EPSON_LX300_TEST"));
+        server.start([](CupsTestServer& s) {
+            for (const char* raw : { "DR700_CAIXA", "EPSON_LX300_TEST" })
+                s.addRawQueue(QString::fromLatin1(raw));
+            for (const char* pdf : { "EPSON_HP_LASER", "EPSON_USB_TM", "HP_REJEITA", "SALA_DR700" })
+                s.addPdfQueue(QString::fromLatin1(pdf));
+            s.rejectJobs(QStringLiteral("HP_REJEITA"));
+            s.setDefault(QStringLiteral("EPSON_LX300_TEST"));
+        });
     }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
+    static void TearDownTestSuite() { server.stop(); }
 
     void SetUp() override
     {
-        if (!server)
-            GTEST_SKIP() << "cupsd is not installed (apt-get install cups)";
-        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        server->purge();
+        server.beginTest();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        session.SellerName = QStringLiteral("JOSÉ DA CONCEIÇÃO");
-        session.NextPreSaleNumber = 125;
-        session.NextSaleNumber = 812;
-        records = SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8));
+        session = SlipSample::session({}, QStringLiteral("JOSÉ DA CONCEIÇÃO"));
+        records = SlipSample::records();
         ASSERT_TRUE(home.isValid());
         logo = slipLogoPath(home.path());
         QDir(home.path()).mkpath(QStringLiteral("Imagens"));
@@ -110,8 +103,7 @@ protected:
     }
     QList<QByteArray> jobs(const char* queue) const { return server->rawJobs(QString::fromLatin1(queue)); }
 
-    static inline CupsTestServer* server = nullptr;
-    static inline QString startError;
+    static inline SuiteScheduler server;
 
     QTemporaryDir home;
     QString logo;

@@ -19,13 +19,6 @@ protected:
 
     FbConnection& conclusion() { return f->station->MD->ZConnection1; }
 
-    void rescue(int number)
-    {
-        f->ui.promptAnswers.push_back(QString::number(number));
-        ASSERT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::Rescued);
-        ASSERT_TRUE(f->station->session.RescueActive);
-    }
-
     // The rows every table of the back office holds for each document number.
     QMap<QString, int> rowsOf(int number)
     {

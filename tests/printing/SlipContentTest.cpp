@@ -1,4 +1,5 @@
 #include "LogoDecoder.h"
+#include "SlipSample.h"
 
 #include "printing/BmpReader.h"
 #include "printing/ImprimirGeral.h"
@@ -83,15 +84,7 @@ protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    static SessionState session(const char* code)
-    {
-        SessionState s;
-        s.OperationCode = QString::fromLatin1(code);
-        s.NextPreSaleNumber = 125;
-        s.NextSaleNumber = 812;
-        s.SellerName = QStringLiteral("JOSÉ");
-        return s;
-    }
+    static SessionState session(const char* code) { return SlipSample::session(QString::fromLatin1(code)); }
     static QStringList texts(const QList<TextPage::Item>& items)
     {
         QStringList out;
@@ -103,7 +96,7 @@ protected:
 
 TEST_F(SlipContent, HeaderAndDatePerOperationCode)
 {
-    const SlipRecords records = SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8));
+    const SlipRecords records = SlipSample::records();
     const struct {
         const char* code;
         const char* line3;

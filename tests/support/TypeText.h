@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 // Types a text key by key; letters outside ASCII too (QTest::keyClicks takes ASCII only).
 inline void typeText(QWidget* widget, const QString& text)
@@ -27,4 +30,21 @@ inline void composeText(QWidget* widget, const QString& accent, const QString& c
     QInputMethodEvent commit;
     commit.setCommitString(composed);
     QApplication::sendEvent(widget, &commit);
+}
+
+// Opens the cell's editor, types over its text and confirms with Enter, as the salesperson
+// edits a grid's cell.
+inline void editCell(QAbstractItemView* grid, int row, int column, const QString& typed)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    typeText(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits from the event loop.
+    QTest::qWait(20);
 }

@@ -1,0 +1,80 @@
+// The configuration file's reader and the number conversions, which need no server.
+#include "station/Configuration.h"
+#include "station/Numbers.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+TEST(Configuration, SectionsAndKeysIgnoreCaseAndValuesTakeTheRestOfTheLine)
+{
+    const Configuration c = Configuration::parse(
+        "[miro42]\r\nDATABASE=C:\\Dados\\MIRO.FDB\r\nPassword=a=b=c\r\n[PDV]\nhostname=192.0.2.1\n");
+    EXPECT_EQ(
+        c.value(QStringLiteral("Miro42"), QStringLiteral("Database")), QStringLiteral("C:\\Dados\\MIRO.FDB"));
+    EXPECT_EQ(c.value(QStringLiteral("MIRO42"), QStringLiteral("password")), QStringLiteral("a=b=c"));
+    EXPECT_EQ(c.value(QStringLiteral("pdv"), QStringLiteral("HostName")), QStringLiteral("192.0.2.1"));
+    EXPECT_EQ(c.value(QStringLiteral("PDV"), QStringLiteral("Password")), QString());
+    EXPECT_EQ(c.value(QStringLiteral("Updater"), QStringLiteral("Sha256")), QString());
+    EXPECT_TRUE(Configuration::load(QStringLiteral("/nonexistent/ConnectionDefs_Orvalinte.ini")).isEmpty());
+}
+
+TEST(Configuration, ReadsAnsiUtf8AndUtf16Files)
+{
+    // "Não" saved by Notepad in the ANSI code page, as UTF-8 with and without BOM, and as
+    // "Unicode" and "Unicode big endian" (UTF-16 with its byte-order mark).
+    const QString text = QStringLiteral("[CEPService]\r\nUserName=João\r\n");
+    QByteArray utf16le("\xff\xfe");
+    QByteArray utf16be("\xfe\xff");
+    for (const QChar c : text) {
+        utf16le += char(c.unicode() & 0xff);
+        utf16le += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xff);
+    }
+    for (const QByteArray& bytes : { QByteArray("[CEPService]\r\nUserName=Jo\xe3o\r\n"),
+             QByteArray("[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"),
+             QByteArray("\xef\xbb\xbf[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"), utf16le, utf16be }) {
+        EXPECT_EQ(Configuration::parse(bytes).value(QStringLiteral("CEPService"), QStringLiteral("UserName")),
+            QStringLiteral("João"));
+    }
+}
+
+TEST(Numbers, FormatsRoundHalvesAwayFromZeroWithTheRegionalSeparator)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        { 1.005, 2, "1,01" },
+        { 2.675, 2, "2,68" },
+        { -1.005, 2, "-1,01" },
+        { 0.125, 2, "0,13" },
+        { 3.9999, 2, "4,00" },
+        { 1.3333 * 3, 4, "3,9999" },
+        { 1234.5, 2, "1234,50" },
+        { 0, 2, "0,00" },
+        { -0.001, 2, "0,00" },
+        { 99.995, 2, "100,00" },
+        { 1e-7, 4, "0,0000" },
+        { 123456789.125, 2, "123456789,13" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Numbers::format(c.value, c.decimals), QString::fromUtf8(c.text)) << c.value;
+    EXPECT_DOUBLE_EQ(Numbers::round(1.3333 * 3, 4), 3.9999);
+    EXPECT_DOUBLE_EQ(Numbers::roundHalfEven(2.5000005, 6), 2.5);
+    EXPECT_DOUBLE_EQ(Numbers::roundHalfEven(2.5000015, 6), 2.500002);
+
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(Numbers::parse(QStringLiteral("2,5"), &ok), 2.5);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(Numbers::parse(QStringLiteral("1234,50"), &ok), 1234.5);
+    for (const char* bad : { "", "abc", "1.234,5", "2,5x" }) {
+        Numbers::parse(QString::fromUtf8(bad), &ok);
+        EXPECT_FALSE(ok) << bad;
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Numbers::format(1.005, 2), QStringLiteral("1.01"));
+    EXPECT_EQ(Numbers::emptyTotal(), QStringLiteral("0,00"));
+}
