@@ -22,35 +22,26 @@ std::atomic<int> g_abandonedWorkers { 0 };
 int BackgroundQuery::abandonedWorkers() { return g_abandonedWorkers.load(); }
 
 BackgroundQuery::BackgroundQuery(std::shared_ptr<FbClient> client, FbConnectParams params,
-    const QString& connectionName, QObject* parent, const QString& openFailureText)
+    const QString& connectionName, QObject* parent, QString connectionFailureText)
     : QObject(parent)
     , m_client(std::move(client))
     , m_params(std::move(params))
     , m_connection(std::make_shared<FbConnection>(connectionName))
     , m_opening(std::make_shared<Opening>())
+    , m_connectionFailureText(std::move(connectionFailureText))
 {
     // The worker's first step works only on what it holds itself, so that it may outlive
-    // this object while the server keeps it waiting.
-    m_thread = std::thread([this, opening = m_opening, connection = m_connection, client = m_client,
-                               params = m_params, openFailureText] {
-        QString error = openConnection(*connection, client, params);
-        if (!error.isEmpty()) {
-            qCWarning(lcDb).noquote() << connection->name() << "could not be opened:" << error;
-            if (!openFailureText.isEmpty())
-                error = openFailureText.arg(error);
-        }
-        {
-            std::lock_guard lock(opening->mutex);
-            opening->opening = false;
-            if (opening->abandoned) {
-                connection->close();
-                --g_abandonedWorkers;
+    // this object while the server keeps it waiting. A failure is reported by the first
+    // search, which tries again.
+    m_thread = std::thread(
+        [this, opening = m_opening, connection = m_connection, client = m_client, params = m_params] {
+            QString error;
+            const Opened opened = openOnWorker(*opening, *connection, client, params, error);
+            if (opened == Opened::Abandoned || opened == Opened::Closing)
                 return;
-            }
-        }
-        m_openError = error;
-        run();
-    });
+            m_connected = opened == Opened::Yes;
+            run();
+        });
 }
 
 BackgroundQuery::~BackgroundQuery()
@@ -63,6 +54,7 @@ BackgroundQuery::~BackgroundQuery()
             m_thread.detach();
             return;
         }
+        m_opening->closing = true;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -101,6 +93,28 @@ void BackgroundQuery::fetchMore(quint64 generation)
     m_wake.notify_all();
 }
 
+BackgroundQuery::Opened BackgroundQuery::openOnWorker(Opening& opening, FbConnection& connection,
+    const std::shared_ptr<FbClient>& client, const FbConnectParams& params, QString& error)
+{
+    {
+        std::lock_guard lock(opening.mutex);
+        if (opening.closing)
+            return Opened::Closing;
+        opening.opening = true;
+    }
+    error = openConnection(connection, client, params);
+    if (!error.isEmpty())
+        qCWarning(lcDb).noquote() << connection.name() << "could not be opened:" << error;
+    std::lock_guard lock(opening.mutex);
+    opening.opening = false;
+    if (opening.abandoned) {
+        connection.close();
+        --g_abandonedWorkers;
+        return Opened::Abandoned;
+    }
+    return error.isEmpty() ? Opened::Yes : Opened::Failed;
+}
+
 QString BackgroundQuery::openConnection(
     FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params)
 {
@@ -137,10 +151,12 @@ void BackgroundQuery::run()
                 m_running = more;
             }
         }
-        if (request.generation)
-            runSearch(request);
-        else
+        if (request.generation) {
+            if (!runSearch(request))
+                return; // this object is gone
+        } else {
             runFetch(more);
+        }
         std::lock_guard lock(m_mutex);
         m_running = 0;
     }
@@ -149,19 +165,61 @@ void BackgroundQuery::run()
     m_connection->close();
 }
 
+QString BackgroundQuery::connectionFailure(const QString& why) const
+{
+    return m_connectionFailureText.isEmpty() ? why : m_connectionFailureText.arg(why);
+}
+
 void BackgroundQuery::reportFailure(quint64 generation, const QString& message)
 {
     QMetaObject::invokeMethod(
         this, [this, generation, message] { Q_EMIT failed(generation, message); }, Qt::QueuedConnection);
 }
 
-void BackgroundQuery::runSearch(const Pending& request)
+void BackgroundQuery::onDatabaseError(quint64 generation, const DatabaseError& e)
+{
+    if (!e.isConnectionLost()) {
+        reportFailure(generation, e.message());
+        return;
+    }
+    qCWarning(lcDb).noquote() << m_connection->name() << "lost its link:" << e.message();
+    reportFailure(generation, connectionFailure(e.message()));
+}
+
+bool BackgroundQuery::reconnect(quint64 generation)
+{
+    {
+        // Nothing may cancel on the connection while it is replaced.
+        std::lock_guard lock(m_mutex);
+        m_running = 0;
+    }
+    m_statement.reset();
+    // Held here: the object may be destroyed while the server keeps the worker waiting.
+    const std::shared_ptr<Opening> opening = m_opening;
+    const std::shared_ptr<FbConnection> connection = m_connection;
+    const std::shared_ptr<FbClient> client = m_client;
+    const FbConnectParams params = m_params;
+    QString error;
+    const Opened opened = openOnWorker(*opening, *connection, client, params, error);
+    if (opened == Opened::Abandoned)
+        return false;
+    if (opened == Opened::Failed && generation == m_latest.load())
+        reportFailure(generation, connectionFailure(error));
+    m_connected = opened == Opened::Yes;
+    std::lock_guard lock(m_mutex);
+    m_running = generation;
+    return true;
+}
+
+bool BackgroundQuery::runSearch(const Pending& request)
 {
     m_cursor.reset();
     m_cursorGeneration = 0;
-    if (!m_openError.isEmpty()) {
-        reportFailure(request.generation, m_openError);
-        return;
+    if (!m_connected) {
+        if (!reconnect(request.generation))
+            return false;
+        if (!m_connected || request.generation != m_latest.load())
+            return true;
     }
     for (int attempt = 0;; ++attempt) {
         try {
@@ -174,7 +232,7 @@ void BackgroundQuery::runSearch(const Pending& request)
                 if (!more)
                     m_cursor.reset();
                 if (request.generation != m_latest.load())
-                    return; // superseded: the newer search reports
+                    return true; // superseded: the newer search reports
                 if (rows.empty() && i + 1 < steps.size())
                     continue;
                 m_cursorGeneration = request.generation;
@@ -183,20 +241,22 @@ void BackgroundQuery::runSearch(const Pending& request)
                     [this, g = request.generation, columns = m_statement->columns(), rows = std::move(rows),
                         more] { Q_EMIT resultReady(g, columns, rows, more); },
                     Qt::QueuedConnection);
-                return;
+                return true;
             }
-            return;
+            return true;
         } catch (const DatabaseError& e) {
             m_cursor.reset();
+            if (e.isConnectionLost())
+                m_connected = false;
             if (request.generation != m_latest.load())
-                return;
+                return true;
             // A cancel meant for the search before this one may still land on it, or on the
             // close of that search's cursor, which the client sends along with this search:
             // the statement has been freed then, and runs again prepared anew.
             if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
                 continue;
-            reportFailure(request.generation, e.message());
-            return;
+            onDatabaseError(request.generation, e);
+            return true;
         }
     }
 }
@@ -218,8 +278,10 @@ void BackgroundQuery::runFetch(quint64 generation)
             Qt::QueuedConnection);
     } catch (const DatabaseError& e) {
         m_cursor.reset();
+        if (e.isConnectionLost())
+            m_connected = false;
         if (generation != m_latest.load() || isCancellation(e))
             return;
-        reportFailure(generation, e.message());
+        onDatabaseError(generation, e);
     }
 }

@@ -5,6 +5,7 @@
 #include "data/SqlParams.h"
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+class DatabaseError;
 class FbClient;
 
 // Searches run off the user-interface thread on a connection of their own, so that a
@@ -27,10 +29,12 @@ class FbClient;
 // that can be gone by then). The statements run in order until one gives a row; the last
 // one's result is reported when none does (a search by name falls back to trade names).
 //
-// The connection opens on the worker thread as the window comes up. Destroying the
-// query never waits for that: a worker still attaching (a server that does not answer)
-// is left to finish on its own and then closes its connection, touching nothing of the
-// destroyed object.
+// The connection opens on the worker thread as the window comes up. When it could not be
+// opened, or a search finds its link to the server gone, that search fails and the next
+// one opens the connection again before it runs (once; a failure then is that search's).
+// Destroying the query never waits for an opening: a worker still attaching (a server that
+// does not answer) is left to finish on its own and then closes its connection, touching
+// nothing of the destroyed object.
 //
 // Signals are emitted on the thread that owns this object.
 class BackgroundQuery : public QObject {
@@ -42,10 +46,11 @@ public:
     };
     using Plan = std::function<std::vector<Step>()>;
 
-    // `openFailureText`, when given, is what the searches report when the connection could
-    // not be opened, with "%1" standing for the database's own text (logged as it came).
+    // `connectionFailureText`, when given, is what a search reports when the connection
+    // could not be opened or its link was lost, with "%1" standing for the database's own
+    // text (logged as it came). Without it the database's text is reported as it is.
     BackgroundQuery(std::shared_ptr<FbClient> client, FbConnectParams params, const QString& connectionName,
-        QObject* parent = nullptr, const QString& openFailureText = {});
+        QObject* parent = nullptr, QString connectionFailureText = {});
     ~BackgroundQuery() override;
 
     // Starts a search; gives its number.
@@ -80,19 +85,34 @@ private:
     struct Opening {
         std::mutex mutex;
         bool opening = true;
-        bool abandoned = false;
+        bool abandoned = false; // the owner was destroyed during an opening
+        bool closing = false; // the owner is being destroyed: no opening is started
     };
+    enum class Opened { Yes, Failed, Closing, Abandoned };
+    // Worker side: opens the connection (again). Abandoned: the owner was destroyed
+    // meanwhile and nothing of it may be touched; the connection is closed again.
+    static Opened openOnWorker(Opening& opening, FbConnection& connection,
+        const std::shared_ptr<FbClient>& client, const FbConnectParams& params, QString& error);
     static QString openConnection(
         FbConnection& connection, const std::shared_ptr<FbClient>& client, const FbConnectParams& params);
     void run();
-    void runSearch(const Pending& request);
+    // False when the owner was destroyed while the connection opened again.
+    bool runSearch(const Pending& request);
+    // Opens the connection again for search `generation`; a failure is reported unless the
+    // search was superseded. False as for runSearch.
+    bool reconnect(quint64 generation);
     void runFetch(quint64 generation);
     void reportFailure(quint64 generation, const QString& message);
+    // Reports a search's error: a lost link in the connection-failure text, anything else in
+    // the database's text.
+    void onDatabaseError(quint64 generation, const DatabaseError& e);
+    QString connectionFailure(const QString& why) const;
 
     std::shared_ptr<FbClient> m_client;
     FbConnectParams m_params;
     std::shared_ptr<FbConnection> m_connection;
     std::shared_ptr<Opening> m_opening;
+    QString m_connectionFailureText;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -108,5 +128,5 @@ private:
     std::shared_ptr<FbStatement> m_statement;
     std::unique_ptr<FbCursor> m_cursor;
     quint64 m_cursorGeneration = 0;
-    QString m_openError;
+    bool m_connected = false; // false: the next search opens the connection first
 };

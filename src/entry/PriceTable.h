@@ -16,8 +16,8 @@ class Station;
 // office's settings, so that the window never waits for a server that does not answer.
 // With the back office not connected none is tried (against a host that does not answer,
 // every opening would start an attach that cannot succeed) and a search says so. When the
-// search connection cannot be opened, each search says that in words of its own with the
-// database's text; the window's next opening tries again.
+// search connection cannot be opened, or loses its link to the server, the search says that
+// in words of its own with the database's text, and the next search connects again.
 //
 // Errors go to the application error box through the station's Interaction; nothing is
 // thrown to the screen but FlowStopped.

@@ -28,7 +28,7 @@ QString ProductSearch::connectionFailedText(const QString& why)
 {
     return QStringLiteral(
         "A tabela de preços não conseguiu se conectar ao banco de dados do MIRO42. Verifique a "
-        "rede e o servidor, feche a tabela e abra-a de novo.\r\r%1")
+        "rede e o servidor e pesquise de novo.\r\r%1")
         .arg(why);
 }
 

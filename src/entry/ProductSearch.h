@@ -23,7 +23,8 @@ public:
     ProductSearch(std::shared_ptr<FbClient> client, FbConnectParams params, QObject* parent = nullptr,
         std::shared_ptr<ProductCodeIndex> codes = {});
 
-    // What a search says when its connection could not be opened; `why` is the database's text.
+    // What a search says when its connection could not be opened or lost its link; `why` is
+    // the database's text. The next search connects again.
     static QString connectionFailedText(const QString& why);
 
     // The statement of a field and its Par0 for a typed text.

@@ -1,13 +1,30 @@
 #include "LoopbackProxy.h"
 #include "StationFixture.h"
 
+#include "data/Log.h"
 #include "entry/PriceTable.h"
 #include "entry/ProdutosModel.h"
 #include "station/ModuloDados.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
 namespace {
 
 QString errors(const ScriptedInteraction& ui) { return ui.errors.join(QLatin1Char('|')); }
+
+// Starts the station with the back office (and so the price table's search connection)
+// reached through the proxy.
+void startThrough(StationFixture& s, const LoopbackProxy& proxy)
+{
+    auto config = SharedDatabases::get().config();
+    config[QStringLiteral("Miro42")][QStringLiteral("HostName")]
+        = QStringLiteral("127.0.0.1/%1").arg(proxy.port());
+    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");
+    s.home.writeConfig(config);
+    s.start();
+}
 
 int rowOf(const ProdutosModel& products, const QString& code)
 {
@@ -94,12 +111,7 @@ TEST(PriceTableTest, AServerThatWentAwayIsNamedAndTheNextWindowConnectsAgain)
 {
     LoopbackProxy proxy;
     StationFixture s = StationFixture::onSharedDatabases();
-    auto config = SharedDatabases::get().config();
-    config[QStringLiteral("Miro42")][QStringLiteral("HostName")]
-        = QStringLiteral("127.0.0.1/%1").arg(proxy.port());
-    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");
-    s.home.writeConfig(config);
-    s.start();
+    startThrough(s, proxy);
     ASSERT_TRUE(s.ui.errors.isEmpty()) << qPrintable(errors(s.ui));
     proxy.cutAfterClientBytes(proxy.clientBytes());
 
@@ -123,6 +135,61 @@ TEST(PriceTableTest, AServerThatWentAwayIsNamedAndTheNextWindowConnectsAgain)
     ASSERT_TRUE(waitUntil([&] { return table.products().rowCount() == 1; })) << qPrintable(errors(s.ui));
     EXPECT_EQ(table.products().product(0).CODPRODUTO, QStringLiteral("90001"));
     EXPECT_TRUE(s.ui.errors.isEmpty()) << qPrintable(errors(s.ui));
+}
+
+// The link drops while the window is open. Each search while it is down fails once in the
+// window's own words with the database's text (which the log keeps as it came); once the
+// link is back the next search connects again by itself. The item list is left alone.
+TEST(PriceTableTest, ALinkLostWhileOpenIsNamedAndTheNextSearchConnectsAgain)
+{
+    LoopbackProxy proxy;
+    StationFixture s = StationFixture::onSharedDatabases();
+    startThrough(s, proxy);
+    ASSERT_TRUE(s.ui.errors.isEmpty()) << qPrintable(errors(s.ui));
+    QTemporaryDir logDir;
+    const QString logFile = Log::defaultFile(logDir.path());
+    Log::install(logFile);
+
+    PriceTable table(*s.station);
+    ASSERT_TRUE(table.search(ProductSearch::ByCode, QStringLiteral("90001")));
+    ASSERT_TRUE(waitUntil([&] { return table.products().rowCount() == 1; })) << qPrintable(errors(s.ui));
+    table.enter(0);
+    ASSERT_EQ(s.list().count(), 1);
+
+    proxy.cutAfterClientBytes(proxy.clientBytes());
+    const QString cannotConnect = ProductSearch::connectionFailedText(QString());
+    QStringList databaseTexts;
+    for (int search = 1; search <= 2; ++search) { // the link lost, then the new link refused
+        ASSERT_TRUE(table.search(ProductSearch::ByCode, QStringLiteral("90002")));
+        ASSERT_TRUE(waitUntil([&] { return s.ui.errors.size() == search; })) << search;
+        const QString shown = s.ui.errors.last();
+        EXPECT_TRUE(shown.startsWith(cannotConnect)) << qPrintable(shown);
+        databaseTexts << shown.mid(cannotConnect.size());
+        EXPECT_FALSE(databaseTexts.last().trimmed().isEmpty()) << "the database's text is kept";
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(s.ui.errors.size(), 2) << "one message a search, no retries of its own";
+
+    proxy.allowLinks();
+    ASSERT_TRUE(table.search(ProductSearch::ByCode, QStringLiteral("90002")));
+    ASSERT_TRUE(waitUntil([&] {
+        return table.products().rowCount() == 1
+            && table.products().product(0).CODPRODUTO == QStringLiteral("90002");
+    })) << qPrintable(errors(s.ui));
+    EXPECT_EQ(s.ui.errors.size(), 2) << qPrintable(errors(s.ui));
+    Log::uninstall();
+
+    const auto items = s.list().all();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().CodProduto, QStringLiteral("90001"));
+    EXPECT_DOUBLE_EQ(items.front().Quantidade, 1);
+
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("lost its link: ") + databaseTexts[0])) << qPrintable(logged);
+    EXPECT_TRUE(logged.contains(QStringLiteral("could not be opened: ") + databaseTexts[1]))
+        << qPrintable(logged);
 }
 
 }
