@@ -23,8 +23,10 @@ start_menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Orvalinte.ln
 [ -n "$start_menu" ] || { echo "installer: no Start-menu shortcut"; exit 1; }
 echo "installed: $(find "$C" -type f | wc -l) files, shortcut $start_menu, configuration kept"
 
-# The installed station starts (offscreen: no display needed) and stays up until stopped.
-QT_QPA_PLATFORM=offscreen ORVALINTE_HOME= "$WINE" "C:\\Orvalinte\\orvalinte.exe" >"$BUILD/wine-installed.log" 2>&1 &
+# The installed station starts (offscreen: no display needed) and stays up until stopped. The
+# platform goes on the command line: Wine 8 does not hand QT_* variables to Windows programs, and
+# on the Windows platform without a display every window fails (the station crashed at times).
+ORVALINTE_HOME= "$WINE" "C:\\Orvalinte\\orvalinte.exe" -platform offscreen >"$BUILD/wine-installed.log" 2>&1 &
 pid=$!
 sleep 8
 kill -0 "$pid" 2>/dev/null || { echo "installed station ended:"; tail -20 "$BUILD/wine-installed.log"; exit 1; }

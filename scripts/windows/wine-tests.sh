@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs the cross-built tests that need no server under Wine, on the offscreen platform, with
-# Brazilian regional settings (Wine takes the Windows user locale from LANG).
+# Runs the cross-built tests that need no server under Wine, with Brazilian regional settings
+# (Wine takes the Windows user locale from LANG). Wine does not hand QT_* variables on: the
+# widget tests' main picks the offscreen platform itself.
 #   wine-tests.sh BUILD STAGE
 set -euo pipefail
 BUILD=$1 STAGE=$2
 WINE=${WINE:-/usr/lib/wine/wine64}
-export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 WINEDEBUG=-all QT_QPA_PLATFORM=offscreen
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 WINEDEBUG=-all
 # The build names its Wine tests in wine-tests.txt (a renamed test leaves its old program behind).
 mapfile -t programs <"$BUILD/wine-tests.txt"
 # The tests run from a copy of the staged program, so that Qt finds its plugins and DLLs beside
