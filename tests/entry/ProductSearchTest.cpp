@@ -1,3 +1,4 @@
+#include "LoopbackProxy.h"
 #include "SilentServer.h"
 #include "StationFixture.h"
 
@@ -285,6 +286,34 @@ TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheAttach)
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(ProductSearch::abandonedWorkers(), 1);
     // The attach gives up at its time-out and the worker ends with nothing left behind.
+    EXPECT_TRUE(waitUntil([] { return ProductSearch::abandonedWorkers() == 0; }, 10000));
+}
+
+// The same when the window closes while a search connects again after a lost link.
+TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheReconnect)
+{
+    LoopbackProxy proxy;
+    FbConnectParams params = SharedDatabases::get().backOffice.params();
+    params.host = QStringLiteral("127.0.0.1");
+    params.port = proxy.port();
+    params.connectTimeoutSeconds = 3;
+    QElapsedTimer clock;
+    {
+        ProductSearch search(FbTestServer::client(), params);
+        ProdutosModel model(&search);
+        QSignalSpy failed(&model, &ProdutosModel::searchFailed);
+        model.search(ProductSearch::ByGroup, QStringLiteral("TESTES"));
+        ASSERT_TRUE(waitUntil([&] { return model.rowCount() > 0; }));
+        proxy.cutAfterClientBytes(proxy.clientBytes());
+        proxy.holdNewLinks();
+        model.search(ProductSearch::ByGroup, QStringLiteral("TESTES"));
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; })); // the link is lost
+        model.search(ProductSearch::ByGroup, QStringLiteral("TESTES")); // connects again: never answered
+        QTest::qWait(200);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(ProductSearch::abandonedWorkers(), 1);
     EXPECT_TRUE(waitUntil([] { return ProductSearch::abandonedWorkers() == 0; }, 10000));
 }
 
