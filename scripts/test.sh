@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds, runs every test and a bounded fuzz
-# run, runs clang-tidy, and runs the unit tests again under ASan and UBSan.
+# run, runs clang-tidy, and runs every test again under ASan and UBSan.
 #   BUILD_DIR (build-test), SANITIZE_BUILD_DIR (build-sanitize), FUZZ_SECONDS (60),
 #   TIDY_SECONDS (1800); CI=true turns warnings into errors.
 set -euo pipefail
@@ -43,13 +43,13 @@ export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 stage "clang-tidy"
 bash scripts/tidy.sh "$BUILD"
 
-# The tests that need no server, again under the sanitizers; only their targets are built.
+# Every test again, under ASan and UBSan, in a build of its own; the sanitizers' options
+# and suppressions come with the build's tests (tests/CMakeLists.txt).
 SANITIZE=${SANITIZE_BUILD_DIR:-build-sanitize}
 stage "sanitizers"
 cmake -S . -B "$SANITIZE" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALINTE_SANITIZE=ON \
   -DORVALINTE_BENCH=OFF -DORVALINTE_WERROR="$WERROR" >/dev/null
-cmake --build "$SANITIZE" -j"$(nproc)" --target orvalinte_unit_tests
-(cd "$SANITIZE" && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ctest -L unit --output-on-failure -j"$jobs")
+cmake --build "$SANITIZE" -j"$(nproc)"
+(cd "$SANITIZE" && ctest --output-on-failure -j"$jobs")
 stage "done"
 echo "test.sh: everything passed"

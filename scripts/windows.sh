@@ -11,10 +11,13 @@
 #      station and uninstalls it (the configuration file must stay).
 # Kept out of CI (it takes long on a small machine). Output: build-windows/Orvalinte-setup.exe.
 #   bash scripts/windows.sh
+# ORVALINTE_WIN_JOBS caps the parallel compile jobs of every build in it (default: all cores), for
+# a machine that others share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 started=$(date +%s)
+export ORVALINTE_WIN_JOBS=${ORVALINTE_WIN_JOBS:-$(nproc)}
 step() { printf '\n== %s (%d s)\n' "$1" $(($(date +%s) - started)); }
 
 step "packages"
@@ -51,12 +54,14 @@ cp /usr/include/ibase.h /usr/include/iberror.h "$FBINC/"
 
 step "cross build"
 BUILD=${WIN_BUILD_DIR:-build-windows}
+mkdir -p "$BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$QT/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$ROOT/scripts/windows/toolchain-mingw64.cmake" \
-  -DFIREBIRD_INCLUDE_DIR="$FBINC" -DORVALINTE_BENCH=OFF >"$BUILD.configure.log" 2>&1 ||
-  { tail -30 "$BUILD.configure.log"; exit 1; }
-cmake --build "$BUILD" -j"$(nproc)"
+  $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) \
+  -DFIREBIRD_INCLUDE_DIR="$FBINC" -DORVALINTE_BENCH=OFF -DORVALINTE_WERROR=ON >"$BUILD/configure.log" 2>&1 ||
+  { tail -30 "$BUILD/configure.log"; exit 1; }
+cmake --build "$BUILD" -j"$ORVALINTE_WIN_JOBS"
 
 step "staging the program and its run-time files"
 STAGE="$BUILD/stage/Orvalinte"

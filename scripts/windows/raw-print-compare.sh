@@ -13,8 +13,8 @@ export WINEDEBUG=-all LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 
 HOST_BUILD="$BUILD/host"
 cmake -S "$ROOT" -B "$HOST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALINTE_TESTS=OFF \
-  -DORVALINTE_BENCH=OFF >/dev/null
-cmake --build "$HOST_BUILD" -j"$(nproc)" --target orvalinte-admin >/dev/null
+  $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) -DORVALINTE_BENCH=OFF >/dev/null
+cmake --build "$HOST_BUILD" -j"${ORVALINTE_WIN_JOBS:-$(nproc)}" --target orvalinte-admin >/dev/null
 
 R=$(mktemp -d /tmp/orv-wine-cups.XXXXXX)
 # Wine's spooler keeps talking to this scheduler while its wineserver lives: end both together.
