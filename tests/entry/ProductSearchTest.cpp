@@ -1,3 +1,4 @@
+#include "LoopbackProxy.h"
 #include "SilentServer.h"
 #include "StationFixture.h"
 
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -265,27 +267,51 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     EXPECT_FALSE(ProductSearch::request(ProductSearch::ByGroup, QStringLiteral("MAPA1"), index.get()).keyed);
 }
 
-// The window closes while its search connection is still attaching to a server that
-// does not answer: closing does not wait for the attach, which ends on its own later.
-TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheAttach)
+// The window closes while its search connection is attaching to a server that does not
+// answer (`lead` brings a search on local `port` there): closing does not wait for the
+// attach, which gives up at its time-out, and the worker ends with nothing left behind.
+void expectClosingNeverWaits(uint16_t port, const std::function<void(ProductSearch&)>& lead)
 {
-    SilentServer silent(SilentServer::Accepting);
-    ASSERT_TRUE(silent.isListening());
     FbConnectParams params = SharedDatabases::get().backOffice.params();
     params.host = QStringLiteral("127.0.0.1");
-    params.port = silent.port();
+    params.port = port;
     params.connectTimeoutSeconds = 3;
     QElapsedTimer clock;
     {
         ProductSearch search(FbTestServer::client(), params);
-        search.search(ProductSearch::ByGroup, QStringLiteral("TINTAS"));
+        lead(search);
         QTest::qWait(200);
         clock.start();
     }
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(ProductSearch::abandonedWorkers(), 1);
-    // The attach gives up at its time-out and the worker ends with nothing left behind.
     EXPECT_TRUE(waitUntil([] { return ProductSearch::abandonedWorkers() == 0; }, 10000));
+}
+
+// At the window's opening.
+TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheAttach)
+{
+    SilentServer silent(SilentServer::Accepting);
+    ASSERT_TRUE(silent.isListening());
+    expectClosingNeverWaits(silent.port(),
+        [](ProductSearch& search) { search.search(ProductSearch::ByGroup, QStringLiteral("TINTAS")); });
+}
+
+// At a search that connects again after a lost link.
+TEST(ProductSearchAttaching, DestroyingNeverWaitsForTheReconnect)
+{
+    LoopbackProxy proxy;
+    expectClosingNeverWaits(proxy.port(), [&proxy](ProductSearch& search) {
+        ProdutosModel model(&search);
+        QSignalSpy failed(&model, &ProdutosModel::searchFailed);
+        model.search(ProductSearch::ByGroup, QStringLiteral("TESTES"));
+        ASSERT_TRUE(waitUntil([&] { return model.rowCount() > 0; }));
+        proxy.cutAfterClientBytes(proxy.clientBytes());
+        proxy.holdNewLinks();
+        model.search(ProductSearch::ByGroup, QStringLiteral("TESTES"));
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; })); // the link is lost
+        model.search(ProductSearch::ByGroup, QStringLiteral("TESTES")); // connects again: never answered
+    });
 }
 
 }

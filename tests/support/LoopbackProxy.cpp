@@ -85,6 +85,8 @@ LoopbackProxy::~LoopbackProxy()
         ::close(link->client);
         ::close(link->server);
     }
+    for (const int held : m_held)
+        ::close(held);
 }
 
 std::vector<int64_t> LoopbackProxy::clientChunkEnds() const
@@ -114,7 +116,10 @@ void LoopbackProxy::allowLinks()
 {
     m_cutAt = -1;
     m_cut = false;
+    m_hold = false;
 }
+
+void LoopbackProxy::holdNewLinks() { m_hold = true; }
 
 void LoopbackProxy::closeAll()
 {
@@ -135,6 +140,11 @@ void LoopbackProxy::acceptLoop()
         if (m_stop) {
             ::close(client);
             return;
+        }
+        if (m_hold) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_held.push_back(client);
+            continue;
         }
         if (m_cut) {
             ::close(client);

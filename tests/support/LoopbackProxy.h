@@ -34,8 +34,11 @@ public:
     // every link is closed; new links are refused until allowLinks(). -1 switches it off.
     void cutAfterClientBytes(int64_t bytes);
     bool cut() const { return m_cut; }
-    // Lets new links through again (after a cut) and stops cutting.
+    // Lets new links through again (after a cut or a hold) and stops cutting.
     void allowLinks();
+    // New links are accepted and never answered (a server that does not answer) until
+    // allowLinks(); they stay open until the proxy ends.
+    void holdNewLinks();
 
     // The next request a client sends is forwarded, the server's answer to it is thrown away
     // and every link is closed: the request reached the server, its reply never reached the
@@ -57,6 +60,7 @@ private:
     uint16_t m_port = 0;
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_cut { false };
+    std::atomic<bool> m_hold { false };
     std::atomic<int64_t> m_cutAt { -1 };
     std::atomic<bool> m_dropArmed { false };
     std::atomic<bool> m_dropNextReply { false };
@@ -66,6 +70,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<int64_t> m_chunkEnds;
     std::vector<std::shared_ptr<Link>> m_links;
+    std::vector<int> m_held;
     std::vector<std::thread> m_threads;
     std::thread m_acceptThread;
 };
