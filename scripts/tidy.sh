@@ -10,6 +10,8 @@ build="${1:-$root/build-test}"
 filter="${2:-.}"
 [ -f "$build/compile_commands.json" ] || { echo "tidy: no $build/compile_commands.json (build first)"; exit 1; }
 
+# The build's flags are GCC's; clang-tidy is told to let a GCC-only warning option
+# (-Wno-error=restrict in the -Werror build) pass instead of failing on it.
 # Generated moc files live in the build folder and are not ours.
 mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" "$filter" <<'PY'
 import json, re, sys
@@ -27,6 +29,7 @@ status=0
 printf '%s\0' "${files[@]}" |
   timeout "${TIDY_SECONDS:-1800}" xargs -0 -n1 -P"${TIDY_JOBS:-$(nproc)}" \
     clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
+    --extra-arg=-Wno-unknown-warning-option \
     --header-filter="^$root/(src|tests|bench)/" >>"$log" 2>/dev/null || status=$?
 if [ "$status" -ne 0 ]; then
   grep -E "(warning|error):" "$log" | sort -u

@@ -14,8 +14,9 @@
 LocalizarClientesSearch::LocalizarClientesSearch(Station& station, Interaction& ui)
     : m_station(station)
     , m_ui(ui)
-    , m_query(std::make_unique<BackgroundQuery>(station.MD->ZConnection1.client(),
-          station.MD->backOfficeParams(), QStringLiteral("ZConnection1_Clientes")))
+    , m_query(
+          std::make_unique<BackgroundQuery>(station.MD->ZConnection1.client(), station.MD->backOfficeParams(),
+              QStringLiteral("ZConnection1_Clientes"), nullptr, connectionFailedText(QStringLiteral("%1"))))
     , m_list(std::make_unique<LocalizarClientesModel>(m_query.get()))
 {
     QObject::connect(
@@ -26,6 +27,14 @@ LocalizarClientesSearch::LocalizarClientesSearch(Station& station, Interaction& 
 }
 
 LocalizarClientesSearch::~LocalizarClientesSearch() = default;
+
+QString LocalizarClientesSearch::connectionFailedText(const QString& why)
+{
+    return QStringLiteral(
+        "A busca de clientes não conseguiu se conectar ao banco de dados do MIRO42. Verifique a "
+        "rede e o servidor e pesquise de novo.\r\r%1")
+        .arg(why);
+}
 
 Dataset& LocalizarClientesSearch::clients() const { return m_station.MD->ZQyCadClientes; }
 

@@ -59,6 +59,9 @@ public:
     // A client code as typed: optional sign and decimal digits within 32 bits.
     static std::optional<int> clientCode(const QString& text);
     static QString invalidCodeMessage(const QString& text);
+    // What a search says when the back office cannot be reached (the database's text
+    // follows); the next search connects again.
+    static QString connectionFailedText(const QString& why);
 
 private:
     void start(std::vector<BackgroundQuery::Step> steps);

@@ -1,3 +1,4 @@
+#include "LoopbackProxy.h"
 #include "StationFixture.h"
 
 #include "clients/LocalizarClientesModel.h"
@@ -211,6 +212,39 @@ TEST_F(LocalizarClientesSearchTest, ADatabaseErrorIsShownAndTheListStaysEmpty)
     EXPECT_FALSE(f->ui.errors.first().isEmpty());
     EXPECT_FALSE(search.list().isOpen());
     EXPECT_FALSE(f->station->MD->ZQyCadClientes.isOpen());
+}
+
+// A link to the back office lost while the client search is in use: the search says so in
+// Portuguese with the database's text, and the next search once the link is back finds the
+// clients again.
+TEST(LocalizarClientesLinkTest, ALostLinkIsNamedAndTheNextSearchConnectsAgain)
+{
+    LoopbackProxy proxy;
+    StationFixture s = StationFixture::onSharedDatabases();
+    s.startThrough(proxy.port());
+    ASSERT_TRUE(s.ui.errors.isEmpty()) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+    LocalizarClientesSearch search(*s.station, s.ui);
+    const auto listed = [&] {
+        return waitUntil([&] { return search.list().shownGeneration() == search.query().latest(); });
+    };
+    search.searchByName(QStringLiteral("1"));
+    ASSERT_TRUE(listed());
+    ASSERT_EQ(search.list().rowCount(), 1);
+    ASSERT_TRUE(s.ui.errors.isEmpty());
+
+    proxy.cutAfterClientBytes(proxy.clientBytes());
+    const QString cannotConnect = LocalizarClientesSearch::connectionFailedText(QString());
+    search.searchByName(QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return s.ui.errors.size() == 1; }));
+    EXPECT_TRUE(s.ui.errors.first().startsWith(cannotConnect)) << qPrintable(s.ui.errors.first());
+    EXPECT_FALSE(s.ui.errors.first().mid(cannotConnect.size()).trimmed().isEmpty()) << "the database's text";
+
+    proxy.allowLinks();
+    search.searchByName(QStringLiteral("2"));
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(search.list().rowCount(), 1);
+    EXPECT_EQ(search.list().value(0, QStringLiteral("CODCLIENTE")).toInt(), 2);
+    EXPECT_EQ(s.ui.errors.size(), 1) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
 }
 
 }

@@ -128,6 +128,14 @@ TEST_F(ConclusionRealUseTest, RowHeldByAnotherStationEndsTheConclusionNamingIt)
     const QString logFile = Log::defaultFile(logDir.path());
     Log::install(logFile);
     for (const Case& c : cases) {
+        // A row changed at every try: the changer must see the waiting statement and commit
+        // before the wait runs out, which on a loaded machine (a sanitizer build) can take
+        // longer than the suite's short wait. The held cases keep it, as they wait it out.
+        if (c.keepsChanging && options.lockTimeout != 10) {
+            options.lockTimeout = 10;
+            startStation();
+            f->clock.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
+        }
         setStock(QStringLiteral("40001"), 10);
         setStock(QStringLiteral("60001"), 10);
         f->station->MD_SQLite->QyListaProdutos().deleteAll();

@@ -307,10 +307,12 @@ TEST_F(FbConnectionTest, ConcurrentDeductionConflictsAndNeverGoesBelowZero)
 TEST_F(FbConnectionTest, DatasetChecksItsDeclaredColumns)
 {
     auto c = db->connect();
+    // Its own row, so that the test also runs alone.
+    c->execute(QStringLiteral("UPDATE OR INSERT INTO T_STOCK (ID, QTY) VALUES (4, 5) MATCHING (ID)"));
     Dataset ds(*c, QStringLiteral("ZQyTeste"), { QStringLiteral("ID"), QStringLiteral("QTY") });
     ds.openWith({ QStringLiteral("SELECT *"), QStringLiteral("FROM T_STOCK"), QStringLiteral("WHERE"),
                     QStringLiteral("ID = :Par0") },
-        { 1 });
+        { 4 });
     ASSERT_TRUE(ds.isOpen());
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_DOUBLE_EQ(ds.asFloat(QStringLiteral("qty")), 5.0);

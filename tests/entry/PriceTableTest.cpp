@@ -14,18 +14,6 @@ namespace {
 
 QString errors(const ScriptedInteraction& ui) { return ui.errors.join(QLatin1Char('|')); }
 
-// Starts the station with the back office (and so the price table's search connection)
-// reached through the proxy.
-void startThrough(StationFixture& s, const LoopbackProxy& proxy)
-{
-    auto config = SharedDatabases::get().config();
-    config[QStringLiteral("Miro42")][QStringLiteral("HostName")]
-        = QStringLiteral("127.0.0.1/%1").arg(proxy.port());
-    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");
-    s.home.writeConfig(config);
-    s.start();
-}
-
 int rowOf(const ProdutosModel& products, const QString& code)
 {
     for (int r = 0; r < products.rowCount(); ++r)
@@ -111,7 +99,7 @@ TEST(PriceTableTest, AServerThatWentAwayIsNamedAndTheNextWindowConnectsAgain)
 {
     LoopbackProxy proxy;
     StationFixture s = StationFixture::onSharedDatabases();
-    startThrough(s, proxy);
+    s.startThrough(proxy.port());
     ASSERT_TRUE(s.ui.errors.isEmpty()) << qPrintable(errors(s.ui));
     proxy.cutAfterClientBytes(proxy.clientBytes());
 
@@ -144,7 +132,7 @@ TEST(PriceTableTest, ALinkLostWhileOpenIsNamedAndTheNextSearchConnectsAgain)
 {
     LoopbackProxy proxy;
     StationFixture s = StationFixture::onSharedDatabases();
-    startThrough(s, proxy);
+    s.startThrough(proxy.port());
     ASSERT_TRUE(s.ui.errors.isEmpty()) << qPrintable(errors(s.ui));
     QTemporaryDir logDir;
     const QString logFile = Log::defaultFile(logDir.path());

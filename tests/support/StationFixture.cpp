@@ -103,6 +103,16 @@ void StationFixture::start()
     }
 }
 
+void StationFixture::startThrough(uint16_t proxyPort)
+{
+    auto config = SharedDatabases::get().config();
+    config[QStringLiteral("Miro42")][QStringLiteral("HostName")]
+        = QStringLiteral("127.0.0.1/%1").arg(proxyPort);
+    config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");
+    home.writeConfig(config);
+    start();
+}
+
 FbConnectParams StationFixture::backOfficeParams() const
 {
     FbConnectParams params = station->MD->backOfficeParams();

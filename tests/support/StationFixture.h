@@ -70,6 +70,10 @@ public:
 
     // The start-up the main screen runs (local store, then servers), without the screen.
     void start();
+    // For a station made by onSharedDatabases(): starts it with the back office (and so
+    // every search connection) reached through a proxy at this local port, with a connect
+    // time-out of 2 s.
+    void startThrough(uint16_t proxyPort);
     // Whether the local store opened at the last start().
     bool localStoreOpened = false;
 
