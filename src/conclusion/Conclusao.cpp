@@ -82,8 +82,7 @@ void Conclusao::run()
     } catch (const DatabaseError& e) {
         qCWarning(lcConclusion) << "conclusion stopped by the database:" << e.message();
         // A lost link is opened again at the next conclusion, before its login asks the server.
-        if (e.isConnectionLost())
-            m_linkLost = true;
+        m_station.MD->ZConnection1.noteError(e);
         m_station.ui().error(e.message());
     } catch (const FlowStopped&) {
         // The program is ending: the transaction has been rolled back on the way out and
@@ -103,10 +102,8 @@ void Conclusao::conclude()
     // The last conclusion's commit lost its answer: settle it before anything is recorded again.
     if (m_unconfirmed && settleUnconfirmed())
         return;
-    if (m_linkLost && reconnect) {
+    if (m_station.MD->ZConnection1.linkLost() && reconnect)
         reconnect();
-        m_linkLost = false;
-    }
 
     S.ClientChoice.clear();
 
@@ -177,7 +174,6 @@ bool Conclusao::settleUnconfirmed()
         = preSaleStoredAfterLostReply(m_station.MD->ZConnection1, reconnect, number);
     if (!stored)
         throw DatabaseError(unconfirmedText(number));
-    m_linkLost = false;
     const RecordedOperation recorded = *m_unconfirmed;
     m_unconfirmed.reset();
     if (!*stored)

@@ -80,7 +80,6 @@ private:
     const Clock& m_clock;
     PrintSlip m_printSlip;
     bool m_running = false;
-    bool m_linkLost = false;
     RecordedOperation m_last;
     // Recorded, committed or not: the commit's answer was lost and the server could not be asked.
     std::optional<RecordedOperation> m_unconfirmed;

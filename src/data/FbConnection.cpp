@@ -91,6 +91,12 @@ void FbConnection::open(const FbConnectParams& params)
     attach(params, false, 0);
 }
 
+void FbConnection::noteError(const DatabaseError& error)
+{
+    if (error.isConnectionLost())
+        m_linkLost = true;
+}
+
 void FbConnection::reopen()
 {
     if (!m_opened)
@@ -147,6 +153,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         m_charsetId = meta->getCharSet(&st, 0);
         probe->free(&st);
         ended(probe);
+        m_linkLost = false;
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(*m_client, e);
         close();

@@ -56,6 +56,11 @@ public:
     void reopen();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // Whoever catches an error of this connection notes it here; a lost link stays noted
+    // until the connection is opened again, so that every later user (the next conclusion,
+    // the next step of a screen) opens it first, whichever of them met the loss.
+    void noteError(const DatabaseError& error);
+    bool linkLost() const { return m_linkLost; }
     // The error of a statement on a connection that is not open.
     static QString notOpenText();
 
@@ -124,6 +129,7 @@ private:
     unsigned m_charsetId = 0;
     int m_lockTimeout = 0;
     std::optional<FbConnectParams> m_opened;
+    bool m_linkLost = false;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
     mutable Counters m_counters;
 };

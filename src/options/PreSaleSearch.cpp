@@ -60,16 +60,13 @@ void PreSaleSearch::showError(const QString& text) { m_station.ui().error(withFu
 bool PreSaleSearch::attempt(const std::function<void()>& step)
 {
     try {
-        if (m_linkLost) {
+        if (m_station.MD->ZConnection1.linkLost())
             m_station.MD->ZConnection1.reopen();
-            m_linkLost = false;
-        }
         step();
         return true;
     } catch (const DatabaseError& e) {
         qCWarning(lcDb) << "pre-sale search:" << e.message();
-        if (e.isConnectionLost())
-            m_linkLost = true;
+        m_station.MD->ZConnection1.noteError(e);
         showError(e.message());
         return false;
     }

@@ -66,5 +66,4 @@ private:
     std::unique_ptr<DatasetGridModel> m_preSales;
     std::unique_ptr<DatasetGridModel> m_items;
     int m_selected = -1;
-    bool m_linkLost = false;
 };
