@@ -88,12 +88,7 @@ void reachServer(const FbConnectParams& params)
 void FbConnection::open(const FbConnectParams& params)
 {
     m_opened = params;
-    try {
-        attach(params, false, 0);
-    } catch (const DatabaseError&) {
-        m_linkLost = true;
-        throw;
-    }
+    attach(params, false, 0);
 }
 
 QString FbConnection::lostLinkText() const

@@ -59,8 +59,8 @@ public:
     bool isOpen() const { return m_attachment != nullptr; }
     // A statement that meets a lost link marks the connection; the next statement or
     // transaction started outside a transaction opens it again first (one attempt, within the
-    // connect time-out), whichever user of the connection it comes from. An open that failed
-    // counts as a lost link too, so a server that was down at start-up is reached later.
+    // connect time-out), whichever user of the connection it comes from. A connection that
+    // never opened stays closed (the station started without its server).
     bool linkLost() const { return m_linkLost; }
     // The database as the salesperson knows it ("do MIRO42", "do PDV"): with it, a lost link
     // is told in words that name the database and say that the next try connects again.

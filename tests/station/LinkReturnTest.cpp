@@ -76,8 +76,7 @@ protected:
             return false;
         if (!waitUntil([&] {
                 return f->ui.errors.size() > errors
-                    || (table.products().rowCount() == 1
-                        && table.products().product(0).CODPRODUTO == code);
+                    || (table.products().rowCount() == 1 && table.products().product(0).CODPRODUTO == code);
             }))
             return false;
         if (f->ui.errors.size() > errors)
@@ -132,9 +131,9 @@ TEST_F(LinkReturnTest, EveryActionWorksAgainAtTheFirstOrSecondTryAndTheListIsKep
     const struct {
         Moment moment;
         const char* name;
-    } moments[] = { { Idle, "idle" }, { PriceTableOpen, "price table open" },
-        { BetweenItems, "between items" }, { AtTheLogin, "at the login" },
-        { AtThePreSaleSearch, "at the pre-sale search" } };
+    } moments[]
+        = { { Idle, "idle" }, { PriceTableOpen, "price table open" }, { BetweenItems, "between items" },
+              { AtTheLogin, "at the login" }, { AtThePreSaleSearch, "at the pre-sale search" } };
 
     for (const auto& m : moments) {
         SCOPED_TRACE(m.name);
@@ -186,8 +185,8 @@ TEST_F(LinkReturnTest, EveryActionWorksAgainAtTheFirstOrSecondTryAndTheListIsKep
             table = std::make_unique<PriceTable>(*f->station);
         EXPECT_GT(tryAtMostTwice([&] { return searchAndEnter(*table, QStringLiteral("90003")); }), 0)
             << qPrintable(f->ui.errors.join(QLatin1Char('|')));
-        std::cout << "[ figure ] " << m.name << ": server back to the first item entered: "
-                  << back.elapsed() << " ms\n";
+        std::cout << "[ figure ] " << m.name << ": server back to the first item entered: " << back.elapsed()
+                  << " ms\n";
         EXPECT_EQ(f->listCount(), listed + 1);
         table.reset();
         EXPECT_GT(tryAtMostTwice([&] { return login(); }), 0);
