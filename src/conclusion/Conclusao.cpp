@@ -292,9 +292,15 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
         try {
             if (S.RescueActive)
                 checkRescuedDocument(statements, S.RescuedNumber);
-            if (code != OperationCodes::Orcamento && !S.RescueActive) {
+            // A replacement moves stock only by the difference between the list and what
+            // the rescued document holds deducted.
+            const bool deducts = code != OperationCodes::Orcamento;
+            if (deducts || S.RescueActive) {
                 StockPass stock(statements, ui);
-                if (const auto lacking = stock.run(items)) {
+                const auto lacking = S.RescueActive
+                    ? stock.replacing(items, deducts, rescuedDocumentStock(statements, S.RescuedNumber))
+                    : stock.run(items);
+                if (lacking) {
                     transaction.rollback();
                     m_lastStatements = statements.count();
                     ui.message(StockPass::lackingText(*lacking));
