@@ -157,6 +157,8 @@ void Conclusao::conclude()
 
 void Conclusao::finish()
 {
+    // The items are recorded: their progress makes way for the slip printer's window.
+    m_station.ui().progress(0, 0);
     m_printSlip(m_station.session,
         SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
 

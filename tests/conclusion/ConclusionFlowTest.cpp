@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_F(ConclusionFlowTest, StopAtTheClientSearchKeepsTheSellerAndRegistrationSto
     EXPECT_EQ(rows("PreVendas"), 1);
 }
 
-TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsTold)
+TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsToldUntilTheSlip)
 {
     LocalItem item = f->product("TINTAS", "40001", 3);
     item.ValorUnitItem = 10.005;
@@ -278,7 +279,12 @@ TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsT
     item.ValorICMS = 7;
     f->add(item);
     f->station->labels.setTotal(QStringLiteral("1,00"));
+    // The slip printer's own window must not lie under "Concluindo item 1 de 1".
+    std::optional<std::pair<int, int>> progressWhilePrinting;
+    f->alsoPrint
+        = [&](const SessionState&, const SlipRecords&) { progressWhilePrinting = f->ui.lastProgress; };
     f->conclude(CF);
+    EXPECT_EQ(progressWhilePrinting, std::make_pair(0, 0));
     const FbResult r = db->admin().query(
         QStringLiteral(
             "SELECT p.TotalGeral, i.ValorTotalItem, i.ValorICMS FROM PreVendas p JOIN PreVendasItens i ON "
