@@ -153,6 +153,8 @@ void Conclusao::conclude()
 
 void Conclusao::finish()
 {
+    // The items are recorded: their progress makes way for the slip printer's window.
+    m_station.ui().progress(0, 0);
     m_printSlip(m_station.session,
         SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
 
@@ -288,9 +290,15 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
         try {
             if (S.RescueActive)
                 checkRescuedDocument(statements, S.RescuedNumber);
-            if (code != OperationCodes::Orcamento && !S.RescueActive) {
+            // A replacement moves stock only by the difference between the list and what
+            // the rescued document holds deducted.
+            const bool deducts = code != OperationCodes::Orcamento;
+            if (deducts || S.RescueActive) {
                 StockPass stock(statements, ui);
-                if (const auto lacking = stock.run(items)) {
+                const auto lacking = S.RescueActive
+                    ? stock.replacing(items, deducts, rescuedDocumentStock(statements, S.RescuedNumber))
+                    : stock.run(items);
+                if (lacking) {
                     transaction.rollback();
                     m_lastStatements = statements.count();
                     ui.message(StockPass::lackingText(*lacking));
