@@ -15,3 +15,5 @@ orvalinte_add_test(conclusion_tipo_op GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/Tipo
 # The slip printer failing after a real conclusion (needs the test server and cupsd).
 orvalinte_add_test(conclusion_print_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionPrintFailureTest.cpp)
 orvalinte_add_test(conclusion_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionLogTest.cpp)
+# The progress window's "Cancelar" while a call to the server waits long, offscreen.
+orvalinte_add_test(conclusion_progress_window GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionProgressWindowTest.cpp)
