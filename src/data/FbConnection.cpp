@@ -183,17 +183,7 @@ void FbConnection::cancelWait()
     m_watch->cancelLocked(true);
 }
 
-void FbConnection::abortOperation()
-{
-    IAttachment* att = m_attachment.get();
-    if (!att || !m_client)
-        return;
-    FbApi::Status st(*m_client);
-    try {
-        att->cancelOperation(&st, fb_cancel_abort);
-    } catch (const FbException&) {
-    }
-}
+void FbConnection::abortOperation() { cancelWith(fb_cancel_abort); }
 
 QString FbConnection::notOpenText()
 {
@@ -587,14 +577,16 @@ int FbConnection::executeOnce(const QString& sql, const SqlParams& params)
     return statement.execute(params);
 }
 
-void FbConnection::cancelOperation()
+void FbConnection::cancelOperation() { cancelWith(fb_cancel_raise); }
+
+void FbConnection::cancelWith(int kind)
 {
     IAttachment* att = m_attachment.get();
     if (!att || !m_client)
         return;
     FbApi::Status st(*m_client);
     try {
-        att->cancelOperation(&st, fb_cancel_raise);
+        att->cancelOperation(&st, kind);
     } catch (const FbException&) {
         // "nothing to cancel"
     }

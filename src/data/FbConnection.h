@@ -160,7 +160,9 @@ private:
         bool byUser = false;
         bool cut = false;
     };
+    // Cuts the link at once: the call waiting in the client library ends with a lost link.
     void abortOperation();
+    void cancelWith(int kind);
     void attach(const FbConnectParams& params, bool create, int pageSize);
     // Opens the connection again when its link was lost and no transaction is open.
     void ensureLink();

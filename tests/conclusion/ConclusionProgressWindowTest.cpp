@@ -43,7 +43,8 @@ TEST(ConclusionProgressWindow, ALongWaitOffersCancelarWhichEndsIt)
         EXPECT_TRUE(offered);
         EXPECT_EQ(modality, Qt::ApplicationModal) << "only the offer takes input";
         EXPECT_EQ(shown,
-            duringProgress ? ConclusionProgressWindow::text(3, 100) : ConclusionProgressWindow::waitingText());
+            duringProgress ? ConclusionProgressWindow::text(3, 100)
+                           : ConclusionProgressWindow::waitingText());
         EXPECT_TRUE(cancelled);
         // Withdrawn: the window is back as it was.
         EXPECT_FALSE(window.cancelButton()->isVisible());
