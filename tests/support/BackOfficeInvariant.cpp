@@ -84,8 +84,9 @@ void lineUp(FbConnection& c, int document, bool voucher, QStringList& faults, co
     const std::vector<Line> comps = lines(c, QStringLiteral("VendasItensComp"), document);
     if (!voucher) {
         if (items != comps)
-            faults << QStringLiteral("(3) %1: document %2's VendasItensComp lines [%3] do not line up with its "
-                                     "VendasItens lines [%4]")
+            faults << QStringLiteral(
+                "(3) %1: document %2's VendasItensComp lines [%3] do not line up with its "
+                "VendasItens lines [%4]")
                           .arg(at)
                           .arg(document)
                           .arg(describe(comps), describe(items));
@@ -96,8 +97,9 @@ void lineUp(FbConnection& c, int document, bool voucher, QStringList& faults, co
     for (const Line& comp : comps) {
         ++compsOf[comp.product];
         if (!std::binary_search(items.begin(), items.end(), comp))
-            faults << QStringLiteral("(3) %1: voucher %2's VendasItensComp row for %3 says line %4, which is not "
-                                     "a line of that product (lines [%5])")
+            faults << QStringLiteral(
+                "(3) %1: voucher %2's VendasItensComp row for %3 says line %4, which is not "
+                "a line of that product (lines [%5])")
                           .arg(at)
                           .arg(document)
                           .arg(comp.product)
@@ -126,8 +128,9 @@ void lineUp(FbConnection& c, int document, bool voucher, QStringList& faults, co
         QStringList marks;
         for (auto it = markLancs.begin(); it != markLancs.end(); ++it)
             marks << QStringLiteral("%1x%2").arg(it.value()).arg(it.key());
-        faults << QStringLiteral("(3) %1: voucher %2's marks (VendasItensPreVendasVale lines %3) do not line up "
-                                 "with its lines [%4]")
+        faults << QStringLiteral(
+            "(3) %1: voucher %2's marks (VendasItensPreVendasVale lines %3) do not line up "
+            "with its lines [%4]")
                       .arg(at)
                       .arg(document)
                       .arg(marks.join(QStringLiteral(", ")), describe(items));
@@ -155,8 +158,9 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
         const double stock = r.isEmpty() ? 0 : r.rows.front().front().toDouble();
         const double expected = it.value() - held.value(it.key());
         if (!same(stock, expected))
-            faults << QStringLiteral("(1) %1: product %2 has QtdeAtual %3, expected %4 (starting stock %5 less "
-                                     "%6 held by live sales)")
+            faults << QStringLiteral(
+                "(1) %1: product %2 has QtdeAtual %3, expected %4 (starting stock %5 less "
+                "%6 held by live sales)")
                           .arg(at, it.key(), number(stock), number(expected), number(it.value()),
                               number(held.value(it.key())));
     }
@@ -178,7 +182,8 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
     QMap<int, std::vector<const SaleLedger::Sale*>> holders;
     for (const SaleLedger::Sale& s : ledger.sales) {
         if (s.recordedAgainOf > 0)
-            faults << QStringLiteral("(4) %1: pre-sale %2 recorded again the sale already recorded as pre-sale %3")
+            faults << QStringLiteral(
+                "(4) %1: pre-sale %2 recorded again the sale already recorded as pre-sale %3")
                           .arg(at)
                           .arg(s.preSale)
                           .arg(s.recordedAgainOf);
@@ -218,8 +223,9 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
                 expected[i.key()] += i.value();
         }
         if (of.empty()) {
-            faults << QStringLiteral("(2) %1: document %2 (%3) is live but no live sale holds it: it was left "
-                                     "beside what replaced or redid it")
+            faults << QStringLiteral(
+                "(2) %1: document %2 (%3) is live but no live sale holds it: it was left "
+                "beside what replaced or redid it")
                           .arg(at)
                           .arg(document)
                           .arg(it.value());

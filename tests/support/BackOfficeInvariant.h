@@ -35,7 +35,10 @@ struct SaleLedger {
     int firstPreSale = 0;
     int firstDocument = 0;
 
-    static QString product(const QString& group, const QString& code) { return group + QLatin1Char('/') + code; }
+    static QString product(const QString& group, const QString& code)
+    {
+        return group + QLatin1Char('/') + code;
+    }
     Sale* saleOf(int preSale);
 };
 

@@ -166,16 +166,19 @@ struct StoreDayWalk::Impl {
             }
         };
         some(QStringLiteral("c.Baixar = 'S' AND p.QtdeAtual >= 100 AND p.PrecoAtacado > 0"), 5);
-        some(QStringLiteral("c.Baixar = 'S' AND p.QtdeAtual >= 4 AND p.QtdeAtual <= 10 AND p.PrecoAtacado > 0"),
+        some(QStringLiteral(
+                 "c.Baixar = 'S' AND p.QtdeAtual >= 4 AND p.QtdeAtual <= 10 AND p.PrecoAtacado > 0"),
             1);
         some(QStringLiteral("c.Baixar = 'N' AND p.PrecoAtacado > 0"), 1);
         ledger.firstPreSale
-            = admin().query(QStringLiteral("SELECT gen_id(gen_prevendas_id, 0) + 1 FROM rdb$database"))
+            = admin()
+                  .query(QStringLiteral("SELECT gen_id(gen_prevendas_id, 0) + 1 FROM rdb$database"))
                   .rows.front()
                   .front()
                   .toInt();
         ledger.firstDocument
-            = admin().query(QStringLiteral("SELECT gen_id(gen_vendas_id, 0) + 1 FROM rdb$database"))
+            = admin()
+                  .query(QStringLiteral("SELECT gen_id(gen_vendas_id, 0) + 1 FROM rdb$database"))
                   .rows.front()
                   .front()
                   .toInt();
@@ -292,9 +295,11 @@ struct StoreDayWalk::Impl {
             for (const QString& text : c.f->ui.messages + c.f->ui.errors)
                 told = told || text.contains(n);
             if (!told)
-                stepFaults << QStringLiteral("(4) after %1: pre-sale %2 was recorded but the station kept the "
-                                             "list without saying so (it said: %3)")
-                                  .arg(step, n, (c.f->ui.messages + c.f->ui.errors).join(QStringLiteral(" | ")));
+                stepFaults << QStringLiteral(
+                    "(4) after %1: pre-sale %2 was recorded but the station kept the "
+                    "list without saying so (it said: %3)")
+                                  .arg(step, n,
+                                      (c.f->ui.messages + c.f->ui.errors).join(QStringLiteral(" | ")));
             c.recordedAs = recorded;
         }
         afterStep(c);
@@ -362,9 +367,10 @@ struct StoreDayWalk::Impl {
             c.f->clientChoice = chance(50) ? QString() : QStringLiteral("N");
         step += QStringLiteral(" %1%2")
                     .arg(QLatin1String(kCodes[position]))
-                    .arg(position == CF              ? QString()
-                            : c.f->clientChoice == "S" ? QStringLiteral(" for client %1").arg(c.f->client)
-                                                       : QStringLiteral(" answered \"%1\"").arg(c.f->clientChoice));
+                    .arg(position == CF ? QString()
+                            : c.f->clientChoice == "S"
+                            ? QStringLiteral(" for client %1").arg(c.f->client)
+                            : QStringLiteral(" answered \"%1\"").arg(c.f->clientChoice));
         std::function<void()> reconnect = c.f->conclusao().reconnect;
         if (how == kDiskFull)
             c.fillDiskAtSlip = true;
@@ -403,14 +409,15 @@ struct StoreDayWalk::Impl {
             return;
         }
         const int number = documents[size_t(pick(int(documents.size())))];
-        const FbResult doc = admin().query(QStringLiteral("SELECT Situacao FROM Vendas WHERE NumeroVenda = :Par0"),
-            { number });
+        const FbResult doc = admin().query(
+            QStringLiteral("SELECT Situacao FROM Vendas WHERE NumeroVenda = :Par0"), { number });
         const QString situacao = doc.rows.front().front().toString().trimmed();
         std::vector<LocalItem> lines;
         for (const QVariantList& row :
             admin()
-                .query(QStringLiteral("SELECT CodGrupo, CodProduto, Quantidade, ValorUnitItem FROM VendasItens "
-                                      "WHERE NumeroVenda = :Par0"),
+                .query(
+                    QStringLiteral("SELECT CodGrupo, CodProduto, Quantidade, ValorUnitItem FROM VendasItens "
+                                   "WHERE NumeroVenda = :Par0"),
                     { number })
                 .rows) {
             LocalItem l;
@@ -463,12 +470,13 @@ struct StoreDayWalk::Impl {
         }
         std::sort(live.begin(), live.end());
         const int preSale = live[pick(int(live.size()))];
-        const QString tipoOp = admin()
-                                   .query(QStringLiteral("SELECT TipoOP FROM PreVendas WHERE NumeroVenda = :Par0"),
-                                       { preSale })
-                                   .rows.front()
-                                   .front()
-                                   .toString();
+        const QString tipoOp
+            = admin()
+                  .query(
+                      QStringLiteral("SELECT TipoOP FROM PreVendas WHERE NumeroVenda = :Par0"), { preSale })
+                  .rows.front()
+                  .front()
+                  .toString();
         const SaleLedger::Sale* s = ledger.saleOf(preSale);
         step += QStringLiteral(" of pre-sale %1 (%2%3)")
                     .arg(preSale)
@@ -512,8 +520,9 @@ struct StoreDayWalk::Impl {
             stepFaults << QStringLiteral("(reprint) after %1: the slip of pre-sale %2 %3, its document is %4")
                               .arg(step)
                               .arg(preSale)
-                              .arg(printable ? QStringLiteral("carries document %1").arg(slip.session.NextSaleNumber)
-                                             : QStringLiteral("cannot be printed"))
+                              .arg(printable
+                                      ? QStringLiteral("carries document %1").arg(slip.session.NextSaleNumber)
+                                      : QStringLiteral("cannot be printed"))
                               .arg(s->document);
     }
 
@@ -580,7 +589,10 @@ struct StoreDayWalk::Impl {
         for (int n = 1; n <= options.steps; ++n) {
             Counter& c = counters[pick(2)];
             const QString what = choose(c);
-            step = QStringLiteral("step %1 (seed %2), station %3: %4").arg(n).arg(options.seed).arg(c.name, what);
+            step = QStringLiteral("step %1 (seed %2), station %3: %4")
+                       .arg(n)
+                       .arg(options.seed)
+                       .arg(c.name, what);
             stepFaults.clear();
             c.f->ui.messages.clear();
             c.f->ui.errors.clear();

@@ -10,24 +10,24 @@ namespace WorkFileFault {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("disk_full_");
+    const QString kPrefix = QStringLiteral("disk_full_");
 
-QSqlQuery run(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DatabaseError(q.lastError().text());
-    return q;
-}
+    QSqlQuery run(QSqlDatabase& db, const QString& sql)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw DatabaseError(q.lastError().text());
+        return q;
+    }
 
-QStringList names(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q = run(db, sql);
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
+    QStringList names(QSqlDatabase& db, const QString& sql)
+    {
+        QSqlQuery q = run(db, sql);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
 
 }
 
