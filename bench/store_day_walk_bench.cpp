@@ -39,14 +39,15 @@ int main(int argc, char** argv)
     Figures::print("%-45s %7s %10s %9s\n", "transition", "steps", "total ms", "ms/step");
     for (auto it = out.taken.begin(); it != out.taken.end(); ++it) {
         const qint64 ms = out.takenMs.value(it.key());
-        Figures::print("%-45s %7d %10lld %9.1f\n", qPrintable(it.key()), it.value(), static_cast<long long>(ms),
-            double(ms) / it.value());
+        Figures::print("%-45s %7d %10lld %9.1f\n", qPrintable(it.key()), it.value(),
+            static_cast<long long>(ms), double(ms) / it.value());
     }
     if (out.failedStep.isEmpty()) {
         Figures::print("the back office stayed true at every step\n");
         return 0;
     }
     Figures::print("broken at %s:\n  %s\nthe steps before it:\n  %s\n", qPrintable(out.failedStep),
-        qPrintable(out.faults.join(QStringLiteral("\n  "))), qPrintable(out.trail.join(QStringLiteral("\n  "))));
+        qPrintable(out.faults.join(QStringLiteral("\n  "))),
+        qPrintable(out.trail.join(QStringLiteral("\n  "))));
     return 1;
 }

@@ -184,29 +184,20 @@ struct StoreDayWalk::Impl {
                   .toInt();
     }
 
-    QSet<int> preSalesNow()
+    // The numbers of `table`'s rows from `first` on.
+    QSet<int> numbersFrom(const QString& table, int first)
     {
         QSet<int> out;
         for (const QVariantList& row :
             admin()
-                .query(QStringLiteral("SELECT NumeroVenda FROM PreVendas WHERE NumeroVenda >= :Par0"),
-                    { ledger.firstPreSale })
+                .query(QStringLiteral("SELECT NumeroVenda FROM %1 WHERE NumeroVenda >= :Par0").arg(table),
+                    { first })
                 .rows)
             out.insert(row[0].toInt());
         return out;
     }
-
-    QSet<int> documentsNow()
-    {
-        QSet<int> out;
-        for (const QVariantList& row :
-            admin()
-                .query(QStringLiteral("SELECT NumeroVenda FROM Vendas WHERE NumeroVenda >= :Par0"),
-                    { ledger.firstDocument })
-                .rows)
-            out.insert(row[0].toInt());
-        return out;
-    }
+    QSet<int> preSalesNow() { return numbersFrom(QStringLiteral("PreVendas"), ledger.firstPreSale); }
+    QSet<int> documentsNow() { return numbersFrom(QStringLiteral("Vendas"), ledger.firstDocument); }
 
     static QMap<QString, double> byProduct(const std::vector<LocalItem>& items)
     {
