@@ -19,6 +19,9 @@ const QStringList kDisabledTransitions = {
     // keeps the first document beside the replacement.
     QStringLiteral("rescue"),
     QStringLiteral("second rescue"),
+    // An order or invoice pre-sale is found by client, date and total: two of the same
+    // client and total on one day and the slip cannot be printed.
+    QStringLiteral("reprint"),
 };
 
 // More to leave out while looking for other faults: ORVALINTE_WALK_DISABLE="redo;rescue".
@@ -71,6 +74,7 @@ TEST_F(StoreDayWalkTest, DaysThatOnceBrokeIt)
         { 2, 60 }, // a rescued invoice pre-sale's item removed, concluded as "CF"
         { 3, 40 }, // redo of an order
         { 4, 40 }, // redo of an invoice pre-sale
+        { 1513701639, 260 }, // reprint of one of two invoice pre-sales of the same client and total
     };
     for (const Day& day : days) {
         makeBackOffice();
