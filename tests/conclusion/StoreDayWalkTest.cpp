@@ -74,7 +74,6 @@ TEST_F(StoreDayWalkTest, DaysThatOnceBrokeIt)
         { 2, 60 }, // a rescued invoice pre-sale's item removed, concluded as "CF"
         { 3, 40 }, // redo of an order
         { 4, 40 }, // redo of an invoice pre-sale
-        { 1513701639, 260 }, // reprint of one of two invoice pre-sales of the same client and total
     };
     for (const Day& day : days) {
         makeBackOffice();

@@ -22,12 +22,13 @@ QString number(double v) { return QString::number(v, 'g', 12); }
 
 QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
-// Quantity by product of the rows `sql` gives (CodGrupo, CodProduto, Quantidade).
-QMap<QString, double> byProduct(FbConnection& c, const QString& sql, int number)
+// Quantity by product of each number's rows, read in one statement giving NumeroVenda,
+// CodGrupo, CodProduto and Quantidade.
+QMap<int, QMap<QString, double>> byProduct(FbConnection& c, const QString& sql, int first)
 {
-    QMap<QString, double> out;
-    for (const QVariantList& row : c.query(sql, { number }).rows)
-        out[SaleLedger::product(trimmed(row[0]), trimmed(row[1]))] += row[2].toDouble();
+    QMap<int, QMap<QString, double>> out;
+    for (const QVariantList& row : c.query(sql, { first }).rows)
+        out[row[0].toInt()][SaleLedger::product(trimmed(row[1]), trimmed(row[2]))] += row[3].toDouble();
     return out;
 }
 
@@ -57,16 +58,22 @@ struct Line {
     bool operator==(const Line& o) const { return lanc == o.lanc && product == o.product; }
 };
 
-std::vector<Line> lines(FbConnection& c, const QString& table, int document)
+using Lines = QMap<int, std::vector<Line>>;
+
+// Each document's lines of `table` (NumeroLanc and product), sorted.
+Lines lines(FbConnection& c, const QString& table, int first)
 {
-    std::vector<Line> out;
+    Lines out;
     for (const QVariantList& row :
-        c.query(QStringLiteral("SELECT NumeroLanc, CodGrupo, CodProduto FROM %1 WHERE NumeroVenda = :Par0")
+        c.query(QStringLiteral("SELECT NumeroVenda, NumeroLanc, CodGrupo, CodProduto "
+                               "FROM %1 WHERE NumeroVenda >= :Par0")
                     .arg(table),
-             { document })
+             { first })
             .rows)
-        out.push_back({ row[0].toInt(), SaleLedger::product(trimmed(row[1]), trimmed(row[2])) });
-    std::sort(out.begin(), out.end());
+        out[row[0].toInt()].push_back(
+            { row[1].toInt(), SaleLedger::product(trimmed(row[2]), trimmed(row[3])) });
+    for (std::vector<Line>& ls : out)
+        std::sort(ls.begin(), ls.end());
     return out;
 }
 
@@ -78,10 +85,9 @@ QString describe(const std::vector<Line>& ls)
     return out.join(QStringLiteral(", "));
 }
 
-void lineUp(FbConnection& c, int document, bool voucher, QStringList& faults, const QString& at)
+void lineUp(const std::vector<Line>& items, const std::vector<Line>& comps, const std::vector<Line>& marks,
+    int document, bool voucher, QStringList& faults, const QString& at)
 {
-    const std::vector<Line> items = lines(c, QStringLiteral("VendasItens"), document);
-    const std::vector<Line> comps = lines(c, QStringLiteral("VendasItensComp"), document);
     if (!voucher) {
         if (items != comps)
             faults << QStringLiteral(
@@ -119,11 +125,8 @@ void lineUp(FbConnection& c, int document, bool voucher, QStringList& faults, co
     QMap<int, int> itemLancs, markLancs;
     for (const Line& item : items)
         ++itemLancs[item.lanc];
-    for (const QVariantList& row :
-        c.query(QStringLiteral("SELECT NumeroLanc FROM VendasItensPreVendasVale WHERE NumeroVenda = :Par0"),
-             { document })
-            .rows)
-        ++markLancs[row[0].toInt()];
+    for (const Line& mark : marks)
+        ++markLancs[mark.lanc];
     if (itemLancs != markLancs) {
         QStringList marks;
         for (auto it = markLancs.begin(); it != markLancs.end(); ++it)
@@ -150,12 +153,12 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
         if (s.live && s.code != QLatin1String("OR"))
             for (auto it = s.items.begin(); it != s.items.end(); ++it)
                 held[it.key()] += it.value();
+    QMap<QString, double> stocks;
+    for (const QVariantList& row :
+        c.query(QStringLiteral("SELECT CodGrupo, CodProduto, QtdeAtual FROM CadProdutos")).rows)
+        stocks.insert(SaleLedger::product(trimmed(row[0]), trimmed(row[1])), row[2].toDouble());
     for (auto it = ledger.startStock.begin(); it != ledger.startStock.end(); ++it) {
-        const QStringList key = it.key().split(QLatin1Char('/'));
-        const FbResult r = c.query(
-            QStringLiteral("SELECT QtdeAtual FROM CadProdutos WHERE CodGrupo = :Par0 AND CodProduto = :Par1"),
-            { key[0], key[1] });
-        const double stock = r.isEmpty() ? 0 : r.rows.front().front().toDouble();
+        const double stock = stocks.value(it.key());
         const double expected = it.value() - held.value(it.key());
         if (!same(stock, expected))
             faults << QStringLiteral(
@@ -167,17 +170,46 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
 
     // 2 and 3. Documents and pre-sales.
     QMap<int, QString> liveDocuments;
-    for (const QVariantList& row : c.query(QStringLiteral("SELECT NumeroVenda, Situacao FROM Vendas WHERE "
-                                                          "NumeroVenda >= :Par0 ORDER BY NumeroVenda"),
-                                        { ledger.firstDocument })
-                                       .rows)
+    QMap<int, double> totals;
+    for (const QVariantList& row :
+        c.query(QStringLiteral("SELECT NumeroVenda, Situacao, TotalGeral FROM Vendas WHERE "
+                               "NumeroVenda >= :Par0 ORDER BY NumeroVenda"),
+             { ledger.firstDocument })
+            .rows) {
         liveDocuments.insert(row[0].toInt(), trimmed(row[1]));
+        totals.insert(row[0].toInt(), row[2].toDouble());
+    }
     QSet<int> livePreSales;
     for (const QVariantList& row :
         c.query(QStringLiteral("SELECT NumeroVenda FROM PreVendas WHERE NumeroVenda >= :Par0"),
              { ledger.firstPreSale })
             .rows)
         livePreSales.insert(row[0].toInt());
+
+    const QMap<int, QMap<QString, double>> preSaleItems = byProduct(c,
+        QStringLiteral("SELECT NumeroVenda, CodGrupo, CodProduto, Quantidade FROM PreVendasItens WHERE "
+                       "NumeroVenda >= :Par0"),
+        ledger.firstPreSale);
+    const QMap<int, QMap<QString, double>> documentItems = byProduct(c,
+        QStringLiteral("SELECT NumeroVenda, CodGrupo, CodProduto, Quantidade FROM VendasItens WHERE "
+                       "NumeroVenda >= :Par0"),
+        ledger.firstDocument);
+    const Lines itemLines = lines(c, QStringLiteral("VendasItens"), ledger.firstDocument);
+    const Lines compLines = lines(c, QStringLiteral("VendasItensComp"), ledger.firstDocument);
+    QMap<int, double> lineTotals;
+    for (const QVariantList& row :
+        c.query(QStringLiteral("SELECT NumeroVenda, sum(ValorTotalItem) FROM VendasItens "
+                               "WHERE NumeroVenda >= :Par0 GROUP BY NumeroVenda"),
+             { ledger.firstDocument })
+            .rows)
+        lineTotals.insert(row[0].toInt(), row[1].toDouble());
+    Lines markLines;
+    for (const QVariantList& row :
+        c.query(QStringLiteral("SELECT NumeroVenda, NumeroLanc FROM "
+                               "VendasItensPreVendasVale WHERE NumeroVenda >= :Par0"),
+             { ledger.firstDocument })
+            .rows)
+        markLines[row[0].toInt()].push_back({ row[1].toInt(), QString() });
 
     QMap<int, std::vector<const SaleLedger::Sale*>> holders;
     for (const SaleLedger::Sale& s : ledger.sales) {
@@ -191,13 +223,7 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
             continue;
         if (!livePreSales.contains(s.preSale))
             faults << QStringLiteral("(2) %1: pre-sale %2 of a live sale is gone").arg(at).arg(s.preSale);
-        else if (const QStringList d = differences(
-                     byProduct(c,
-                         QStringLiteral("SELECT CodGrupo, CodProduto, Quantidade FROM PreVendasItens WHERE "
-                                        "NumeroVenda = :Par0"),
-                         s.preSale),
-                     s.items);
-                 !d.isEmpty())
+        else if (const QStringList d = differences(preSaleItems.value(s.preSale), s.items); !d.isEmpty())
             faults << QStringLiteral("(3) %1: pre-sale %2 holds %3")
                           .arg(at)
                           .arg(s.preSale)
@@ -236,18 +262,26 @@ QStringList backOfficeFaults(FbConnection& c, const SaleLedger& ledger, const QS
                           .arg(at)
                           .arg(document)
                           .arg(preSales.join(QStringLiteral(", ")));
-        const QStringList d = differences(
-            byProduct(c,
-                QStringLiteral(
-                    "SELECT CodGrupo, CodProduto, Quantidade FROM VendasItens WHERE NumeroVenda = :Par0"),
-                document),
-            expected);
+        const QStringList d = differences(documentItems.value(document), expected);
         if (!d.isEmpty())
             faults << QStringLiteral("(3) %1: document %2 (live sales of pre-sales %3) holds %4")
                           .arg(at)
                           .arg(document)
                           .arg(preSales.join(QStringLiteral(", ")), d.join(QStringLiteral("; ")));
-        lineUp(c, document, voucher, faults, at);
+        // Each conclusion's running total is its lines' sum to the cent.
+        const std::vector<Line> documentLines = itemLines.value(document);
+        const FbResult sum = c.query(
+            QStringLiteral(
+                "SELECT coalesce(sum(ValorTotalItem), 0) FROM VendasItens WHERE NumeroVenda = :Par0"),
+            { document });
+        const double linesTotal = sum.rows.front().front().toDouble();
+        if (std::abs(totals.value(document) - linesTotal) > 0.005 * double(documentLines.size()) + 1e-6)
+            faults << QStringLiteral("(3) %1: document %2's TotalGeral is %3, its lines add up to %4")
+                          .arg(at)
+                          .arg(document)
+                          .arg(number(totals.value(document)), number(linesTotal));
+        lineUp(itemLines.value(document), compLines.value(document), markLines.value(document), document,
+            voucher, faults, at);
     }
     return faults;
 }
