@@ -81,8 +81,6 @@ void Conclusao::run()
         conclude();
     } catch (const DatabaseError& e) {
         qCWarning(lcConclusion) << "conclusion stopped by the database:" << e.message();
-        // A lost link is opened again at the next conclusion, before its login asks the server.
-        m_station.MD->ZConnection1.noteError(e);
         m_station.ui().error(e.message());
     } catch (const FlowStopped&) {
         // The program is ending: the transaction has been rolled back on the way out and
@@ -102,8 +100,6 @@ void Conclusao::conclude()
     // The last conclusion's commit lost its answer: settle it before anything is recorded again.
     if (m_unconfirmed && settleUnconfirmed())
         return;
-    if (m_station.MD->ZConnection1.linkLost() && reconnect)
-        reconnect();
 
     S.ClientChoice.clear();
 
