@@ -12,7 +12,7 @@
 
 namespace {
 
-class RescuedDocumentChangedTest : public StationTest {};
+class RescuedDocumentChangedTest : public StationTest { };
 
 TEST_F(RescuedDocumentChangedTest, ConcludingAfterTheDocumentChangedIsRefusedAndRecordsNothing)
 {
@@ -41,7 +41,7 @@ TEST_F(RescuedDocumentChangedTest, ConcludingAfterTheDocumentChangedIsRefusedAnd
         { "the back office changes a quantity of the rescued order", [] { return 500; },
             [this](int number) {
                 bo().exec(QStringLiteral("UPDATE VendasItens SET Quantidade = Quantidade + 1 WHERE "
-                                           "NumeroVenda = ? AND NumeroLanc = 1"),
+                                         "NumeroVenda = ? AND NumeroLanc = 1"),
                     { number });
             } },
     };
