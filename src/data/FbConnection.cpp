@@ -27,7 +27,12 @@ DatabaseError toError(const FbClient& client, const FbException& e)
             codes.push_back(long(v[i + 1]));
         i += 2;
     }
-    return DatabaseError(client.formatStatus(e.getStatus()), std::move(codes));
+    QString full;
+    QString shown = client.formatStatus(e.getStatus(), &full);
+    // The message shown leaves out where the error stood in our own blocks; the log keeps it.
+    if (full != shown)
+        qCInfo(lcDb).noquote() << "database error:" << full;
+    return DatabaseError(std::move(shown), std::move(codes));
 }
 
 }
@@ -60,6 +65,17 @@ QString FbConnection::connectString(const FbConnectParams& params) const
 
 namespace {
 
+// The client library's timer may fire a little before the whole time-out has passed.
+constexpr qint64 kTimerSlackMs = 250;
+
+QString silentServerText(const FbConnectParams& params)
+{
+    return QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
+        .arg(params.host.trimmed())
+        .arg(params.port)
+        .arg(params.connectTimeoutSeconds);
+}
+
 // The client library bounds its wait for the server's first answer by the connect
 // time-out, but not the TCP connect itself: against a switched-off host it waits for
 // the system's SYN retries (over two minutes). Reaching the port first, within the
@@ -77,10 +93,7 @@ void reachServer(const FbConnectParams& params)
             || socket.state() != QAbstractSocket::UnconnectedState);
     socket.abort();
     if (timedOut)
-        throw DatabaseError(QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
-                                .arg(params.host.trimmed())
-                                .arg(params.port)
-                                .arg(params.connectTimeoutSeconds));
+        throw DatabaseError(silentServerText(params));
 }
 
 }
@@ -118,6 +131,8 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     reachServer(params);
+    const qint64 startedMs = steadyMs();
+    bool attached = false;
     FbApi::Status st(*m_client);
     try {
         FbDisposable<IXpbBuilder> dpb(m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
@@ -143,6 +158,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
                                &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
                                   : provider->attachDatabase(&st, target.constData(),
                                       dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        attached = true;
         dpb.reset();
 
         // The character set the attachment really speaks, for binding text parameters.
@@ -157,6 +173,16 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(*m_client, e);
         close();
+        // A server that takes the connection and then says nothing makes the client give up
+        // when the connect time-out runs out, in words that blame the server for refusing
+        // ("connection rejected by remote interface"): it did not answer.
+        const bool waitedItOut = !params.host.trimmed().isEmpty() && params.connectTimeoutSeconds > 0
+            && steadyMs() - startedMs >= params.connectTimeoutSeconds * 1000LL - kTimerSlackMs;
+        if (waitedItOut && !attached) {
+            qCWarning(lcDb) << m_name << ": no answer from" << params.host << "in"
+                            << params.connectTimeoutSeconds << "s:" << err.message();
+            throw DatabaseError(silentServerText(params), err.codes());
+        }
         throw err;
     }
 }
