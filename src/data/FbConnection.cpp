@@ -37,16 +37,19 @@ DatabaseError toError(const FbClient& client, const FbException& e)
 
 }
 
-FbConnection::FbConnection(QString name)
+FbConnection::FbConnection(QString name, QString database)
     : m_name(std::move(name))
+    , m_database(std::move(database))
 {
 }
 
 FbConnection::~FbConnection() { close(); }
 
-QString FbConnection::notOpenText()
+QString FbConnection::notOpenText(const QString& database)
 {
-    return QStringLiteral("A conexão com o banco de dados não está aberta.");
+    if (database.isEmpty())
+        return QStringLiteral("A conexão com o banco de dados não está aberta.");
+    return QStringLiteral("A conexão com o banco de dados do %1 não está aberta.").arg(database);
 }
 
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
@@ -113,7 +116,7 @@ void FbConnection::noteError(const DatabaseError& error)
 void FbConnection::reopen()
 {
     if (!m_opened)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText(m_database));
     attach(*m_opened, false, 0);
 }
 
@@ -283,7 +286,7 @@ FbRef<ITransaction> startReadCommitted(
 ITransaction* FbConnection::currentTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(notOpenText());
+        throw DatabaseError(notOpenText(m_database));
     if (m_explicit)
         return m_explicit.get();
     if (!m_auto)
@@ -294,7 +297,7 @@ ITransaction* FbConnection::currentTransaction()
 void FbConnection::startTransaction(Reads reads)
 {
     if (!m_attachment)
-        throw DatabaseError(notOpenText());
+        throw DatabaseError(notOpenText(m_database));
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
     m_explicit = startReadCommitted(

@@ -40,12 +40,14 @@ struct FbConnectParams {
 // at a time; cancelOperation() may come from any.
 class FbConnection {
 public:
-    explicit FbConnection(QString name = {});
+    // `database` names the database in messages ("PDV", "MIRO42"); empty for none.
+    explicit FbConnection(QString name = {}, QString database = {});
     ~FbConnection();
     FbConnection(const FbConnection&) = delete;
     FbConnection& operator=(const FbConnection&) = delete;
 
     const QString& name() const { return m_name; }
+    const QString& database() const { return m_database; }
 
     void setClient(std::shared_ptr<FbClient> client);
     const std::shared_ptr<FbClient>& client() const { return m_client; }
@@ -61,8 +63,9 @@ public:
     // the next step of a screen) opens it first, whichever of them met the loss.
     void noteError(const DatabaseError& error);
     bool linkLost() const { return m_linkLost; }
-    // The error of a statement on a connection that is not open.
-    static QString notOpenText();
+    // The error of a statement on a connection that is not open, naming `database` when given:
+    // "A conexão com o banco de dados do PDV não está aberta."
+    static QString notOpenText(const QString& database = {});
 
     // Creates the database (the server's or the embedded engine's) and stays attached.
     void createDatabase(const FbConnectParams& params, int pageSize = 8192);
@@ -122,6 +125,7 @@ private:
     QString connectString(const FbConnectParams& params) const;
 
     QString m_name;
+    QString m_database;
     std::shared_ptr<FbClient> m_client;
     FbRef<Firebird::IAttachment> m_attachment;
     FbRef<Firebird::ITransaction> m_auto;
