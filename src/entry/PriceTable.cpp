@@ -28,7 +28,7 @@ PriceTable::PriceTable(Station& station)
 
 PriceTable::~PriceTable() { close(); }
 
-QString PriceTable::notConnectedText() { return FbConnection::notOpenText(QStringLiteral("MIRO42")); }
+QString PriceTable::notConnectedText() { return FbConnection::notOpenText(QStringLiteral("do MIRO42")); }
 
 void PriceTable::show()
 {

@@ -41,8 +41,8 @@ public:
     const Configuration& config() const { return m_config; }
     const InstallPaths& paths() const { return m_paths; }
 
-    FbConnection ZConnection1 { QStringLiteral("ZConnection1"), QStringLiteral("MIRO42") };
-    FbConnection FDConnection_PDV { QStringLiteral("FDConnection_PDV"), QStringLiteral("PDV") };
+    FbConnection ZConnection1 { QStringLiteral("ZConnection1") };
+    FbConnection FDConnection_PDV { QStringLiteral("FDConnection_PDV") };
 
     Dataset ZQyCadProdutos;
     Dataset ZQyCadProdutosComp;

@@ -184,21 +184,24 @@ TEST_F(ConclusionFlowTest, TrocarCfopWritesOnlyAFourDigitAnswer)
     }
 }
 
-TEST_F(ConclusionFlowTest, QuoteAndRescueSkipTheStockPass)
+TEST_F(ConclusionFlowTest, QuoteSkipsTheStockPassARescueChecksWhatItAdds)
 {
-    // 0 on hand: a quote may hold more than the stock, and so may a rescued document.
+    // 0 on hand: a quote may hold more than the stock.
     f->add("FERRAMENTAS", "50011", 4);
     f->conclude(OR);
     EXPECT_EQ(f->slips.size(), 1u);
     EXPECT_EQ(stock("FERRAMENTAS", "50011"), 0);
 
+    // A rescued order (500, which does not hold 50011) replaced by a list that adds it.
     f->add("FERRAMENTAS", "50011", 4);
     f->session().RescueActive = true;
-    f->session().RescuedNumber = 500; // a rescued order of the demo, still in the back office
+    f->session().RescuedNumber = 500;
     f->conclude(PD);
-    EXPECT_EQ(f->slips.size(), 2u);
+    EXPECT_EQ(f->slips.size(), 1u);
     EXPECT_EQ(stock("FERRAMENTAS", "50011"), 0);
-    EXPECT_TRUE(f->ui.messages.isEmpty()) << qPrintable(f->ui.messages.join(QLatin1Char('|')));
+    EXPECT_EQ(f->ui.messages,
+        QStringList { QStringLiteral("Não existe quantidade suficiente em estoque para o produto "
+                                     "50011\r\rCadastro de Produtos do MIRO") });
 }
 
 TEST_F(ConclusionFlowTest, LackOnTheThirdItemUndoesTheFirstTwoAndRecordsNothing)
