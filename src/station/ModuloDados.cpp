@@ -167,7 +167,7 @@ void ModuloDados::DataModuleCreate()
 void ModuloDados::closeAll()
 {
     // Closing asks the servers to end the transactions and the attachments: one that is frozen
-    // gets half a second for each call, then the link is cut (it rolls back by itself).
+    // gets a quarter of a second for each call, then its link is cut (it rolls back by itself).
     ZConnection1.boundCallsTo(kClosingBoundMs);
     FDConnection_PDV.boundCallsTo(kClosingBoundMs);
     productCodes->stop();

@@ -36,7 +36,7 @@ public:
     // Closes every dataset, then the PDV and the back-office connections; a transaction
     // left open (a conclusion stopped half-way) is rolled back. For the end of the run.
     void closeAll();
-    static constexpr int kClosingBoundMs = 500;
+    static constexpr int kClosingBoundMs = 250;
 
     // How long an attach waits for a server that does not answer (Miro42/ConnectTimeout,
     // seconds; the PDV connection and the price table's search connection use it too).
