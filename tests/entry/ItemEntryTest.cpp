@@ -186,27 +186,43 @@ TEST_F(ItemEntryTest, RecomputationStoresFourDecimalsClearsIcmsAndLetsEventsRunP
 
 // The PDV belongs to another system and may declare the tax situation code in its own way:
 // the product's char(16) code still finds the CFOP when the PDV's column is a VARCHAR, a
-// shorter CHAR or a longer one.
+// shorter CHAR or a longer one, and its text columns may be in another character set, with
+// letters the back office's WIN1254 has not.
 TEST(ItemEntryCfop, FoundWhateverThePdvDeclaresTheCodeAs)
 {
-    for (const char* declared : { "VARCHAR(10)", "CHAR(3)", "CHAR(20)" }) {
+    struct Case {
+        const char* code;
+        const char* description;
+        const char* descriptionValue;
+    } cases[] = {
+        { "VARCHAR(10)", "VARCHAR(80)", "NULL" },
+        { "CHAR(3)", "VARCHAR(80)", "NULL" },
+        { "CHAR(20)", "VARCHAR(80)", "NULL" },
+        { "CHAR(16)", "VARCHAR(80) CHARACTER SET UTF8", "_UTF8 x'E4B8ADE69687'" }, // CJK
+        { "CHAR(16) CHARACTER SET UTF8", "VARCHAR(80) CHARACTER SET WIN1251",
+            "_WIN1251 x'C6D3CA'" }, // Cyrillic
+        { "CHAR(16) CHARACTER SET ISO8859_1", "VARCHAR(80) CHARACTER SET ISO8859_1", "'ISENTO'" },
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.code) + " / " + c.description;
         TestDatabase pdv(QStringLiteral("entry-pdv-codes"));
         pdv.admin().execute(
-            QStringLiteral("CREATE TABLE CadSitTrib (CodSitTrib %1 NOT NULL, CFOP VARCHAR(8), "
-                           "Descricao VARCHAR(80))")
-                .arg(QLatin1String(declared)));
+            QStringLiteral("CREATE TABLE CadSitTrib (CodSitTrib %1 NOT NULL, CFOP VARCHAR(8), Descricao %2)")
+                .arg(QLatin1String(c.code), QLatin1String(c.description)));
         pdv.admin().execute(
-            QStringLiteral("INSERT INTO CadSitTrib (CodSitTrib, CFOP) VALUES ('020', '5.405')"));
+            QStringLiteral("INSERT INTO CadSitTrib (CodSitTrib, CFOP, Descricao) VALUES ('020', '5.405', %1)")
+                .arg(QLatin1String(c.descriptionValue)));
         StationFixture s(SharedDatabases::get().backOffice, pdv);
-        ASSERT_TRUE(s.ui.errors.isEmpty()) << declared << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+        ASSERT_TRUE(s.ui.errors.isEmpty()) << label << qPrintable(s.ui.errors.join(QLatin1Char('|')));
         s.station->MD->ZTbCustomizacao.open();
         const ProductRow cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"),
             QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"), QStringLiteral("UN"), 3.0, 36.9 };
         ItemEntry(*s.station).enter(cement);
+        EXPECT_TRUE(s.ui.errors.isEmpty()) << label << qPrintable(s.ui.errors.join(QLatin1Char('|')));
         const auto rows = s.list().all();
-        ASSERT_EQ(rows.size(), 1u) << declared;
-        EXPECT_EQ(rows.front().SitTrib, QStringLiteral("020")) << declared;
-        EXPECT_EQ(rows.front().CFOP, QStringLiteral("5.405")) << declared;
+        ASSERT_EQ(rows.size(), 1u) << label;
+        EXPECT_EQ(rows.front().SitTrib, QStringLiteral("020")) << label;
+        EXPECT_EQ(rows.front().CFOP, QStringLiteral("5.405")) << label;
     }
 }
 
