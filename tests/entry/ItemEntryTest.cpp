@@ -133,6 +133,63 @@ TEST_F(ItemEntryTest, StockCheck)
     SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Não"));
 }
 
+// A quantity or a total the back office's columns and the main screen's label cannot hold
+// is refused with a message; nothing is written and the next entry takes 1 again.
+TEST_F(ItemEntryTest, QuantitiesAndTotalsTooLargeAreRefused)
+{
+    ProductRow dear { QStringLiteral("TESTES"), QStringLiteral("90002"), QStringLiteral("SEM FISCAL"),
+        QStringLiteral("UN"), 5, 60000000 };
+    ProductRow dearToo = third();
+    dearToo.PRECOATACADO = 60000000;
+    struct Step {
+        ProductRow product;
+        double quantity;
+        bool refused;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "largest quantity", { { third(), 99999, false } } },
+        { "quantity past it", { { third(), 100000, true } } },
+        { "1e308", { { third(), 1e308, true } } },
+        { "negative past it", { { third(), -1e12, true } } },
+        { "the row's quantity past it", { { third(), 99999, false }, { third(), 1, true } } },
+        { "line total past it", { { dear, 2, true } } },
+        { "running total past it", { { dear, 1, false }, { dearToo, 1, true } } },
+    };
+    SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Sim"));
+    s.station->MD->ZTbCustomizacao.open();
+    for (const Case& c : cases) {
+        s.list().deleteAll();
+        RunningTotal::show(*s.station);
+        for (const Step& step : c.steps) {
+            s.ui.messages.clear();
+            const auto before = s.list().all();
+            const QString totalBefore = s.station->labels.total();
+            const auto outcome = enter(step.product, step.quantity);
+            if (!step.refused) {
+                EXPECT_NE(outcome, ItemEntry::Outcome::TooLarge) << c.name;
+                EXPECT_TRUE(s.ui.messages.isEmpty()) << c.name;
+                continue;
+            }
+            EXPECT_EQ(outcome, ItemEntry::Outcome::TooLarge) << c.name;
+            EXPECT_EQ(s.ui.messages, QStringList { ItemEntry::tooLargeText(step.quantity) }) << c.name;
+            EXPECT_EQ(s.list().count(), int(before.size())) << c.name;
+            if (!before.empty()) {
+                EXPECT_DOUBLE_EQ(s.list().all().front().Quantidade, before.front().Quantidade) << c.name;
+            }
+            EXPECT_EQ(s.station->labels.total(), totalBefore) << c.name;
+            EXPECT_DOUBLE_EQ(s.station->session.RequestedQuantity, 1) << c.name;
+        }
+    }
+    SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Não"));
+    EXPECT_EQ(ItemEntry::tooLargeText(1e308),
+        QStringLiteral(
+            "A quantidade 1E+308 não é aceita: um item vai até 99999 unidades, e o total do item e o da "
+            "operação até 99999999,99."));
+}
+
 TEST_F(ItemEntryTest, MissingFiscalRowOrTaxSituationLeavesCodesEmpty)
 {
     enter({ QStringLiteral("TESTES"), QStringLiteral("90002"), QStringLiteral("PRODUTO TESTE SEM FISCAL"),
