@@ -101,6 +101,9 @@ private:
     // Opens the connection again for search `generation`; a failure is reported unless the
     // search was superseded. False as for runSearch.
     bool reconnect(quint64 generation);
+    // False: the connection never opened or its link was lost; the next search opens it
+    // first (here, where a destroyed owner is never waited for).
+    bool connected() const;
     void runFetch(quint64 generation);
     void reportFailure(quint64 generation, const QString& message);
     // Reports a search's error: a lost link in the connection-failure text, anything else in
@@ -128,5 +131,4 @@ private:
     std::shared_ptr<FbStatement> m_statement;
     std::unique_ptr<FbCursor> m_cursor;
     quint64 m_cursorGeneration = 0;
-    bool m_connected = false; // false: the next search opens the connection first
 };
