@@ -233,15 +233,22 @@ bool BackgroundQuery::runSearch(const Pending& request)
                     m_cursor.reset();
                 if (request.generation != m_latest.load())
                     return true; // superseded: the newer search reports
-                if (rows.empty() && i + 1 < steps.size())
+                const bool last = i + 1 == steps.size();
+                const bool firstPaint = steps[i].firstPaint && !last;
+                if (firstPaint)
+                    m_cursor.reset();
+                else if (rows.empty() && !last)
                     continue;
-                m_cursorGeneration = request.generation;
+                else
+                    m_cursorGeneration = request.generation;
                 QMetaObject::invokeMethod(
                     this,
                     [this, g = request.generation, columns = m_statement->columns(), rows = std::move(rows),
-                        more] { Q_EMIT resultReady(g, columns, rows, more); },
+                        more = more && !firstPaint,
+                        firstPaint] { Q_EMIT resultReady(g, columns, rows, more, firstPaint); },
                     Qt::QueuedConnection);
-                return true;
+                if (!firstPaint)
+                    return true;
             }
             return true;
         } catch (const DatabaseError& e) {

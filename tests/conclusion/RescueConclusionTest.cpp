@@ -1,9 +1,11 @@
 // A rescued document concluded again: the new operation is recorded and printed, then
 // the rescued document goes from the twelve sale tables, all in the conclusion's one
 // transaction.
+#include "LoopbackProxy.h"
 #include "StationFixture.h"
 
 #include "conclusion/RescueReplacement.h"
+#include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "options/DocumentRescue.h"
 #include "station/Station.h"
@@ -291,6 +293,84 @@ TEST_F(RescueConclusionTest, AReplacementThatFailsRecordsAndMovesNothingAndTheNe
     EXPECT_EQ(bo().documentRows(500), 0);
     EXPECT_DOUBLE_EQ(bo().stock(QStringLiteral("CONSTRUCAO"), QStringLiteral("60001")), 1);
     EXPECT_DOUBLE_EQ(bo().stock(QStringLiteral("CONSTRUCAO"), QStringLiteral("60026")), 222);
+}
+
+TEST_F(RescueConclusionTest, AReplacementFailingAnywhereOrLosingItsCommitsAnswerIsRecordedOnce)
+{
+    LoopbackProxy proxy;
+    options.backOfficePort = proxy.port();
+    auto expectReplacedOnce = [this](int documents, const std::string& where) {
+        EXPECT_EQ(bo().rows(QStringLiteral("Vendas")), documents) << where; // one replaced by one
+        EXPECT_EQ(bo().documentRows(500), 0) << where;
+        EXPECT_DOUBLE_EQ(bo().stock(QStringLiteral("CONSTRUCAO"), QStringLiteral("60001")), 1) << where;
+        EXPECT_DOUBLE_EQ(bo().stock(QStringLiteral("CONSTRUCAO"), QStringLiteral("60026")), 222) << where;
+        EXPECT_DOUBLE_EQ(bo().stock(QStringLiteral("ELETRICA"), QStringLiteral("20038")), 166) << where;
+        EXPECT_EQ(f->listCount(), 0) << where;
+        EXPECT_FALSE(f->session().RescueActive) << where;
+    };
+
+    // Each statement failing in turn leaves the back office as it was; the first try that
+    // gets past every statement replaces the order once.
+    startStation();
+    rescue(500);
+    changeOrder500(2);
+    f->client = 7;
+    const int documents = bo().rows(QStringLiteral("Vendas"));
+    const auto before = StationFixture::snapshot(db->admin());
+    int failing = 1;
+    for (;; ++failing) {
+        bool failed = false;
+        f->conclusao().beforeStatement = [&](int index, const QString&) {
+            if (index == failing) {
+                failed = true;
+                throw DatabaseError(QStringLiteral("falha simulada"));
+            }
+        };
+        f->ui.errors.clear();
+        f->conclude(PD);
+        if (!failed)
+            break;
+        const std::string where = "statement " + std::to_string(failing);
+        ASSERT_EQ(f->ui.errors, QStringList { QStringLiteral("falha simulada") }) << where;
+        ASSERT_EQ(StationFixture::snapshot(db->admin()), before) << where;
+        ASSERT_TRUE(f->session().RescueActive) << where;
+    }
+    f->conclusao().beforeStatement = nullptr;
+    EXPECT_GT(failing, 5);
+    ASSERT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    expectReplacedOnce(documents, "after the failures");
+
+    // The commit's answer lost, and the server out of reach until the next conclusion,
+    // which finds the replacement committed: nothing is recorded or moved again.
+    makeBackOffice();
+    startStation();
+    rescue(500);
+    changeOrder500(2);
+    f->client = 7;
+    const std::function<void()> reconnect = f->conclusao().reconnect;
+    bool refused = false;
+    f->conclusao().reconnect = [&] {
+        if (!refused) {
+            refused = true;
+            throw DatabaseError(QStringLiteral("sem conexão"));
+        }
+        reconnect();
+    };
+    f->conclusao().beforeCommit = [&] { proxy.dropNextReply(); };
+    f->conclude(PD);
+    f->conclusao().beforeCommit = nullptr;
+    ASSERT_TRUE(proxy.replyDropped());
+    ASSERT_EQ(f->ui.errors.size(), 1);
+    EXPECT_TRUE(f->session().RescueActive);
+    f->ui.errors.clear();
+    f->ui.operationAnswers.clear();
+    f->conclude(PD);
+    f->ui.operationAnswers.clear();
+    ASSERT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    EXPECT_EQ(
+        f->ui.messages, QStringList { Conclusao::savedDespiteLostLinkText(f->session().NextPreSaleNumber) });
+    EXPECT_EQ(f->slips.size(), 1u);
+    expectReplacedOnce(documents, "after the lost answer");
 }
 
 TEST_F(RescueConclusionTest, AVoucherReplacedIntoItselfKeepsItsComplementRowsInStepWithItsLines)
