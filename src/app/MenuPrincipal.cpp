@@ -489,7 +489,7 @@ void TMenuPrincipalForm1::Timer1Timer()
     }
     m_printerChoicePending = false;
     m_printerChoiceDone = true;
-    const QString name = m_comum->choosePrinter(this);
+    const QString name = m_comum->choosePrinter(this, m_station.ui());
     if (name.isEmpty())
         return;
     m_station.session.PrinterName = name;

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         OptionsServices services;
         services.showLogin = [&] { TUsuarioForm1::openWithoutWaiting(station, ui, &menu); };
         services.choosePrinter = [&]() -> std::optional<QString> {
-            const QString name = comum->choosePrinter(&menu);
+            const QString name = comum->choosePrinter(&menu, ui);
             return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
         };
         services.printSlip = printSlip;

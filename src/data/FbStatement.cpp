@@ -169,7 +169,7 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
 {
     // A connection whose client library never loaded has nothing to prepare with.
     if (!connection.isOpen() || !connection.client())
-        throw DatabaseError(FbConnection::notOpenText());
+        throw DatabaseError(FbConnection::notOpenText(m_connection.databaseLabel()));
     const SqlText parsed = SqlText::parse(sql);
     m_paramIndex = parsed.paramIndex;
     m_serverText = Codepage::toWin1254(parsed.sql);
@@ -210,7 +210,7 @@ void FbStatement::ensurePrepared()
     if (m_statement)
         return;
     if (!m_connection.isOpen())
-        throw DatabaseError(FbConnection::notOpenText());
+        throw DatabaseError(FbConnection::notOpenText(m_connection.databaseLabel()));
     ++m_connection.counters().prepares;
     prepareHandle();
 }

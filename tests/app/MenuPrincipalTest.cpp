@@ -18,6 +18,7 @@
 #include "widgets/Transparencia.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -546,12 +548,14 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
 {
     struct Case {
         const char* name;
-        QString chosen;
+        std::optional<QString> chosen;
         bool comumLate; // the timer fires before the shared services exist
     };
     const Case cases[] = {
         { "confirmed", QStringLiteral("EPSON_LX300_TESTE"), false },
-        { "cancelled", QString(), false },
+        { "cancelled", std::nullopt, false },
+        // Confirmed with no printer to confirm (none installed): said, not silently ignored.
+        { "confirmed without a printer", QString(), false },
         { "module made after the timer", QStringLiteral("EPSON_LX300_TESTE"), true },
     };
     for (const Case& c : cases) {
@@ -570,15 +574,20 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
         EXPECT_TRUE(waitUntil([&] { return asked == 1; }, 5000)) << c.name;
         QTest::qWait(50);
         const QString label = screen.findChild<QLabel*>(QStringLiteral("Label4"))->text();
-        if (c.chosen.isEmpty()) {
+        const QString chosen = c.chosen.value_or(QString());
+        if (chosen.isEmpty()) {
             EXPECT_TRUE(label.isEmpty()) << c.name;
             EXPECT_TRUE(st.station->session.PrinterName.isEmpty()) << c.name;
         } else {
-            EXPECT_EQ(label, QStringLiteral("Impressora: ") + c.chosen) << c.name;
+            EXPECT_EQ(label, QStringLiteral("Impressora: ") + chosen) << c.name;
             EXPECT_EQ(st.station->labels.printer(), label) << c.name;
-            EXPECT_EQ(st.station->session.PrinterName, c.chosen) << c.name;
-            EXPECT_EQ(comum.services.Printer.printerName(), c.chosen) << c.name;
+            EXPECT_EQ(st.station->session.PrinterName, chosen) << c.name;
+            EXPECT_EQ(comum.services.Printer.printerName(), chosen) << c.name;
         }
+        EXPECT_EQ(st.ui.messages,
+            c.chosen && c.chosen->isEmpty() ? QStringList { ModuloDados_Comum::noPrinterChosenText() }
+                                            : QStringList())
+            << c.name;
         EXPECT_EQ(asked, 1) << c.name;
     }
 }
@@ -587,6 +596,7 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
 {
     ModuloDados_Comum comum;
     QString seenName;
+    QStringList offered;
     // The dialog runs its own loop: a timer looks for it and cancels it.
     QTimer watcher;
     watcher.setInterval(20);
@@ -594,6 +604,9 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) {
                 seenName = d->objectName();
+                if (auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers")))
+                    for (int i = 0; i < printers->count(); ++i)
+                        offered << printers->itemText(i);
                 d->reject();
             }
     });
@@ -607,6 +620,9 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
     ASSERT_TRUE(seen);
     QTest::qWait(50);
     EXPECT_EQ(seenName, QStringLiteral("PrintDialog1"));
+    // Qt's "Imprimir para arquivo (PDF)" would be confirmed as no printer at all.
+    EXPECT_FALSE(offered.join(QLatin1Char('|')).contains(QStringLiteral("PDF")))
+        << qPrintable(offered.join('|'));
     EXPECT_TRUE(child<QLabel>("Label4")->text().isEmpty());
     EXPECT_TRUE(s.station->session.PrinterName.isEmpty());
 }

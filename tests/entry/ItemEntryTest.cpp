@@ -284,3 +284,25 @@ TEST(ItemEntryCfop, FoundWhateverThePdvDeclaresTheCodeAs)
 }
 
 }
+
+// The PDV did not open at start-up; the back office did. Item entry reads the PDV's tax
+// situations and says which database is not open.
+TEST(ItemEntryPdv, NotOpenSinceStartUpIsNamed)
+{
+    FbConnectParams pdv = SharedDatabases::get().pdv.params();
+    pdv.database = QStringLiteral("/nao/existe/pdv.fdb");
+    StationFixture s(SharedDatabases::get().backOffice.params(), pdv);
+    ASSERT_EQ(s.ui.errors, QStringList { ModuloDados::pdvErrorText() });
+    s.station->MD->ZTbCustomizacao.open();
+    s.station->session.RequestedQuantity = 1;
+    QString message;
+    try {
+        ItemEntry(*s.station)
+            .enter({ QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), QStringLiteral("CIMENTO"),
+                QStringLiteral("UN"), 3.0, 36.9 });
+    } catch (const DatabaseError& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("A conexão com o banco de dados do PDV não está aberta."));
+    EXPECT_EQ(s.list().count(), 0);
+}

@@ -91,7 +91,8 @@ TEST(PriceTableTest, WithoutTheClientLibraryEveryStepSaysTheBackOfficeIsNotConne
     table.enter(0);
     s.ui.promptAnswers = { QStringLiteral("2") };
     table.enterWithQuantity(0);
-    EXPECT_EQ(s.ui.errors, (QStringList { FbConnection::notOpenText(), PriceTable::notConnectedText() }));
+    // The settings table's error and the search's, both naming the back office.
+    EXPECT_EQ(s.ui.errors, (QStringList { PriceTable::notConnectedText(), PriceTable::notConnectedText() }));
     EXPECT_EQ(s.list().count(), 0);
 }
 
