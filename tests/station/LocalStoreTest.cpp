@@ -85,6 +85,40 @@ TEST(LocalStore, FileWithoutCodBarrasIsBroughtUpToDateKeepingItsRows)
     EXPECT_TRUE(rows[0].CodBarras.isNull());
 }
 
+// A station upgraded in the middle of the day opens the file the earlier version left, rows
+// and all; the note of a list under conclusion goes with that list's rows only.
+TEST(LocalStore, FileOfAnEarlierVersionTakesTheConclusionNote)
+{
+    TestHome home;
+    makeOldFile(home.paths().localFile(), true, 2);
+    ScriptedInteraction ui;
+    ModuloDados_SQLite local(home.paths(), ui);
+    local.DataModuleCreate();
+    EXPECT_TRUE(ui.messages.isEmpty()) << qPrintable(ui.messages.join(QLatin1Char('\n')));
+    LocalItemStore& items = local.QyListaProdutos();
+    ASSERT_EQ(items.count(), 2);
+    EXPECT_FALSE(items.concluding());
+
+    items.noteConcluding(1234);
+    LocalItem later;
+    later.CodGrupo = QStringLiteral("G");
+    later.CodProduto = QStringLiteral("DEPOIS");
+    items.insert(later);
+    local.DataModuleCreate(); // a start keeps the note
+    ASSERT_TRUE(items.concluding());
+    EXPECT_EQ(items.concluding()->preSaleNumber, 1234);
+    items.emptyConcluded();
+    EXPECT_FALSE(items.concluding());
+    const auto rows = items.all();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].CodProduto, QStringLiteral("DEPOIS"));
+
+    items.noteConcluding(1235);
+    items.forgetConcluding();
+    EXPECT_FALSE(items.concluding());
+    EXPECT_EQ(items.count(), 1);
+}
+
 TEST(LocalStore, FailingSchemaStepIsShownAndStopsTheRest)
 {
     TestHome home;

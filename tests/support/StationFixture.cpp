@@ -1,5 +1,7 @@
 #include "StationFixture.h"
 
+#include "FullDisk.h"
+
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -49,6 +51,8 @@ StationFixture::StationFixture(const FbConnectParams& b, const FbConnectParams& 
     if (!options.cepService.isEmpty())
         config[QStringLiteral("CEPService")] = options.cepService;
     home.writeConfig(config);
+    // Before the work file opens, so that a test can fill the disk under it.
+    FullDisk::install();
     station = std::make_unique<Station>(home.paths(), ui);
     if (options.start)
         start();
@@ -90,6 +94,14 @@ StationFixture::~StationFixture()
 {
     m_conclusao.reset();
     station.reset();
+}
+
+void StationFixture::workFileDiskFull(bool full)
+{
+    if (full)
+        FullDisk::fill(station->paths().localFile());
+    else
+        FullDisk::clear(station->paths().localFile());
 }
 
 void StationFixture::start()

@@ -76,6 +76,9 @@ public:
     void startThrough(uint16_t proxyPort);
     // Whether the local store opened at the last start().
     bool localStoreOpened = false;
+    // The disk under the work file fills up (every write to it fails with "database or disk
+    // is full") or is freed again (FullDisk).
+    void workFileDiskFull(bool full);
 
     SessionState& session();
     // The station's own back-office connection.
