@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config git ca-certificates
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6printsupport6 libqt6network6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6 libqt6network6 libgl-dev
   libgtest-dev libgmock-dev googletest
   firebird-dev firebird3.0-server firebird3.0-utils
   cups cups-client cups-bsd libcups2-dev poppler-utils

@@ -91,17 +91,64 @@ void FbConnection::open(const FbConnectParams& params)
     attach(params, false, 0);
 }
 
-void FbConnection::noteError(const DatabaseError& error)
+QString FbConnection::lostLinkText() const
 {
-    if (error.isConnectionLost())
-        m_linkLost = true;
+    return QStringLiteral("A conexão com o banco de dados %1 caiu. A próxima tentativa conecta de novo.")
+        .arg(m_databaseLabel);
+}
+
+QString FbConnection::reopenFailedText() const
+{
+    return QStringLiteral("Não foi possível conectar de novo ao banco de dados %1. A próxima tentativa "
+                          "conecta de novo.")
+        .arg(m_databaseLabel);
+}
+
+DatabaseError FbConnection::failure(DatabaseError error)
+{
+    if (!error.isConnectionLost())
+        return error;
+    if (!m_linkLost)
+        qCWarning(lcDb).noquote() << m_name << "lost its link:" << error.message();
+    m_linkLost = true;
+    for (FbConnection* other : m_sharesLinkLoss)
+        other->m_linkLost = true;
+    if (m_databaseLabel.isEmpty() || error.message().startsWith(lostLinkText()))
+        return error;
+    return DatabaseError(lostLinkText() + QStringLiteral("\r\r") + error.message(), error.codes());
+}
+
+void FbConnection::shareLinkLossWith(FbConnection& other)
+{
+    m_sharesLinkLoss.push_back(&other);
+    other.m_sharesLinkLoss.push_back(this);
 }
 
 void FbConnection::reopen()
 {
     if (!m_opened)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText());
     attach(*m_opened, false, 0);
+}
+
+void FbConnection::ensureLink()
+{
+    if (!m_linkLost || m_explicit || !m_opened)
+        return;
+    try {
+        reopen();
+        qCInfo(lcDb).noquote() << m_name << "opened again";
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb).noquote() << m_name << "could not be opened again:" << e.message();
+        std::vector<long> codes = e.codes();
+        // Still a lost link for every caller that settles one (the link has not come back).
+        if (!e.isConnectionLost())
+            codes.push_back(DatabaseError::kConnectionLostCode);
+        throw DatabaseError(m_databaseLabel.isEmpty()
+                ? e.message()
+                : reopenFailedText() + QStringLiteral("\r\r") + e.message(),
+            std::move(codes));
+    }
 }
 
 void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
@@ -260,19 +307,29 @@ ITransaction* FbConnection::currentTransaction()
         throw DatabaseError(notOpenText());
     if (m_explicit)
         return m_explicit.get();
-    if (!m_auto)
-        m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout);
+    if (!m_auto) {
+        try {
+            m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout);
+        } catch (const DatabaseError& e) {
+            throw failure(e);
+        }
+    }
     return m_auto.get();
 }
 
 void FbConnection::startTransaction(Reads reads)
 {
-    if (!m_attachment)
-        throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
-    m_explicit = startReadCommitted(
-        *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
+    ensureLink();
+    if (!m_attachment)
+        throw DatabaseError(notOpenText());
+    try {
+        m_explicit = startReadCommitted(
+            *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
+    } catch (const DatabaseError& e) {
+        throw failure(e);
+    }
 }
 
 void FbConnection::commit()
@@ -286,7 +343,7 @@ void FbConnection::commit()
     } catch (const FbException& e) {
         // A failed commit leaves the transaction open on the server; undo it so that
         // nothing of it stays half done.
-        DatabaseError err = FbApi::toError(*m_client, e);
+        DatabaseError err = failure(FbApi::toError(*m_client, e));
         rollback();
         throw err;
     }
@@ -308,6 +365,7 @@ void FbConnection::rollback()
 
 std::shared_ptr<FbStatement> FbConnection::prepare(const QString& sql)
 {
+    ensureLink();
     if (auto it = m_statements.find(sql); it != m_statements.end())
         return *it;
     auto statement = std::make_shared<FbStatement>(*this, sql);
@@ -333,6 +391,7 @@ QVariantList FbConnection::executeReturning(const QString& sql, const SqlParams&
 
 int FbConnection::executeOnce(const QString& sql, const SqlParams& params)
 {
+    ensureLink();
     if (auto it = m_statements.find(sql); it != m_statements.end())
         return (*it)->execute(params);
     FbStatement statement(*this, sql);

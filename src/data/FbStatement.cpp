@@ -188,7 +188,7 @@ void FbStatement::prepareHandle()
         }
         m_layout = std::make_unique<Layout>(Layout { describe(st, m_outMeta.get()) });
     } catch (const FbException& e) {
-        DatabaseError err = FbApi::toError(client, e);
+        DatabaseError err = m_connection.failure(FbApi::toError(client, e));
         discard();
         throw err;
     }
@@ -405,7 +405,7 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
                 }
                 blob->close(&st);
             } catch (const FbException& e) {
-                throw FbApi::toError(client, e);
+                throw m_connection.failure(FbApi::toError(client, e));
             }
             if (c.subType == 1 && c.charset != kCharsetOctets)
                 row << decodeText(bytes.constData(), int(bytes.size()), c.charset);
@@ -454,7 +454,7 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
             &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), 0));
         return std::make_unique<FbCursor>(*this, std::move(rs));
     } catch (const FbException& e) {
-        DatabaseError err = FbApi::toError(client, e);
+        DatabaseError err = m_connection.failure(FbApi::toError(client, e));
         discard();
         throw err;
     }
@@ -499,7 +499,7 @@ std::vector<unsigned char> FbStatement::executeOnce(const SqlParams& params, int
             *affected = int(m_statement->getAffectedRecords(&st));
         return out;
     } catch (const FbException& e) {
-        throw m_connection.statementError(FbApi::toError(client, e), started);
+        throw m_connection.statementError(m_connection.failure(FbApi::toError(client, e)), started);
     }
 }
 
@@ -546,7 +546,7 @@ bool FbCursor::fetch(std::vector<QVariantList>& rows, int max)
         }
         return true;
     } catch (const FbException& e) {
-        DatabaseError err = FbApi::toError(client, e);
+        DatabaseError err = m_statement.connection().failure(FbApi::toError(client, e));
         m_done = true;
         close();
         // A fetch cancelled on the server leaves the engine's cursor open while the client

@@ -59,6 +59,9 @@ ModuloDados::ModuloDados(InstallPaths paths, const Configuration& config)
     ZQyMovEstoque.SQL = { QStringLiteral("select * from MovEstoque") };
     ZQyMovEstoqueItens.SQL = { QStringLiteral("select * from MovEstoqueItens") };
     TbCadSitTrib.SQL = { QStringLiteral("select * from CadSitTrib") };
+    ZConnection1.setDatabaseLabel(QStringLiteral("do MIRO42"));
+    FDConnection_PDV.setDatabaseLabel(QStringLiteral("do PDV"));
+    ZConnection1.shareLinkLossWith(FDConnection_PDV);
 }
 
 QString ModuloDados::backOfficeErrorText()

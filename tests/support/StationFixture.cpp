@@ -1,6 +1,6 @@
 #include "StationFixture.h"
 
-#include "FullDisk.h"
+#include "WorkFileFault.h"
 
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
@@ -51,27 +51,12 @@ StationFixture::StationFixture(const FbConnectParams& b, const FbConnectParams& 
     if (!options.cepService.isEmpty())
         config[QStringLiteral("CEPService")] = options.cepService;
     home.writeConfig(config);
-    // Before the work file opens, so that a test can fill the disk under it.
-    FullDisk::install();
     station = std::make_unique<Station>(home.paths(), ui);
     if (options.start)
         start();
-    if (!options.slipPrinter.isEmpty()) {
-        station->session.PrinterName = options.slipPrinter;
-        station->labels.setPrinter(QStringLiteral("Impressora: ") + options.slipPrinter);
-    }
-
-    m_conclusao
-        = std::make_unique<Conclusao>(*station, clock, [this](const SessionState& s, const SlipRecords& r) {
-              slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
-              if (alsoPrint)
-                  alsoPrint(s, r);
-          });
-    m_conclusao->reconnect = [this] {
-        FbConnection& c = station->MD->ZConnection1;
-        c.close();
-        c.open(backOfficeParams());
-    };
+    m_slipPrinter = options.slipPrinter;
+    choosePrinter();
+    makeConclusion();
 
     ui.onLogin = [this] { station->session.SellerName = loginAs; };
     ui.onSearchClient = [this] {
@@ -90,6 +75,40 @@ StationFixture StationFixture::onSharedDatabases()
     return StationFixture(shared.backOffice, shared.pdv, Options { .start = false });
 }
 
+void StationFixture::choosePrinter()
+{
+    if (m_slipPrinter.isEmpty())
+        return;
+    station->session.PrinterName = m_slipPrinter;
+    station->labels.setPrinter(QStringLiteral("Impressora: ") + m_slipPrinter);
+}
+
+void StationFixture::makeConclusion()
+{
+    m_conclusao
+        = std::make_unique<Conclusao>(*station, clock, [this](const SessionState& s, const SlipRecords& r) {
+              slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
+              if (alsoPrint)
+                  alsoPrint(s, r);
+          });
+    m_conclusao->reconnect = [this] {
+        FbConnection& c = station->MD->ZConnection1;
+        c.close();
+        c.open(backOfficeParams());
+    };
+}
+
+void StationFixture::restart()
+{
+    // As a killed program leaves things: no shut-down, the work file as it was.
+    m_conclusao.reset();
+    station.reset();
+    station = std::make_unique<Station>(home.paths(), ui);
+    start();
+    choosePrinter();
+    makeConclusion();
+}
+
 StationFixture::~StationFixture()
 {
     m_conclusao.reset();
@@ -99,9 +118,9 @@ StationFixture::~StationFixture()
 void StationFixture::workFileDiskFull(bool full)
 {
     if (full)
-        FullDisk::fill(station->paths().localFile());
+        WorkFileFault::fillDisk(list().database());
     else
-        FullDisk::clear(station->paths().localFile());
+        WorkFileFault::freeDisk(list().database());
 }
 
 void StationFixture::start()

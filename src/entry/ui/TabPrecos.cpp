@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,6 +54,22 @@ public:
                 return tahoma(14, true);
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// The selection stays visible, in the colours of a focused grid, while the focus is in a
+// search field. Drawn so rather than by a palette of the grid's own: the style's pixmap
+// cache keys on the palette, and each window's new palette would add entries of its own
+// at every opening of the price table, all day long.
+class SelectionAlwaysActive : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem active(option);
+        active.state |= QStyle::State_Active;
+        QStyledItemDelegate::paint(painter, active, index);
     }
 };
 
@@ -127,12 +144,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     const int widths[ProdutosModel::ColumnCount] = { 125, 488, 88, 133, 81 };
     for (int c = 0; c < ProdutosModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
-    // The selection stays visible when the focus is in a search field.
-    QPalette gp = m_grid->palette();
-    gp.setColor(QPalette::Inactive, QPalette::Highlight, gp.color(QPalette::Active, QPalette::Highlight));
-    gp.setColor(
-        QPalette::Inactive, QPalette::HighlightedText, gp.color(QPalette::Active, QPalette::HighlightedText));
-    m_grid->setPalette(gp);
+    m_grid->setItemDelegate(new SelectionAlwaysActive(m_grid));
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_model, &ProdutosModel::resultShown, look, [this, look] {
