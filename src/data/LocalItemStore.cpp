@@ -158,18 +158,15 @@ double LocalItemStore::sumTotal() const
 void LocalItemStore::noteConcluding(int preSaleNumber)
 {
     run(m_db, QStringLiteral("DELETE FROM ListaConcluida"));
-    run(m_db,
-        QStringLiteral("INSERT INTO ListaConcluida (NumeroPreVenda, UltimaLinha) "
-                       "SELECT ?, coalesce(max(rowid), 0) FROM ListaProdutos"),
-        { preSaleNumber });
+    run(m_db, QStringLiteral("INSERT INTO ListaConcluida (NumeroPreVenda) VALUES (?)"), { preSaleNumber });
 }
 
-std::optional<LocalItemStore::Concluding> LocalItemStore::concluding() const
+std::optional<int> LocalItemStore::concluding() const
 {
-    QSqlQuery q = run(m_db, QStringLiteral("SELECT NumeroPreVenda, UltimaLinha FROM ListaConcluida LIMIT 1"));
+    QSqlQuery q = run(m_db, QStringLiteral("SELECT NumeroPreVenda FROM ListaConcluida LIMIT 1"));
     if (!q.next())
         return std::nullopt;
-    return Concluding { q.value(0).toInt(), q.value(1).toLongLong() };
+    return q.value(0).toInt();
 }
 
 void LocalItemStore::emptyConcluded()
@@ -178,11 +175,7 @@ void LocalItemStore::emptyConcluded()
     if (!m_db.transaction())
         fail(m_db, m_db.lastError());
     try {
-        const std::optional<Concluding> noted = concluding();
-        if (noted)
-            run(m_db, QStringLiteral("DELETE FROM ListaProdutos WHERE rowid <= ?"), { noted->lastRow });
-        else
-            run(m_db, QStringLiteral("DELETE\nFROM ListaProdutos"));
+        run(m_db, QStringLiteral("DELETE\nFROM ListaProdutos"));
         run(m_db, QStringLiteral("DELETE FROM ListaConcluida"));
         if (!m_db.commit())
             fail(m_db, m_db.lastError());

@@ -32,17 +32,13 @@ public:
     double sumTotal() const;
 
     // The list is being concluded as pre-sale `preSaleNumber`: noted in the work file (table
-    // ListaConcluida) with the list's last row before the back office commits, so that a list
-    // the back office may have recorded is never concluded again, whatever fails afterwards
-    // (a full disk at the clean-up, the commit's lost answer, a restart).
-    struct Concluding {
-        int preSaleNumber = 0;
-        qint64 lastRow = 0;
-    };
+    // ListaConcluida) before the back office commits, so that a list the back office may have
+    // recorded is never concluded again, whatever fails afterwards (a full disk at the
+    // clean-up, the commit's lost answer, a restart).
     void noteConcluding(int preSaleNumber);
-    std::optional<Concluding> concluding() const;
-    // The noted list was recorded: its rows (not those added after the note) and the note go
-    // together; without a note, every row goes.
+    // The pre-sale of the noted list, if any.
+    std::optional<int> concluding() const;
+    // The noted list was recorded (or there is none): every row and the note go together.
     void emptyConcluded();
     // The noted list was not recorded: only the note goes.
     void forgetConcluding();

@@ -10,13 +10,13 @@ namespace ConcludedList {
 Settled settle(
     LocalItemStore& list, FbConnection& backOffice, const std::function<void()>& reconnect, int knownRecorded)
 {
-    const std::optional<LocalItemStore::Concluding> noted = list.concluding();
+    const std::optional<int> noted = list.concluding();
     if (!noted)
         return {};
-    Settled settled { Outcome::Unknown, noted->preSaleNumber, {} };
+    Settled settled { Outcome::Unknown, *noted, {} };
     std::optional<bool> stored = true;
-    if (noted->preSaleNumber != knownRecorded)
-        stored = preSaleStoredAfterLostReply(backOffice, reconnect, noted->preSaleNumber);
+    if (*noted != knownRecorded)
+        stored = preSaleStoredAfterLostReply(backOffice, reconnect, *noted);
     if (!stored)
         return settled;
     if (!*stored) {

@@ -103,8 +103,7 @@ void ModuloDados_SQLite::FDConnection1AfterConnect()
         QStringLiteral("CREATE INDEX IF NOT EXISTS ListaProdutos_idx2 ON ListaProdutos (CodProduto)"),
         // The list under conclusion (LocalItemStore::noteConcluding); a file of an earlier
         // version gets it at its first open, and an earlier version never looks at it.
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS ListaConcluida (NumeroPreVenda Integer, UltimaLinha Integer)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ListaConcluida (NumeroPreVenda Integer)"),
     };
     auto fail = [&](const QString& statement, const QString& error) {
         m_ui.message(statement + QStringLiteral("\n\n") + error + QStringLiteral("\n\n"));

@@ -80,7 +80,8 @@ void Station::settleConcludedList()
             m_ui.message(settled.emptyingError.isEmpty()
                     ? ConcludedList::emptiedText(settled.preSaleNumber)
                     : ConcludedList::notAgainText(settled.preSaleNumber, settled.emptyingError));
-        else if (settled.outcome == ConcludedList::Outcome::NotRecorded)
+        else if (settled.outcome == ConcludedList::Outcome::NotRecorded
+            && MD_SQLite->QyListaProdutos().count() > 0)
             m_ui.message(ConcludedList::notRecordedText(settled.preSaleNumber));
     } catch (const DatabaseError& e) {
         m_ui.error(e.message());

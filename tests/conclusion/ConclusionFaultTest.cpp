@@ -470,7 +470,7 @@ TEST_F(ConclusionFaultTest, RestartAfterAnUnconfirmedCommitSettlesItFromTheWorkF
         EXPECT_TRUE(f.ui.errors[0].startsWith(QStringLiteral("A conexão com a retaguarda caiu"))) << where;
         const auto noted = f.list().concluding();
         ASSERT_TRUE(noted) << where;
-        const int number = noted->preSaleNumber;
+        const int number = *noted;
         EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), number), committed ? 1 : 0) << where;
 
         // Ended and started again on the same install, the server reachable.

@@ -86,7 +86,7 @@ TEST(LocalStore, FileWithoutCodBarrasIsBroughtUpToDateKeepingItsRows)
 }
 
 // A station upgraded in the middle of the day opens the file the earlier version left, rows
-// and all; the note of a list under conclusion goes with that list's rows only.
+// and all, and notes a list under conclusion in it; the note and the list go together.
 TEST(LocalStore, FileOfAnEarlierVersionTakesTheConclusionNote)
 {
     TestHome home;
@@ -100,23 +100,16 @@ TEST(LocalStore, FileOfAnEarlierVersionTakesTheConclusionNote)
     EXPECT_FALSE(items.concluding());
 
     items.noteConcluding(1234);
-    LocalItem later;
-    later.CodGrupo = QStringLiteral("G");
-    later.CodProduto = QStringLiteral("DEPOIS");
-    items.insert(later);
     local.DataModuleCreate(); // a start keeps the note
-    ASSERT_TRUE(items.concluding());
-    EXPECT_EQ(items.concluding()->preSaleNumber, 1234);
-    items.emptyConcluded();
-    EXPECT_FALSE(items.concluding());
-    const auto rows = items.all();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].CodProduto, QStringLiteral("DEPOIS"));
-
-    items.noteConcluding(1235);
+    EXPECT_EQ(items.concluding(), 1234);
     items.forgetConcluding();
     EXPECT_FALSE(items.concluding());
-    EXPECT_EQ(items.count(), 1);
+    EXPECT_EQ(items.count(), 2);
+
+    items.noteConcluding(1235);
+    items.emptyConcluded();
+    EXPECT_FALSE(items.concluding());
+    EXPECT_EQ(items.count(), 0);
 }
 
 TEST(LocalStore, FailingSchemaStepIsShownAndStopsTheRest)
