@@ -321,7 +321,7 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
         FbTransaction transaction(md.ZConnection1);
         try {
             if (S.RescueActive)
-                checkRescuedDocument(statements, S.RescuedNumber);
+                checkRescuedDocument(statements, S.RescuedNumber, S.RescuedDocumentState);
             // A replacement moves stock only by the difference between the list and what
             // the rescued document holds deducted.
             const bool deducts = code != OperationCodes::Orcamento;

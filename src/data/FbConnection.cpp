@@ -27,7 +27,12 @@ DatabaseError toError(const FbClient& client, const FbException& e)
             codes.push_back(long(v[i + 1]));
         i += 2;
     }
-    return DatabaseError(client.formatStatus(e.getStatus()), std::move(codes));
+    QString full;
+    QString shown = client.formatStatus(e.getStatus(), &full);
+    // The message shown leaves out where the error stood in our own blocks; the log keeps it.
+    if (full != shown)
+        qCInfo(lcDb).noquote() << "database error:" << full;
+    return DatabaseError(std::move(shown), std::move(codes));
 }
 
 }
@@ -39,9 +44,11 @@ FbConnection::FbConnection(QString name)
 
 FbConnection::~FbConnection() { close(); }
 
-QString FbConnection::notOpenText()
+QString FbConnection::notOpenText(const QString& databaseLabel)
 {
-    return QStringLiteral("A conexão com o banco de dados não está aberta.");
+    if (databaseLabel.isEmpty())
+        return QStringLiteral("A conexão com o banco de dados não está aberta.");
+    return QStringLiteral("A conexão com o banco de dados %1 não está aberta.").arg(databaseLabel);
 }
 
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
@@ -60,6 +67,17 @@ QString FbConnection::connectString(const FbConnectParams& params) const
 
 namespace {
 
+// The client library's timer may fire a little before the whole time-out has passed.
+constexpr qint64 kTimerSlackMs = 250;
+
+QString silentServerText(const FbConnectParams& params)
+{
+    return QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
+        .arg(params.host.trimmed())
+        .arg(params.port)
+        .arg(params.connectTimeoutSeconds);
+}
+
 // The client library bounds its wait for the server's first answer by the connect
 // time-out, but not the TCP connect itself: against a switched-off host it waits for
 // the system's SYN retries (over two minutes). Reaching the port first, within the
@@ -77,10 +95,7 @@ void reachServer(const FbConnectParams& params)
             || socket.state() != QAbstractSocket::UnconnectedState);
     socket.abort();
     if (timedOut)
-        throw DatabaseError(QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
-                                .arg(params.host.trimmed())
-                                .arg(params.port)
-                                .arg(params.connectTimeoutSeconds));
+        throw DatabaseError(silentServerText(params));
 }
 
 }
@@ -127,7 +142,7 @@ void FbConnection::shareLinkLossWith(FbConnection& other)
 void FbConnection::reopen()
 {
     if (!m_opened)
-        throw DatabaseError(notOpenText());
+        throw DatabaseError(notOpenText(m_databaseLabel));
     attach(*m_opened, false, 0);
 }
 
@@ -165,6 +180,8 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     reachServer(params);
+    const qint64 startedMs = steadyMs();
+    bool attached = false;
     FbApi::Status st(*m_client);
     try {
         FbDisposable<IXpbBuilder> dpb(m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
@@ -190,6 +207,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
                                &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
                                   : provider->attachDatabase(&st, target.constData(),
                                       dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        attached = true;
         dpb.reset();
 
         // The character set the attachment really speaks, for binding text parameters.
@@ -204,6 +222,16 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(*m_client, e);
         close();
+        // A server that takes the connection and then says nothing makes the client give up
+        // when the connect time-out runs out, in words that blame the server for refusing
+        // ("connection rejected by remote interface"): it did not answer.
+        const bool waitedItOut = !params.host.trimmed().isEmpty() && params.connectTimeoutSeconds > 0
+            && steadyMs() - startedMs >= params.connectTimeoutSeconds * 1000LL - kTimerSlackMs;
+        if (waitedItOut && !attached) {
+            qCWarning(lcDb) << m_name << ": no answer from" << params.host << "in"
+                            << params.connectTimeoutSeconds << "s:" << err.message();
+            throw DatabaseError(silentServerText(params), err.codes());
+        }
         throw err;
     }
 }
@@ -304,7 +332,7 @@ FbRef<ITransaction> startReadCommitted(
 ITransaction* FbConnection::currentTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(notOpenText());
+        throw DatabaseError(notOpenText(m_databaseLabel));
     if (m_explicit)
         return m_explicit.get();
     if (!m_auto) {
@@ -323,7 +351,7 @@ void FbConnection::startTransaction(Reads reads)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
     ensureLink();
     if (!m_attachment)
-        throw DatabaseError(notOpenText());
+        throw DatabaseError(notOpenText(m_databaseLabel));
     try {
         m_explicit = startReadCommitted(
             *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);

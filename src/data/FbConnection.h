@@ -74,8 +74,10 @@ public:
     void shareLinkLossWith(FbConnection& other);
     QString lostLinkText() const;
     QString reopenFailedText() const;
-    // The error of a statement on a connection that is not open.
-    static QString notOpenText();
+    const QString& databaseLabel() const { return m_databaseLabel; }
+    // The error of a statement on a connection that is not open, naming the database by its
+    // label when there is one: "A conexão com o banco de dados do PDV não está aberta."
+    static QString notOpenText(const QString& databaseLabel = {});
 
     // Creates the database (the server's or the embedded engine's) and stays attached.
     void createDatabase(const FbConnectParams& params, int pageSize = 8192);

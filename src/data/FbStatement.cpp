@@ -19,6 +19,8 @@ namespace {
 
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetIso8859_1 = 21;
+constexpr unsigned kCharsetWin1252 = 53;
 
 struct ColumnInfo {
     unsigned type;
@@ -51,11 +53,20 @@ template <typename T> T read(const unsigned char* p)
 
 template <typename T> void write(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
+// A connection opened without a character set (the PDV's) gets each column's text in the
+// column's own character set, untouched by the server.
 QString decodeText(const char* data, int size, unsigned charset)
 {
-    if (charset == kCharsetUtf8)
+    switch (charset) {
+    case kCharsetUtf8:
         return QString::fromUtf8(data, size);
-    return Codepage::fromWin1254(data, size);
+    case kCharsetIso8859_1:
+        return QString::fromLatin1(data, size);
+    case kCharsetWin1252:
+        return Codepage::fromWin1252(QByteArray(data, size));
+    default:
+        return Codepage::fromWin1254(data, size);
+    }
 }
 
 double scaled(qint64 v, int scale)
@@ -158,7 +169,7 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
 {
     // A connection whose client library never loaded has nothing to prepare with.
     if (!connection.isOpen() || !connection.client())
-        throw DatabaseError(FbConnection::notOpenText());
+        throw DatabaseError(FbConnection::notOpenText(m_connection.databaseLabel()));
     const SqlText parsed = SqlText::parse(sql);
     m_paramIndex = parsed.paramIndex;
     m_serverText = Codepage::toWin1254(parsed.sql);
@@ -199,7 +210,7 @@ void FbStatement::ensurePrepared()
     if (m_statement)
         return;
     if (!m_connection.isOpen())
-        throw DatabaseError(FbConnection::notOpenText());
+        throw DatabaseError(FbConnection::notOpenText(m_connection.databaseLabel()));
     ++m_connection.counters().prepares;
     prepareHandle();
 }

@@ -102,7 +102,7 @@ TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsI
     menu->Image1Click();
     EXPECT_TRUE(searched) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
     ASSERT_EQ(s.ui.errors.size(), 3);
-    EXPECT_EQ(s.ui.errors[0], FbConnection::notOpenText());
+    EXPECT_EQ(s.ui.errors[0], FbConnection::notOpenText(QStringLiteral("do MIRO42")));
     EXPECT_FALSE(s.ui.errors[1].trimmed().isEmpty());
     EXPECT_EQ(s.ui.errors[2], s.ui.errors[1]);
     EXPECT_EQ(menu->TabPrecosForm1(), nullptr);
@@ -115,7 +115,8 @@ TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsI
     login.Edit1->setText(QStringLiteral("JOAO"));
     login.Edit2->setText(QStringLiteral("1234"));
     QTest::mouseClick(login.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(s.ui.errors, QStringList { LoginCheck::unreachableText(FbConnection::notOpenText()) });
+    EXPECT_EQ(s.ui.errors,
+        QStringList { LoginCheck::unreachableText(FbConnection::notOpenText(QStringLiteral("do MIRO42"))) });
     EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(s.station->session.SellerName.isEmpty());
     login.hide();

@@ -248,6 +248,34 @@ TEST_F(SlipGraphics, UnreadableLogoLeavesTheSlipPrintedAndSaysItPrintedWithoutIt
     }
 }
 
+// A queue chosen at start-up and deleted afterwards, with the scheduler running all along: the
+// printer is gone, not the print service. Said so on a raw queue and on one with a driver.
+TEST_F(SlipGraphics, RemovedQueueIsSaidToBeGoneWhileTheSchedulerRuns)
+{
+    const struct {
+        const char* queue;
+        bool raw;
+    } cases[] = { { "EPSON_SAIU", true }, { "HP_SAIU", false } };
+    for (const auto& c : cases) {
+        const QString queue = QString::fromLatin1(c.queue);
+        c.raw ? server->addRawQueue(queue) : server->addPdfQueue(queue);
+        interaction.messages.clear();
+        print("CF", c.queue);
+        ASSERT_TRUE(interaction.messages.isEmpty()) << interaction.messages.join('|').toStdString();
+        server->removeQueue(queue);
+        print("CF", c.queue);
+        const QString gone = PrintQueues::goneText(queue);
+        ASSERT_EQ(interaction.messages.size(), 1) << c.queue;
+        EXPECT_TRUE(
+            interaction.messages.first().startsWith(QStringLiteral("Falha ao imprimir a operação!\n") + gone))
+            << interaction.messages.first().toStdString();
+        EXPECT_FALSE(interaction.messages.first().contains(QStringLiteral("CUPS"))) << c.queue;
+    }
+    EXPECT_EQ(PrintQueues::goneText(QStringLiteral("HP_SAIU")),
+        QStringLiteral("A impressora HP_SAIU não existe mais neste computador. Escolha outra impressora em "
+                       "Opções, \"Selecionar Impressora\""));
+}
+
 TEST_F(SlipGraphics, AdminPrintTestDrawsOnGraphicsQueues)
 {
     QString text, errors;

@@ -2,6 +2,7 @@
 
 #include "printing/BmpReader.h"
 #include "printing/PrintFailure.h"
+#include "printing/PrintQueues.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -18,7 +19,7 @@ std::unique_ptr<QPrinter> printerFor(const QString& name)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull())
-        throw PrintFailure(QStringLiteral("Impressora não encontrada: ") + name);
+        throw PrintFailure(PrintQueues::goneText(name));
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
