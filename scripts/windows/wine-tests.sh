@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the cross-built tests that need no server under Wine, with Brazilian regional settings
-# (Wine takes the Windows user locale from LANG). Wine does not hand QT_* variables on: the
-# widget tests' main picks the offscreen platform itself.
+# Runs the cross-built tests under Wine, with Brazilian regional settings (Wine takes the Windows
+# user locale from LANG). Wine does not hand QT_* variables on: the widget tests' main picks the
+# offscreen platform itself. The database tests reach the local Firebird server over TCP through
+# the cross-built client library, as the installed station does; their databases live in a folder
+# of the server's machine that both the server and the Wine process write in.
 #   wine-tests.sh BUILD STAGE
 set -euo pipefail
 BUILD=$1 STAGE=$2
@@ -13,7 +15,21 @@ mapfile -t programs <"$BUILD/wine-tests.txt"
 # them as it does for the installed station.
 RUN="$BUILD/wine-tests"
 rm -rf "$RUN" && cp -r "$STAGE" "$RUN" && cp "${programs[@]}" "$RUN/"
-export ORVALINTE_SOURCE_DIR="$("$WINE" winepath -w "$(pwd)" 2>/dev/null)"
+cp -r "$STAGE/../FireBird_5_0" "$RUN/"
+winpath() { "$WINE" winepath -w "$1" 2>/dev/null; }
+export ORVALINTE_SOURCE_DIR="$(winpath "$(pwd)")"
+
+export ORV_TEST_FB_CLIENT="$(winpath "$(realpath "$RUN/FireBird_5_0/fbclient.dll")")"
+export ORV_TEST_FB_HOST=localhost
+ORV_TEST_FB_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password 2>/dev/null || true)
+export ORV_TEST_FB_PASSWORD=${ORV_TEST_FB_PASSWORD:-masterkey}
+# The server makes its databases there as user firebird; the tests copy template files in as
+# root, into a folder of the firebird group (setgid) with a umask that leaves the group writing.
+export ORV_TEST_FB_DIR=/tmp/orvalinte-wine-db
+rm -rf "$ORV_TEST_FB_DIR" && mkdir -p "$ORV_TEST_FB_DIR"
+chgrp firebird "$ORV_TEST_FB_DIR" && chmod 2775 "$ORV_TEST_FB_DIR"
+export ORV_TEST_FB_LOCAL_DIR="$(winpath "$ORV_TEST_FB_DIR")"
+umask 002
 failed=0 passed=0
 for program in "${programs[@]}"; do
   exe="$RUN/$(basename "$program")"
