@@ -7,7 +7,7 @@
 #   4. runs those tests under Wine, with Brazilian regional settings, the database ones against
 #      the local Firebird server through the cross-built client (scripts/windows/wine-tests.sh);
 #   5. prints a slip from the Windows build through Wine's spooler into a private CUPS queue and
-#      compares its bytes with the Linux build's;
+#      compares its bytes with the Linux build's, and draws one on a graphics queue;
 #   6. starts the station under Wine on a demo install without a Firebird client (screenshot);
 #   7. makes Orvalinte-setup.exe with NSIS, installs it silently under Wine, starts the installed
 #      station and uninstalls it (the configuration file must stay);
@@ -116,6 +116,9 @@ bash scripts/windows/wine-tests.sh "$BUILD" "$STAGE"
 
 step "raw printing through Wine's spooler"
 bash scripts/windows/raw-print-compare.sh "$BUILD" "$STAGE"
+
+step "graphics printing through Wine's spooler"
+bash scripts/windows/graphics-print-under-wine.sh "$BUILD" "$STAGE"
 
 step "the station under Wine"
 bash scripts/windows/station-under-wine.sh "$BUILD" "$STAGE"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The admin tool's test slip drawn by the Windows build under Wine on a graphics (driver) queue of
-# a private CUPS scheduler: Wine's PostScript driver writes the job, which lands as it is; the
+# a private CUPS scheduler, on the Windows platform's GDI fonts: Wine's PostScript driver writes the job, which lands as it is; the
 # page is rendered with Ghostscript into BUILD/wine-graphics-slip.png, and its text must read
 # back as the slip's (a character drawn as a black box reads back as nothing).
 #   graphics-print-under-wine.sh BUILD STAGE
@@ -12,7 +12,10 @@ WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=-all LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 
 R=$(mktemp -d /tmp/orv-wine-gfx.XXXXXX)
-trap '"$WINESERVER" -k 2>/dev/null; bash "$ROOT/scripts/cups-test-env.sh" stop "$R" >/dev/null 2>&1 || true; rm -rf "$R"' EXIT
+source "$(dirname "$0")/xvfb.sh"
+trap '"$WINESERVER" -k 2>/dev/null; xvfb_stop; bash "$ROOT/scripts/cups-test-env.sh" stop "$R" >/dev/null 2>&1 || true; rm -rf "$R"' EXIT
+# The admin tool draws on the Windows platform, as the station does: Wine's windows need a display.
+xvfb_start
 eval "$(bash "$ROOT/scripts/cups-test-env.sh" start "$R" | grep -E '^(export )?CUPS_SERVER=')"
 export CUPS_SERVER=${CUPS_SERVER:-$R/cups.sock}
 # A queue without a driver of its own: Wine prints to it through its generic PostScript driver,

@@ -417,6 +417,9 @@ TEST_F(FbConnectionTest, WaitForPendingReadsTheOutcomeOfAnUnfinishedTransaction)
     }
 }
 
+#ifndef Q_OS_WIN
+// The POSIX client's embedded engine and the C library's message locale; the Windows client has
+// neither.
 TEST_F(FbConnectionTest, TheSystemsPartOfAMessageReadsInItsOwnEncoding)
 {
     // Under Brazilian settings the system's own text has accents, written in this process's
@@ -441,5 +444,6 @@ TEST_F(FbConnectionTest, TheSystemsPartOfAMessageReadsInItsOwnEncoding)
     EXPECT_TRUE(message.contains(QLatin1String("\n-") + missing)) << qPrintable(message);
     EXPECT_FALSE(message.contains(QChar(0xC3))) << qPrintable(message); // no UTF-8 read as WIN1254
 }
+#endif
 
 }
