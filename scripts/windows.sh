@@ -111,8 +111,11 @@ export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$WINE" wineboot -i >/dev/null 2>&1
 fi
+# Wine's Tahoma (fonts-wine), regular and bold, where Qt finds it: Wine's GDI enumerates the
+# prefix's Fonts folder, not Wine's own font folder (the screens fall back to a serif without it).
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 "$WINE" wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w 2>/dev/null || true
-bash scripts/windows/wine-tests.sh "$BUILD" "$STAGE"
+bash scripts/windows/wine-tests.sh "$BUILD" "$STAGE" "$QT"
 
 step "raw printing through Wine's spooler"
 bash scripts/windows/raw-print-compare.sh "$BUILD" "$STAGE"

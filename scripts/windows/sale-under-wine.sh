@@ -40,6 +40,7 @@ cleanup() {
   rm -rf "$R"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 eval "$(bash "$ROOT/scripts/cups-test-env.sh" start "$R" | grep -E '^(export )?CUPS_SERVER=')"
 export CUPS_SERVER=${CUPS_SERVER:-$R/cups.sock}
 queue_name=EPSON_LX300_VENDA
@@ -93,6 +94,14 @@ keys() { xdotool key --delay 80 "$@"; }
 typed() { xdotool type --delay 60 "$1"; }
 # A click at x,y of window $1 (its own coordinates).
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+# Clicks x,y of window $1 until a window titled $4 shows (a click during a focus change is lost).
+click_for() {
+  for _ in 1 2 3; do
+    click "$1" "$2" "$3"
+    window "$4" 6 >/dev/null && return 0
+  done
+  return 1
+}
 jobs_now() { ls "$queue"/*.prn 2>/dev/null | wc -l; }
 wait_job() {
   local want=$1
@@ -103,10 +112,106 @@ wait_job() {
   return 1
 }
 
+query() { printf '%s\n' "$1" | isql | sed '/^$/d'; }
+before=$(query "SELECT 'MAX=' || COALESCE(MAX(NUMEROVENDA), 0) FROM PREVENDAS;" | sed -n 's/.*MAX=//p')
+
 xvfb_start
 "$WINE" "C:\\Orvalinte\\orvalinte.exe" >"$BUILD/wine-sale.log" 2>&1 &
 station=$!
-main=$(window "Menu Principal" 90) || fail "the main screen did not show"
+# The printer dialog of the start: the default queue, OK.
+dialog=$(window "Imprimir" 90) || fail "the printer choice did not show at start"
+focus "$dialog"
+keys Return
+main=$(window "Menu Principal") || fail "the main screen did not show"
+sleep 2
+shot wine-main
+grep -q 'back office open' "$C/Logs/orvalinte.log" || fail "the back office did not open"
+
+# The price table: a search by description (the screenshot), then each item by its code with F9
+# and its quantity.
+focus "$main"
+keys F10
+table=$(window "Tabela de Preços") || fail "F10 did not open the price table"
+sleep 1
+click "$table" 575 89
+typed PARAFUSO
 sleep 3
-shot sale-01-main
-source "$here/sale-steps.sh"
+shot wine-price-table
+click "$table" 575 89
+keys ctrl+a BackSpace
+enter_item() {
+  click "$table" 247 89
+  keys ctrl+a BackSpace
+  typed "$1"
+  sleep 2
+  keys F9
+  local q
+  q=$(window "Quantidade Desejada") || fail "F9 asked no quantity for $1"
+  focus "$q"
+  typed "$2"
+  keys Return
+  gone "Quantidade Desejada" || fail "the quantity of $1 stayed open"
+}
+enter_item 10001 2
+enter_item 10058 1
+click "$table" 961 20
+gone "Tabela de Preços" || fail "the price table did not close"
+sleep 1
+shot wine-items
+
+# "Concluir": login, PD, the client by name, OK.
+click_for "$main" 1230 705 "Usuário" || fail "Concluir asked no login"
+login() {
+  local u
+  u=$(window "Usuário") || fail "no login dialog"
+  click "$u" 210 99
+  typed JOAO
+  keys Tab
+  typed 1234
+  click "$u" 400 251
+  gone "Usuário" || fail "the login did not go through"
+}
+login
+op=$(window "Tipo da Operação") || fail "no operation choice"
+click "$op" 30 240
+click "$op" 323 365
+clients=$(window "Localiza um Cliente") || fail "no client search"
+typed MARIA
+keys Return
+sleep 3
+shot wine-client-search
+click "$clients" 437 136
+click "$clients" 1151 467
+wait_job 1 || fail "no slip reached the queue"
+first=$(ls "$queue"/*.prn | head -1)
+sleep 2
+shot wine-concluded
+
+# The rows in the back office: the pre-sale, and the order the slip names with its client and items.
+sale=$(grep -aoE 'PD No: [0-9]+' "$first" | grep -oE '[0-9]+$' || true)
+[ -n "$sale" ] || fail "the slip names no PD number"
+grep -qa "PD No: $sale | No Cliente: 2" "$first" || fail "the slip does not name client 2"
+presale=$(query "SELECT 'PV=' || NUMEROVENDA || ' OP=' || TRIM(TIPOOP) || ' V=' || TRIM(VENDEDOR) || ' TOTAL=' || CAST(TOTALGERAL AS NUMERIC(9,2)) FROM PREVENDAS WHERE NUMEROVENDA > $before;" | grep 'PV=' || true)
+order=$(query "SELECT 'SALE=' || NUMEROVENDA || ' CLI=' || NUMEROCLI FROM VENDAS WHERE NUMEROVENDA = $sale;" | grep 'SALE=' || true)
+items=$(query "SELECT 'ITEM=' || TRIM(CODPRODUTO) || 'x' || CAST(QUANTIDADE AS NUMERIC(9,2)) FROM VENDASITENS WHERE NUMEROVENDA = $sale ORDER BY CODPRODUTO;" | grep -o 'ITEM=[^ ]*' | tr '\n' ' ' || true)
+echo "back office: $presale | $order | $items"
+[ "$(grep -c 'PV=' <<<"$presale")" = 1 ] || fail "not one pre-sale recorded: $presale"
+grep -q "OP=PD V=JOAO TOTAL=8.66" <<<"$presale" || fail "the pre-sale is not the PD of JOAO for 8,66: $presale"
+grep -q "SALE=$sale CLI=2" <<<"$order" || fail "order $sale is not client 2's: $order"
+[ "$items" = "ITEM=10001x2.00 ITEM=10058x1.00 " ] || fail "order $sale does not hold the two items: $items"
+echo "slip ($(stat -c %s "$first") bytes):"
+od -A d -c "$first" | head -12
+
+# "Reimprimir Pré-Venda": the same slip again, byte for byte.
+click_for "$main" 25 60 "Opções" || fail "no options menu"
+options=$(window "Opções")
+click "$options" 32 217
+click "$options" 310 323
+login
+search=$(window "Buscar Pré-Venda") || fail "no pre-sale search"
+sleep 2
+click "$search" 1085 645
+wait_job 2 || fail "the reprint reached no queue"
+second=$(ls "$queue"/*.prn | grep -v "^$first\$" | head -1)
+cmp "$first" "$second" || fail "the reprint differs from the first slip"
+echo "sale under Wine: PD $sale for client 2 recorded; the reprint is byte for byte the first slip"

@@ -4,18 +4,24 @@
 # offscreen platform itself. The database tests reach the local Firebird server over TCP through
 # the cross-built client library, as the installed station does; their databases live in a folder
 # of the server's machine that both the server and the Wine process write in.
-#   wine-tests.sh BUILD STAGE
+#   wine-tests.sh BUILD STAGE QT
 set -euo pipefail
-BUILD=$1 STAGE=$2
+BUILD=$1 STAGE=$2 QT=$3
 WINE=${WINE:-/usr/lib/wine/wine64}
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 WINEDEBUG=-all
 # The build names its Wine tests in wine-tests.txt (a renamed test leaves its old program behind).
 mapfile -t programs <"$BUILD/wine-tests.txt"
+# WINE_TESTS=regex runs only the programs whose names match (the list stays the build's).
+if [ -n "${WINE_TESTS:-}" ]; then
+  mapfile -t programs < <(printf '%s\n' "${programs[@]}" | grep -E "/(${WINE_TESTS})\.exe$")
+fi
 # The tests run from a copy of the staged program, so that Qt finds its plugins and DLLs beside
 # them as it does for the installed station.
 RUN="$BUILD/wine-tests"
 rm -rf "$RUN" && cp -r "$STAGE" "$RUN" && cp "${programs[@]}" "$RUN/"
 cp -r "$STAGE/../FireBird_5_0" "$RUN/"
+# QTest's own library: only tests use it, the station does not ship it.
+cp "$QT/bin/Qt6Test.dll" "$RUN/"
 winpath() { "$WINE" winepath -w "$1" 2>/dev/null; }
 export ORVALINTE_SOURCE_DIR="$(winpath "$(pwd)")"
 
@@ -29,7 +35,9 @@ export ORV_TEST_FB_DIR=/tmp/orvalinte-wine-db
 rm -rf "$ORV_TEST_FB_DIR" && mkdir -p "$ORV_TEST_FB_DIR"
 chgrp firebird "$ORV_TEST_FB_DIR" && chmod 2775 "$ORV_TEST_FB_DIR"
 export ORV_TEST_FB_LOCAL_DIR="$(winpath "$ORV_TEST_FB_DIR")"
+# Wine's server creates the files, under its own umask: a fresh one starts with this one.
 umask 002
+"${WINESERVER:-/usr/lib/wine/wineserver}" -k 2>/dev/null || true
 failed=0 passed=0
 for program in "${programs[@]}"; do
   exe="$RUN/$(basename "$program")"

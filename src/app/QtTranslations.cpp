@@ -21,7 +21,8 @@ QString installQtTranslations(QCoreApplication& app, const InstallPaths& paths)
             return file;
         }
     }
-    qCWarning(lcStartup, "Traduções do Qt (%s.qm) não encontradas em %s nem em %s: os diálogos do Qt ficam em inglês",
+    qCWarning(lcStartup,
+        "Traduções do Qt (%s.qm) não encontradas em %s nem em %s: os diálogos do Qt ficam em inglês",
         qUtf8Printable(name), qUtf8Printable(folders[0]), qUtf8Printable(folders[1]));
     return {};
 }

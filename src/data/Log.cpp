@@ -82,10 +82,7 @@ QString oneLine(const QString& message)
     return message.trimmed().replace(breaks, QStringLiteral(" | "));
 }
 
-bool isStationCategory(const char* category)
-{
-    return category && qstrncmp(category, "orvalinte.", 10) == 0;
-}
+bool isStationCategory(const char* category) { return category && qstrncmp(category, "orvalinte.", 10) == 0; }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {

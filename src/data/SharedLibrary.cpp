@@ -21,7 +21,8 @@ int windowsImageBits(const QString& file)
     if (dos.size() < 0x40 || !dos.startsWith("MZ"))
         return 0;
     const auto byte = [](const QByteArray& b, int i) { return quint32(quint8(b[i])); };
-    const quint32 peOffset = byte(dos, 0x3C) | byte(dos, 0x3D) << 8 | byte(dos, 0x3E) << 16 | byte(dos, 0x3F) << 24;
+    const quint32 peOffset
+        = byte(dos, 0x3C) | byte(dos, 0x3D) << 8 | byte(dos, 0x3E) << 16 | byte(dos, 0x3F) << 24;
     if (!f.seek(peOffset))
         return 0;
     const QByteArray pe = f.read(6);

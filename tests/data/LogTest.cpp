@@ -139,7 +139,8 @@ TEST_F(LogTest, QtsOwnMessagesStayOutOfTheFileButReachThePreviousHandler)
 
     const QStringList lines = linesOf(file);
     ASSERT_EQ(lines.size(), 1) << qPrintable(lines.join(QLatin1Char('\n')));
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("ERROR orvalinte.print: the station's own"))) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("ERROR orvalinte.print: the station's own")))
+        << qPrintable(lines[0]);
     EXPECT_EQ(previous.size(), 4) << qPrintable(previous.join(QLatin1Char('\n')));
 }
 

@@ -74,7 +74,8 @@ TEST(FbClientLoad, ThirtyTwoBitLibraryIsNamedAsSuch)
     } cases[] = {
         { "wow64.dll", peHeader(0x014C), "é de 32 bits (o cliente WOW64" },
         { "amd64.dll", peHeader(0x8664), "Não foi possível carregar a biblioteca cliente do Firebird" },
-        { "text.dll", QByteArray("not a library\n"), "Não foi possível carregar a biblioteca cliente do Firebird" },
+        { "text.dll", QByteArray("not a library\n"),
+            "Não foi possível carregar a biblioteca cliente do Firebird" },
         { "missing.dll", QByteArray(), "Não foi possível carregar a biblioteca cliente do Firebird" },
     };
     for (const auto& c : cases) {
@@ -88,7 +89,8 @@ TEST(FbClientLoad, ThirtyTwoBitLibraryIsNamedAsSuch)
             FbClient::load(path);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected))) << c.name << ": " << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << qPrintable(e.message());
         }
     }
 }
