@@ -1,10 +1,11 @@
 // Search-as-you-type and item entry in the price table on a back office of 100 000
 // products: time from keystroke (or double-click) until the grid (or the total) shows the
 // result, beside the bare time of the same statements through the data layer, and the
-// longest wait of a keystroke to be echoed in its field while searches run. The code
-// search is shown apart for codes the station's code map knows (the statement reaches the
-// rows by key) and for texts it does not know (the plain statement, a whole-table read),
-// with the map's reading time and memory.
+// longest wait of a keystroke to be echoed in its field while searches run. A search that
+// paints first what the station's copy points to is timed to that paint and to its own
+// answer. The code search is shown apart for codes the station's code map knows (the first
+// paint reaches the rows by key) and for texts it does not know, with the map's reading
+// time and memory.
 //
 //   build/bench/bench_price_table [products]      (QT_QPA_PLATFORM=offscreen by default)
 
@@ -126,23 +127,32 @@ int main(int argc, char** argv)
         double(heapAfter - heapBefore) / (1024.0 * 1024.0));
     again.reset();
 
-    // Keystroke until the grid has painted the result of the field's text.
-    auto searchTime = [&](ProductSearch::Field field, const QString& text, double* shownMs) {
+    // Keystroke until the grid has painted the result of the field's text (its first paint
+    // when there is one), and until the search's own answer is in the grid.
+    auto searchTime = [&](ProductSearch::Field field, const QString& text, double* shownMs, double* exactMs) {
         QLineEdit* edit = form.field(field);
         edit->setFocus();
         edit->setText(text.left(text.size() - 1));
         QElapsedTimer t;
         double at = -1;
+        double exact = -1;
         // Measured where the grid has painted the new result, not when the wait below notices.
         auto c = QObject::connect(model, &ProdutosModel::resultShown, [&] {
             grid->viewport()->repaint();
-            at = elapsedMs(t);
+            if (at < 0)
+                at = elapsedMs(t);
+        });
+        auto e = QObject::connect(model, &ProdutosModel::resultConfirmed, [&] {
+            grid->viewport()->repaint();
+            exact = elapsedMs(t);
         });
         t.start();
         QTest::keyClick(edit, text.back().toLatin1());
-        const bool ok = waitFor([&] { return at >= 0; }, 30000);
+        const bool ok = waitFor([&] { return at >= 0 && exact >= 0; }, 30000);
         QObject::disconnect(c);
+        QObject::disconnect(e);
         *shownMs = at;
+        *exactMs = exact;
         return ok;
     };
 
@@ -161,26 +171,31 @@ int main(int argc, char** argv)
         { "Edit3 (description)", ProductSearch::ByDescription,
             { QStringLiteral("PARAFUSO"), QStringLiteral("MODELO 4242"), QStringLiteral("XQZ") } },
     };
-    Figures::print("\n%-22s %10s %10s | %12s %12s | %14s\n", "search", "median ms", "p95 ms", "bare median",
-        "bare p95", "bare 1st page");
+    // "median/p95 ms": keystroke to the grid's first paint (the search's answer when it has
+    // none); "exact": keystroke to the search's own answer in the grid; "bare": the field's
+    // statement alone through the data layer, all rows and its first page.
+    Figures::print("\n%-22s %10s %10s | %12s %12s | %12s %12s | %14s\n", "search", "median ms", "p95 ms",
+        "exact median", "exact p95", "bare median", "bare p95", "bare 1st page");
     for (const Scenario& sc : scenarios) {
         // For the code field, [1] holds the keystrokes whose text the code map knows.
-        Stats shown[2], bareAll[2], bareFirst[2];
+        Stats shown[2], exact[2], bareAll[2], bareFirst[2];
         for (int rep = 0; rep < 3; ++rep)
             for (const QString& word : sc.words)
                 for (int n = 1; n <= word.size(); ++n) {
                     const QString text = word.left(n);
                     double ms = 0;
-                    if (!searchTime(sc.field, text, &ms)) {
+                    double exactMs = 0;
+                    if (!searchTime(sc.field, text, &ms, &exactMs)) {
                         Figures::print("  no result for %s\n", qPrintable(text));
                         continue;
                     }
-                    const ProductSearch::Request sent
-                        = ProductSearch::request(sc.field, text, station.MD->productCodes.get());
-                    const int k = sent.keyed ? 1 : 0;
+                    const ProductSearch::Request plain
+                        = { ProductSearch::statement(sc.field), ProductSearch::parameters(sc.field, text) };
+                    const int k = sc.field == ProductSearch::ByCode && !map->keys(text).empty() ? 1 : 0;
                     shown[k].add(ms);
-                    bareAll[k].add(bare(*bareDb, sent));
-                    bareFirst[k].add(bareFirstPage(*bareDb, sent));
+                    exact[k].add(exactMs);
+                    bareAll[k].add(bare(*bareDb, plain));
+                    bareFirst[k].add(bareFirstPage(*bareDb, plain));
                 }
         std::fflush(stdout);
         for (int k = 0; k < 2; ++k) {
@@ -189,9 +204,10 @@ int main(int argc, char** argv)
             const QString name = sc.field != ProductSearch::ByCode ? QString::fromLatin1(sc.name)
                 : k == 1                                           ? QStringLiteral("Edit2 (code in map)")
                          : QStringLiteral("Edit2 (code not in map)");
-            Figures::print("%-22s %10.1f %10.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n",
-                qPrintable(name), shown[k].median(), shown[k].p95(), bareAll[k].median(), bareAll[k].p95(),
-                bareFirst[k].median(), shown[k].ms.size());
+            Figures::print(
+                "%-22s %10.1f %10.1f | %12.1f %12.1f | %12.1f %12.1f | %14.1f   (%zu keystrokes)\n",
+                qPrintable(name), shown[k].median(), shown[k].p95(), exact[k].median(), exact[k].p95(),
+                bareAll[k].median(), bareAll[k].p95(), bareFirst[k].median(), shown[k].ms.size());
         }
     }
 

@@ -10,6 +10,7 @@
 #   cups-test-env.sh disable DIR NAME     stop NAME (it takes jobs and keeps them pending)
 #   cups-test-env.sh enable DIR NAME      start NAME again and make it take jobs
 #   cups-test-env.sh option DIR NAME K=V  set a queue option (lpadmin -o)
+#   cups-test-env.sh remove DIR NAME      delete the queue NAME (lpadmin -x)
 #   cups-test-env.sh wait DIR             until no job is pending (at most 30 s)
 #   cups-test-env.sh purge DIR            cancel every job and empty the job folders
 #   cups-test-env.sh stop DIR             stop the cupsd started by "start"
@@ -19,7 +20,7 @@ set -euo pipefail
 
 cmd=${1:-}
 R=${2:-}
-[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,17p' "$0" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$R" ] || { sed -n '2,18p' "$0" >&2; exit 2; }
 R=$(realpath -m "$R")
 export CUPS_SERVER="$R/cups.sock"
 
@@ -221,8 +222,9 @@ reject) "$CUPSREJECT" "${3:?queue name}" ;;
 disable) "$CUPSDISABLE" "${3:?queue name}" ;;
 enable) "$CUPSENABLE" "${3:?queue name}" && "$CUPSACCEPT" "${3:?queue name}" ;;
 option) "$LPADMIN" -p "${3:?queue name}" -o "${4:?option}" ;;
+remove) "$LPADMIN" -x "${3:?queue name}" ;;
 wait) wait_idle ;;
 purge) purge ;;
 stop) stop ;;
-*) sed -n '2,17p' "$0" >&2; exit 2 ;;
+*) sed -n '2,18p' "$0" >&2; exit 2 ;;
 esac

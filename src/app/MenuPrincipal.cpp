@@ -350,8 +350,8 @@ void TMenuPrincipalForm1::buildItemGrid()
     m_grid->setItemDelegate(delegate);
     // Queued: the box must not open inside the grid's own commit of the editor.
     connect(
-        delegate, &ListaProdutosDelegate::priceRefused, this,
-        [this](const QString& text) { m_ui.message(text); }, Qt::QueuedConnection);
+        delegate, &ListaProdutosDelegate::refused, this, [this](const QString& text) { m_ui.message(text); },
+        Qt::QueuedConnection);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(28);
     m_grid->horizontalHeader()->setFont(tahoma(20));
@@ -489,7 +489,7 @@ void TMenuPrincipalForm1::Timer1Timer()
     }
     m_printerChoicePending = false;
     m_printerChoiceDone = true;
-    const QString name = m_comum->choosePrinter(this);
+    const QString name = m_comum->choosePrinter(this, m_station.ui());
     if (name.isEmpty())
         return;
     m_station.session.PrinterName = name;

@@ -1,5 +1,7 @@
 #include "app/ModuloDados_Comum.h"
 
+#include "station/Interaction.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -9,7 +11,7 @@ ModuloDados_Comum::ModuloDados_Comum()
     PrintDialog1 = [this](QWidget* parent) { return runPrintDialog(parent); };
 }
 
-QString ModuloDados_Comum::runPrintDialog(QWidget* parent)
+std::optional<QString> ModuloDados_Comum::runPrintDialog(QWidget* parent)
 {
     QPrinter printer;
     const QString current = services.Printer.printerName();
@@ -17,15 +19,29 @@ QString ModuloDados_Comum::runPrintDialog(QWidget* parent)
         printer.setPrinterName(current);
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted)
-        return {};
+        return std::nullopt;
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return QString();
     return printer.printerName();
 }
 
-QString ModuloDados_Comum::choosePrinter(QWidget* parent)
+QString ModuloDados_Comum::noPrinterChosenText()
 {
-    QString name = PrintDialog1 ? PrintDialog1(parent) : QString();
-    if (!name.isEmpty())
-        services.Printer.setPrinterName(name);
-    return name;
+    return QStringLiteral("Nenhuma impressora foi escolhida: o comprovante só é impresso em uma "
+                          "impressora instalada. Escolha uma impressora da lista.");
+}
+
+QString ModuloDados_Comum::choosePrinter(QWidget* parent, Interaction& ui)
+{
+    const std::optional<QString> chosen = PrintDialog1 ? PrintDialog1(parent) : std::nullopt;
+    if (!chosen)
+        return {};
+    if (chosen->isEmpty()) {
+        ui.message(noPrinterChosenText());
+        return {};
+    }
+    services.Printer.setPrinterName(*chosen);
+    return *chosen;
 }

@@ -8,7 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QString>
 #include <functional>
+#include <optional>
 
+class Interaction;
 class QWidget;
 
 // The shared services module (MD_Comum): the slip printer with the application's printer
@@ -27,14 +29,18 @@ public:
     PrintServices services;
     RDprint& RDprint1() { return services.RDprint1; }
 
-    // The printer-choice dialog: the name of the printer chosen, empty when cancelled.
-    // Starts on the application printer's current queue. Tests may replace it.
-    std::function<QString(QWidget* parent)> PrintDialog1;
-    // Runs Qt's printer dialog (what PrintDialog1 does unless replaced).
-    QString runPrintDialog(QWidget* parent);
+    // The printer-choice dialog: the name of the printer chosen; none when cancelled, empty
+    // when confirmed without a printer (none installed). Starts on the application printer's
+    // current queue. Tests may replace it.
+    std::function<std::optional<QString>(QWidget* parent)> PrintDialog1;
+    // Runs Qt's printer dialog (what PrintDialog1 does unless replaced). It offers the
+    // installed printers only: Qt's "print to file" is no printer for a slip.
+    std::optional<QString> runPrintDialog(QWidget* parent);
     // The printer dialog, and on a choice the slip printer is pointed at that printer.
-    // The chosen name, empty when cancelled.
-    QString choosePrinter(QWidget* parent);
+    // The chosen name; empty when cancelled, or when confirmed without a printer, which `ui`
+    // is told (noPrinterChosenText()).
+    QString choosePrinter(QWidget* parent, Interaction& ui);
+    static QString noPrinterChosenText();
 
     ValidadorIE ACBrValidador1;
 

@@ -60,10 +60,7 @@ int main(int argc, char** argv)
     ui.setParent(&menu);
 
     // The modal dialogs that flows open.
-    ui.loginDialog = [&] {
-        TUsuarioForm1 form(station, ui, &menu);
-        form.exec();
-    };
+    ui.loginDialog = [&] { TUsuarioForm1::openAndWait(station, ui, &menu); };
     ui.operationDialog = [&] {
         TTipoOPForm1 form(&menu);
         form.exec();
@@ -91,7 +88,7 @@ int main(int argc, char** argv)
         OptionsServices services;
         services.showLogin = [&] { TUsuarioForm1::openWithoutWaiting(station, ui, &menu); };
         services.choosePrinter = [&]() -> std::optional<QString> {
-            const QString name = comum->choosePrinter(&menu);
+            const QString name = comum->choosePrinter(&menu, ui);
             return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
         };
         services.printSlip = printSlip;

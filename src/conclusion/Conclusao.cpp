@@ -81,8 +81,6 @@ void Conclusao::run()
         conclude();
     } catch (const DatabaseError& e) {
         qCWarning(lcConclusion) << "conclusion stopped by the database:" << e.message();
-        // A lost link is opened again at the next conclusion, before its login asks the server.
-        m_station.MD->ZConnection1.noteError(e);
         m_station.ui().error(e.message());
     } catch (const FlowStopped&) {
         // The program is ending: the transaction has been rolled back on the way out and
@@ -102,8 +100,6 @@ void Conclusao::conclude()
     // The last conclusion's commit lost its answer: settle it before anything is recorded again.
     if (m_unconfirmed && settleUnconfirmed())
         return;
-    if (m_station.MD->ZConnection1.linkLost() && reconnect)
-        reconnect();
 
     S.ClientChoice.clear();
 
@@ -157,6 +153,8 @@ void Conclusao::conclude()
 
 void Conclusao::finish()
 {
+    // The items are recorded: their progress makes way for the slip printer's window.
+    m_station.ui().progress(0, 0);
     m_printSlip(m_station.session,
         SlipRecords::fromValues(m_last.vendasNumeroCli, m_last.vendasDataEmissao, m_last.preSaleDataEmissao));
 
@@ -291,10 +289,16 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
         FbTransaction transaction(md.ZConnection1);
         try {
             if (S.RescueActive)
-                checkRescuedDocument(statements, S.RescuedNumber);
-            if (code != OperationCodes::Orcamento && !S.RescueActive) {
+                checkRescuedDocument(statements, S.RescuedNumber, S.RescuedDocumentState);
+            // A replacement moves stock only by the difference between the list and what
+            // the rescued document holds deducted.
+            const bool deducts = code != OperationCodes::Orcamento;
+            if (deducts || S.RescueActive) {
                 StockPass stock(statements, ui);
-                if (const auto lacking = stock.run(items)) {
+                const auto lacking = S.RescueActive
+                    ? stock.replacing(items, deducts, rescuedDocumentStock(statements, S.RescuedNumber))
+                    : stock.run(items);
+                if (lacking) {
                     transaction.rollback();
                     m_lastStatements = statements.count();
                     ui.message(StockPass::lackingText(*lacking));

@@ -5,6 +5,7 @@
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/SqlText.h"
+#include "options/DocumentRescue.h"
 #include "station/Numbers.h"
 #include "station/RowInUse.h"
 
@@ -21,6 +22,17 @@ QStringList rescuedDocumentItemTables()
 {
     return { QStringLiteral("vendasitens"), QStringLiteral("vendasitenscomp"),
         QStringLiteral("vendasitensinfadprod"), QStringLiteral("vendasitensstretantcompra") };
+}
+
+namespace {
+
+// A voucher replaced into itself also loses the marks of the lines it drops: left, they
+// would name line numbers that the new lines now carry.
+QStringList droppedLineTables()
+{
+    return rescuedDocumentItemTables() << QStringLiteral("vendasitensprevendasvale");
+}
+
 }
 
 namespace {
@@ -73,15 +85,23 @@ void replaceItemsOnly(FbConnection& c, int number, bool batched)
 {
     double total = 0;
     if (batched) {
-        const FbResult sum = c.query(deletesBlock(rescuedDocumentItemTables(), true, true), { number });
+        const FbResult sum = c.query(deletesBlock(droppedLineTables(), true, true), { number });
         total = sum.isEmpty() ? 0.0 : sum.rows.front().front().toDouble();
     } else {
-        for (const QString& table : rescuedDocumentItemTables())
+        for (const QString& table : droppedLineTables())
             c.execute(SqlText::join(deleteLines(table, true)), { number });
         // The header's total still counts the old items as well as the new ones.
         const FbResult sum = c.query(SqlText::join(kItemsTotal), { number });
         total = sum.isEmpty() ? 0.0 : sum.rows.front().front().toDouble();
     }
+    // A kept complement row was updated where it stood, with the line number of an old
+    // item: it takes the first line of its product among the items kept.
+    c.execute(SqlText::join({ QStringLiteral("UPDATE VendasItensComp c"),
+                  QStringLiteral("SET NumeroLanc = COALESCE((SELECT min(i.NumeroLanc) FROM VendasItens i"),
+                  QStringLiteral("WHERE i.NumeroVenda = c.NumeroVenda and i.CodGrupo = c.CodGrupo and"),
+                  QStringLiteral("i.CodProduto = c.CodProduto), NumeroLanc)"), QStringLiteral("WHERE"),
+                  QStringLiteral("c.NumeroVenda = :Par0") }),
+        { number });
     c.execute(SqlText::join({ QStringLiteral("UPDATE Vendas"), QStringLiteral("SET TotalGeral = :Par0"),
                   QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par1") }),
         { Numbers::round(total, 2), number });
@@ -115,7 +135,7 @@ QString documentGoneText(int rescuedNumber)
         .arg(rescuedNumber);
 }
 
-void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber)
+void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber, const QString& rescuedState)
 {
     const QStringList check
         = { QStringLiteral("SELECT NumeroVenda"), QStringLiteral("FROM Vendas"), QStringLiteral("WHERE"),
@@ -128,4 +148,34 @@ void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber)
     if (statements.query(check, params, { SaleDocumentRecorder::documentInUse(rescuedNumber), true })
             .isEmpty())
         throw DatabaseError(documentGoneText(rescuedNumber));
+    if (!rescuedState.isEmpty()
+        && DocumentRescue::stateOf(statements.query(DocumentRescue::stateLines(), { rescuedNumber }))
+            != rescuedState)
+        throw DatabaseError(documentGoneText(rescuedNumber));
+}
+
+std::vector<HeldStock> rescuedDocumentStock(ConclusionStatements& statements, int rescuedNumber)
+{
+    // A voucher keeps one complement row per product, whatever the line it was written
+    // with: the product tells, not the line number.
+    const QStringList held = { QStringLiteral("SELECT i.CodGrupo, i.CodProduto, sum(i.Quantidade) as Qtde,"),
+        QStringLiteral("(SELECT FIRST 1 p.Baixar FROM CadProdutosComp p"),
+        QStringLiteral("WHERE p.CodGrupo = i.CodGrupo and p.CodProduto = i.CodProduto) as Baixar"),
+        QStringLiteral("FROM VendasItens i"), QStringLiteral("WHERE"),
+        QStringLiteral("i.NumeroVenda = :Par0 and"),
+        QStringLiteral("EXISTS (SELECT 1 FROM VendasItensComp c"),
+        QStringLiteral("WHERE c.NumeroVenda = i.NumeroVenda and c.CodGrupo = i.CodGrupo and"),
+        QStringLiteral("c.CodProduto = i.CodProduto and c.BaixarEstoque = :Par1)"),
+        QStringLiteral("GROUP BY i.CodGrupo, i.CodProduto") };
+    const FbResult rows = statements.query(held, { rescuedNumber, QStringLiteral("B") });
+    std::vector<HeldStock> out;
+    for (size_t r = 0; r < rows.rows.size(); ++r) {
+        HeldStock h;
+        h.CodGrupo = rows.value(r, QStringLiteral("CodGrupo")).toString();
+        h.CodProduto = rows.value(r, QStringLiteral("CodProduto")).toString();
+        h.quantity = rows.value(r, QStringLiteral("Qtde")).toDouble();
+        h.deductedOnSale = rows.value(r, QStringLiteral("Baixar")).toString() == QLatin1String("S");
+        out.push_back(h);
+    }
+    return out;
 }

@@ -5,6 +5,9 @@
 #include "entry/ItemEntry.h"
 #include "station/Interaction.h"
 
+#include <algorithm>
+#include <map>
+
 StockPass::StockPass(ConclusionStatements& statements, Interaction& ui)
     : m_statements(statements)
     , m_ui(ui)
@@ -40,6 +43,15 @@ QStringList StockPass::deductionLines()
         QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par1 and"),
         QStringLiteral("CodProduto = :Par2 and"),
         QStringLiteral("ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) >= CAST(:Par0 AS DOUBLE PRECISION)") };
+}
+
+QStringList StockPass::returnLines()
+{
+    return { QStringLiteral("UPDATE CadProdutos"),
+        QStringLiteral("SET QtdeAtual = ROUND(CAST(QtdeAtual AS DOUBLE PRECISION), 6) + "
+                       "CAST(:Par0 AS DOUBLE PRECISION)"),
+        QStringLiteral("WHERE"), QStringLiteral("CodGrupo   = :Par1 and"),
+        QStringLiteral("CodProduto = :Par2") };
 }
 
 SqlParams StockPass::deductionParams(const LocalItem& item)
@@ -121,6 +133,58 @@ std::optional<LocalItem> StockPass::run(const std::vector<LocalItem>& items)
             continue;
         if (!deduct(item))
             return item;
+    }
+    return std::nullopt;
+}
+
+std::optional<LocalItem> StockPass::replacing(
+    const std::vector<LocalItem>& items, bool deducts, const std::vector<HeldStock>& held)
+{
+    struct Held {
+        LocalItem product; // its codes, for the statements and the in-use message
+        double quantity = 0;
+        // Only a product this list deducts takes its held stock over; the others get it back.
+        bool takenOver = false;
+    };
+    // Codes are compared as the back office compares them, trailing blanks aside.
+    auto key = [](const QString& group, const QString& product) -> QString {
+        return group.trimmed() + QLatin1Char('\n') + product.trimmed();
+    };
+    std::map<QString, Held> byProduct;
+    for (const HeldStock& h : held) {
+        Held& entry = byProduct[key(h.CodGrupo, h.CodProduto)];
+        entry.product.CodGrupo = h.CodGrupo;
+        entry.product.CodProduto = h.CodProduto;
+        entry.quantity = ItemEntry::stockValue(entry.quantity + h.quantity);
+        entry.takenOver = deducts && h.deductedOnSale;
+    }
+
+    std::vector<LocalItem> beyond;
+    if (deducts) {
+        for (const LocalItem& item : items) {
+            LocalItem rest = item;
+            const auto h = byProduct.find(key(item.CodGrupo, item.CodProduto));
+            if (h != byProduct.end() && h->second.takenOver) {
+                const double taken = std::min(h->second.quantity, ItemEntry::stockValue(item.Quantidade));
+                h->second.quantity = ItemEntry::stockValue(h->second.quantity - taken);
+                rest.Quantidade = ItemEntry::stockValue(item.Quantidade - taken);
+                if (rest.Quantidade <= 0)
+                    continue;
+            }
+            beyond.push_back(rest);
+        }
+    }
+    if (!beyond.empty()) {
+        std::optional<LocalItem> lacking = run(beyond);
+        if (lacking)
+            return lacking;
+    }
+    for (const auto& [k, h] : byProduct) {
+        if (h.quantity <= 0)
+            continue;
+        m_ui.processEvents();
+        m_statements.execute(returnLines(), { h.quantity, h.product.CodGrupo, h.product.CodProduto },
+            { productInUse(h.product), true });
     }
     return std::nullopt;
 }

@@ -11,6 +11,15 @@
 class ConclusionStatements;
 class Interaction;
 
+// Stock a document being replaced holds deducted, for one product: how much, and whether
+// the product is deducted on sale now (CadProdutosComp.Baixar "S").
+struct HeldStock {
+    QString CodGrupo;
+    QString CodProduto;
+    double quantity = 0;
+    bool deductedOnSale = false;
+};
+
 // The stock check and deduction of a conclusion, inside the transaction the caller holds.
 // Each item of a product marked Baixar "S" lowers the stock with one statement that only
 // does so while enough remains, so two stations selling the last units at once cannot both
@@ -26,6 +35,14 @@ public:
     // rolls the transaction back on a lack (and on any error thrown from here).
     std::optional<LocalItem> run(const std::vector<LocalItem>& items);
 
+    // The pass of a conclusion that replaces a document holding `held` deducted: the list
+    // is checked and deducted only for what it holds beyond that document (first to last,
+    // each item taking first what is still held for its product), and what the list no
+    // longer holds goes back to stock. `deducts` false (a quote): the list deducts
+    // nothing, so everything held goes back. A lack is found before anything is written.
+    std::optional<LocalItem> replacing(
+        const std::vector<LocalItem>& items, bool deducts, const std::vector<HeldStock>& held);
+
     // "Não existe quantidade suficiente em estoque para o produto " ...
     static QString lackingText(const LocalItem& item);
     // "O produto 60001 do grupo CONSTRUCAO": what a lock time-out on its stock names.
@@ -35,6 +52,7 @@ public:
     static QStringList markLines();
     static QStringList deductionLines();
     static SqlParams deductionParams(const LocalItem& item);
+    static QStringList returnLines();
 
 private:
     std::optional<LocalItem> runBatched(const std::vector<LocalItem>& items);

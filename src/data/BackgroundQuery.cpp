@@ -39,7 +39,6 @@ BackgroundQuery::BackgroundQuery(std::shared_ptr<FbClient> client, FbConnectPara
             const Opened opened = openOnWorker(*opening, *connection, client, params, error);
             if (opened == Opened::Abandoned || opened == Opened::Closing)
                 return;
-            m_connected = opened == Opened::Yes;
             run();
         });
 }
@@ -186,6 +185,8 @@ void BackgroundQuery::onDatabaseError(quint64 generation, const DatabaseError& e
     reportFailure(generation, connectionFailure(e.message()));
 }
 
+bool BackgroundQuery::connected() const { return m_connection->isOpen() && !m_connection->linkLost(); }
+
 bool BackgroundQuery::reconnect(quint64 generation)
 {
     {
@@ -205,7 +206,6 @@ bool BackgroundQuery::reconnect(quint64 generation)
         return false;
     if (opened == Opened::Failed && generation == m_latest.load())
         reportFailure(generation, connectionFailure(error));
-    m_connected = opened == Opened::Yes;
     std::lock_guard lock(m_mutex);
     m_running = generation;
     return true;
@@ -215,10 +215,10 @@ bool BackgroundQuery::runSearch(const Pending& request)
 {
     m_cursor.reset();
     m_cursorGeneration = 0;
-    if (!m_connected) {
+    if (!connected()) {
         if (!reconnect(request.generation))
             return false;
-        if (!m_connected || request.generation != m_latest.load())
+        if (!connected() || request.generation != m_latest.load())
             return true;
     }
     for (int attempt = 0;; ++attempt) {
@@ -233,21 +233,26 @@ bool BackgroundQuery::runSearch(const Pending& request)
                     m_cursor.reset();
                 if (request.generation != m_latest.load())
                     return true; // superseded: the newer search reports
-                if (rows.empty() && i + 1 < steps.size())
+                const bool last = i + 1 == steps.size();
+                const bool firstPaint = steps[i].firstPaint && !last;
+                if (firstPaint)
+                    m_cursor.reset();
+                else if (rows.empty() && !last)
                     continue;
-                m_cursorGeneration = request.generation;
+                else
+                    m_cursorGeneration = request.generation;
                 QMetaObject::invokeMethod(
                     this,
                     [this, g = request.generation, columns = m_statement->columns(), rows = std::move(rows),
-                        more] { Q_EMIT resultReady(g, columns, rows, more); },
+                        more = more && !firstPaint,
+                        firstPaint] { Q_EMIT resultReady(g, columns, rows, more, firstPaint); },
                     Qt::QueuedConnection);
-                return true;
+                if (!firstPaint)
+                    return true;
             }
             return true;
         } catch (const DatabaseError& e) {
             m_cursor.reset();
-            if (e.isConnectionLost())
-                m_connected = false;
             if (request.generation != m_latest.load())
                 return true;
             // A cancel meant for the search before this one may still land on it, or on the
@@ -278,8 +283,6 @@ void BackgroundQuery::runFetch(quint64 generation)
             Qt::QueuedConnection);
     } catch (const DatabaseError& e) {
         m_cursor.reset();
-        if (e.isConnectionLost())
-            m_connected = false;
         if (generation != m_latest.load() || isCancellation(e))
             return;
         onDatabaseError(generation, e);

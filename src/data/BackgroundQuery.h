@@ -28,6 +28,8 @@ class FbClient;
 // (so it may look at data that is refreshed meanwhile; it must not reach into an object
 // that can be gone by then). The statements run in order until one gives a row; the last
 // one's result is reported when none does (a search by name falls back to trade names).
+// A step marked as a first paint is reported at once, whatever it gives, and the plan goes
+// on: the steps after it give the search's own answer, which confirms or replaces it.
 //
 // The connection opens on the worker thread as the window comes up. When it could not be
 // opened, or a search finds its link to the server gone, that search fails and the next
@@ -43,6 +45,9 @@ public:
     struct Step {
         QStringList lines;
         SqlParams params;
+        // Its first page is shown before the search's own answer (only its first page:
+        // no further rows are fetched from it).
+        bool firstPaint = false;
     };
     using Plan = std::function<std::vector<Step>()>;
 
@@ -71,8 +76,9 @@ public:
     FbConnection::Counters& counters() { return m_connection->counters(); }
 
 Q_SIGNALS:
-    void resultReady(
-        quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more);
+    // `firstPaint`: rows of a first-paint step; the search's own answer follows.
+    void resultReady(quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows,
+        bool more, bool firstPaint);
     void rowsFetched(quint64 generation, const std::vector<QVariantList>& rows, bool more);
     void failed(quint64 generation, const QString& message);
 
@@ -101,6 +107,9 @@ private:
     // Opens the connection again for search `generation`; a failure is reported unless the
     // search was superseded. False as for runSearch.
     bool reconnect(quint64 generation);
+    // False: the connection never opened or its link was lost; the next search opens it
+    // first (here, where a destroyed owner is never waited for).
+    bool connected() const;
     void runFetch(quint64 generation);
     void reportFailure(quint64 generation, const QString& message);
     // Reports a search's error: a lost link in the connection-failure text, anything else in
@@ -128,5 +137,4 @@ private:
     std::shared_ptr<FbStatement> m_statement;
     std::unique_ptr<FbCursor> m_cursor;
     quint64 m_cursorGeneration = 0;
-    bool m_connected = false; // false: the next search opens the connection first
 };

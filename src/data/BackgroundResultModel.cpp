@@ -18,17 +18,25 @@ void BackgroundResultModel::clear()
     m_open = false;
     m_more = false;
     m_fetching = false;
+    m_firstPaint = false;
     m_generation = 0;
     endResetModel();
     if (m_query)
         m_ignoreUpTo = m_query->latest();
 }
 
-void BackgroundResultModel::onResult(
-    quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more)
+void BackgroundResultModel::onResult(quint64 generation, const QStringList& columns,
+    const std::vector<QVariantList>& rows, bool more, bool firstPaint)
 {
     if (!m_query || generation != m_query->latest() || generation <= m_ignoreUpTo)
         return;
+    if (!firstPaint && m_open && m_firstPaint && m_generation == generation && columns == m_columns
+        && rows == m_rows) {
+        m_firstPaint = false;
+        m_more = more;
+        Q_EMIT resultConfirmed(generation);
+        return;
+    }
     beginResetModel();
     if (columns != m_columns) {
         m_columns = columns;
@@ -39,8 +47,11 @@ void BackgroundResultModel::onResult(
     m_open = true;
     m_more = more;
     m_fetching = false;
+    m_firstPaint = firstPaint;
     endResetModel();
     Q_EMIT resultShown(generation);
+    if (!firstPaint)
+        Q_EMIT resultConfirmed(generation);
 }
 
 void BackgroundResultModel::onRows(quint64 generation, const std::vector<QVariantList>& rows, bool more)

@@ -9,6 +9,10 @@
 // The rows of the latest search of a BackgroundQuery, for a grid: the first page when it
 // arrives, further pages as the grid scrolls. A result of a search superseded meanwhile,
 // or started before clear(), is never shown. Subclasses choose the columns and the texts.
+//
+// A search's first paint is shown at once; its own answer then leaves the grid as it is
+// when it holds the same rows (the current row stays where the user put it), or replaces
+// them. No further page is fetched before the answer is in.
 class BackgroundResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -21,8 +25,10 @@ public:
     bool isOpen() const { return m_open; }
     // Rows of the shown result not fetched yet.
     bool hasMore() const { return m_open && m_more; }
-    // The search whose result is shown (0: none).
-    quint64 shownGeneration() const { return m_generation; }
+    // The search whose own answer is shown (0: none, or only a first paint so far).
+    quint64 shownGeneration() const { return m_firstPaint ? 0 : m_generation; }
+    // The grid shows a first paint whose search has not answered yet.
+    bool isFirstPaint() const { return m_open && m_firstPaint; }
 
     // A value of the shown result by its column's name (as the server names it); null when
     // the row or the column is not there.
@@ -33,8 +39,10 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 Q_SIGNALS:
-    // A new result is in the grid.
+    // New rows are in the grid (a first paint, or the search's answer that differs from it).
     void resultShown(quint64 generation);
+    // The search's own answer is in: the grid shows exactly its rows.
+    void resultConfirmed(quint64 generation);
     void searchFailed(const QString& message);
 
 protected:
@@ -44,8 +52,8 @@ protected:
     const QVariantList& rowAt(int row) const { return m_rows[size_t(row)]; }
 
 private:
-    void onResult(
-        quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows, bool more);
+    void onResult(quint64 generation, const QStringList& columns, const std::vector<QVariantList>& rows,
+        bool more, bool firstPaint);
     void onRows(quint64 generation, const std::vector<QVariantList>& rows, bool more);
     void onFailed(quint64 generation, const QString& message);
 
@@ -55,6 +63,7 @@ private:
     bool m_open = false;
     bool m_more = false;
     bool m_fetching = false;
+    bool m_firstPaint = false;
     QStringList m_columns;
     std::vector<QVariantList> m_rows;
 };

@@ -33,6 +33,8 @@ public:
     bool isCursorLeftOpen() const;
     // The code of a lock wait that ran out, which the server reports like an update conflict.
     void markLockTimeout();
+    // The code of a link to the server that is gone.
+    static constexpr long kConnectionLostCode = 335545098;
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:

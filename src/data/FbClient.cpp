@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
@@ -65,8 +66,9 @@ FbClient::~FbClient() = default;
 namespace {
 
 // Where a message of the status vector comes from: the server's and the client's own
-// messages (and the names they quote) travel as the connection's WIN1254; a system error
-// is the operating system's text, written in this process's encoding.
+// messages (and the names they quote) travel as the connection's WIN1254, except the file
+// names they quote (serverText); a system error is the operating system's text, written in
+// this process's encoding.
 bool isSystemText(intptr_t type)
 {
     switch (type) {
@@ -86,6 +88,24 @@ bool isSystemText(intptr_t type)
     }
 }
 
+// A message of the server or the client. A file name it quotes ("I/O error during "open"
+// operation for file ...") is as the operating system spells it, UTF-8 on Linux (and from
+// clients that take UTF-8 file names), while the rest is WIN1254. Accented WIN1254 text is
+// not valid UTF-8 (an accented letter is one byte above 0x7F between plain ones), so a message
+// whose bytes above 0x7F all form UTF-8 sequences is read as UTF-8. On Windows the file names
+// are in the ANSI code page, whose Portuguese letters are WIN1254's.
+QString serverText(const char* text, int size)
+{
+    const QByteArrayView bytes(text, size);
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) > 0x7f; })) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString decoded = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return decoded;
+    }
+    return Codepage::fromWin1254(text, size);
+}
+
 QString systemText(const char* text, int size)
 {
     QStringDecoder local(QStringDecoder::System);
@@ -97,12 +117,29 @@ QString systemText(const char* text, int size)
 
 }
 
-QString FbClient::formatStatus(Firebird::IStatus* status) const
+namespace {
+
+// The error's place in PSQL, innermost first: "At trigger 'X' line: 5, col: 3", then its
+// callers. The last of them place it inside the station's own EXECUTE BLOCK and the
+// procedures it declares, text the station made up and no reader of the message has seen.
+constexpr intptr_t kStackTrace = 335544842;
+
+bool inOwnBlock(const QString& line)
+{
+    static const QRegularExpression place(
+        QStringLiteral("^At (block|sub (procedure|function) '[^']*') line: \\d+, col: \\d+$"));
+    return place.match(line).hasMatch();
+}
+
+}
+
+QString FbClient::formatStatus(Firebird::IStatus* status, QString* full) const
 {
     // Each message is formatted alone and decoded as it was written, then joined as the
     // client joins them (continuation lines begin with "-").
     const intptr_t* v = status->getErrors();
     QStringList lines;
+    QStringList shown;
     for (int i = 0; v && v[i] != isc_arg_end && i < 256;) {
         const int start = i;
         const intptr_t type = v[i];
@@ -119,15 +156,25 @@ QString FbClient::formatStatus(Firebird::IStatus* status) const
         const unsigned size = m_util->formatStatus(buffer, sizeof buffer, part);
         part->dispose();
         const int length = int(strnlen(buffer, std::min<size_t>(size, sizeof buffer)));
-        QString text
-            = isSystemText(type) ? systemText(buffer, length) : Codepage::fromWin1254(buffer, length);
+        QString text = isSystemText(type) ? systemText(buffer, length) : serverText(buffer, length);
+        QStringList segment;
         for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            lines << line.trimmed();
+            segment << line.trimmed();
+        lines += segment;
+        if (type == isc_arg_gds && v[start + 1] == kStackTrace)
+            while (!segment.isEmpty() && inOwnBlock(segment.last()))
+                segment.removeLast();
+        shown += segment;
     }
-    for (int k = 1; k < lines.size(); ++k)
-        if (!lines[k].startsWith(QLatin1Char('-')))
-            lines[k].prepend(QLatin1Char('-'));
-    return lines.join(QLatin1Char('\n')).trimmed();
+    const auto joined = [](QStringList all) {
+        for (int k = 1; k < all.size(); ++k)
+            if (!all[k].startsWith(QLatin1Char('-')))
+                all[k].prepend(QLatin1Char('-'));
+        return all.join(QLatin1Char('\n')).trimmed();
+    };
+    if (full)
+        *full = joined(lines);
+    return joined(shown);
 }
 
 void FbClient::attachmentTried()

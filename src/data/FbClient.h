@@ -27,8 +27,12 @@ public:
     Firebird::IProvider* provider() const { return m_provider; }
     const QString& path() const { return m_path; }
 
-    // The status vector's text as the client formats it (continuation lines begin with "-").
-    QString formatStatus(Firebird::IStatus* status) const;
+    // The status vector's text as the client formats it (continuation lines begin with "-"),
+    // without the lines that place the error inside the station's own EXECUTE BLOCKs ("At
+    // block line: 3, col: 1", "At sub procedure 'ITEM' line: 154, col: 3"): lines of text the
+    // station generated tell the reader nothing. Positions in the database's own triggers and
+    // procedures stay. `full`, when given, receives the text with every line.
+    QString formatStatus(Firebird::IStatus* status, QString* full = nullptr) const;
 
     // Called once for each loaded library, right after its first attachment was tried
     // (whether it worked or not), on the thread that tried it. The library has then put

@@ -27,7 +27,12 @@ DatabaseError toError(const FbClient& client, const FbException& e)
             codes.push_back(long(v[i + 1]));
         i += 2;
     }
-    return DatabaseError(client.formatStatus(e.getStatus()), std::move(codes));
+    QString full;
+    QString shown = client.formatStatus(e.getStatus(), &full);
+    // The message shown leaves out where the error stood in our own blocks; the log keeps it.
+    if (full != shown)
+        qCInfo(lcDb).noquote() << "database error:" << full;
+    return DatabaseError(std::move(shown), std::move(codes));
 }
 
 }
@@ -39,9 +44,11 @@ FbConnection::FbConnection(QString name)
 
 FbConnection::~FbConnection() { close(); }
 
-QString FbConnection::notOpenText()
+QString FbConnection::notOpenText(const QString& databaseLabel)
 {
-    return QStringLiteral("A conexão com o banco de dados não está aberta.");
+    if (databaseLabel.isEmpty())
+        return QStringLiteral("A conexão com o banco de dados não está aberta.");
+    return QStringLiteral("A conexão com o banco de dados %1 não está aberta.").arg(databaseLabel);
 }
 
 void FbConnection::setClient(std::shared_ptr<FbClient> client)
@@ -60,6 +67,17 @@ QString FbConnection::connectString(const FbConnectParams& params) const
 
 namespace {
 
+// The client library's timer may fire a little before the whole time-out has passed.
+constexpr qint64 kTimerSlackMs = 250;
+
+QString silentServerText(const FbConnectParams& params)
+{
+    return QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
+        .arg(params.host.trimmed())
+        .arg(params.port)
+        .arg(params.connectTimeoutSeconds);
+}
+
 // The client library bounds its wait for the server's first answer by the connect
 // time-out, but not the TCP connect itself: against a switched-off host it waits for
 // the system's SYN retries (over two minutes). Reaching the port first, within the
@@ -77,10 +95,7 @@ void reachServer(const FbConnectParams& params)
             || socket.state() != QAbstractSocket::UnconnectedState);
     socket.abort();
     if (timedOut)
-        throw DatabaseError(QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
-                                .arg(params.host.trimmed())
-                                .arg(params.port)
-                                .arg(params.connectTimeoutSeconds));
+        throw DatabaseError(silentServerText(params));
 }
 
 }
@@ -91,17 +106,64 @@ void FbConnection::open(const FbConnectParams& params)
     attach(params, false, 0);
 }
 
-void FbConnection::noteError(const DatabaseError& error)
+QString FbConnection::lostLinkText() const
 {
-    if (error.isConnectionLost())
-        m_linkLost = true;
+    return QStringLiteral("A conexão com o banco de dados %1 caiu. A próxima tentativa conecta de novo.")
+        .arg(m_databaseLabel);
+}
+
+QString FbConnection::reopenFailedText() const
+{
+    return QStringLiteral("Não foi possível conectar de novo ao banco de dados %1. A próxima tentativa "
+                          "conecta de novo.")
+        .arg(m_databaseLabel);
+}
+
+DatabaseError FbConnection::failure(DatabaseError error)
+{
+    if (!error.isConnectionLost())
+        return error;
+    if (!m_linkLost)
+        qCWarning(lcDb).noquote() << m_name << "lost its link:" << error.message();
+    m_linkLost = true;
+    for (FbConnection* other : m_sharesLinkLoss)
+        other->m_linkLost = true;
+    if (m_databaseLabel.isEmpty() || error.message().startsWith(lostLinkText()))
+        return error;
+    return DatabaseError(lostLinkText() + QStringLiteral("\r\r") + error.message(), error.codes());
+}
+
+void FbConnection::shareLinkLossWith(FbConnection& other)
+{
+    m_sharesLinkLoss.push_back(&other);
+    other.m_sharesLinkLoss.push_back(this);
 }
 
 void FbConnection::reopen()
 {
     if (!m_opened)
-        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        throw DatabaseError(notOpenText(m_databaseLabel));
     attach(*m_opened, false, 0);
+}
+
+void FbConnection::ensureLink()
+{
+    if (!m_linkLost || m_explicit || !m_opened)
+        return;
+    try {
+        reopen();
+        qCInfo(lcDb).noquote() << m_name << "opened again";
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb).noquote() << m_name << "could not be opened again:" << e.message();
+        std::vector<long> codes = e.codes();
+        // Still a lost link for every caller that settles one (the link has not come back).
+        if (!e.isConnectionLost())
+            codes.push_back(DatabaseError::kConnectionLostCode);
+        throw DatabaseError(m_databaseLabel.isEmpty()
+                ? e.message()
+                : reopenFailedText() + QStringLiteral("\r\r") + e.message(),
+            std::move(codes));
+    }
 }
 
 void FbConnection::createDatabase(const FbConnectParams& params, int pageSize)
@@ -118,6 +180,8 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     reachServer(params);
+    const qint64 startedMs = steadyMs();
+    bool attached = false;
     FbApi::Status st(*m_client);
     try {
         FbDisposable<IXpbBuilder> dpb(m_client->util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
@@ -143,6 +207,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
                                &st, target.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
                                   : provider->attachDatabase(&st, target.constData(),
                                       dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        attached = true;
         dpb.reset();
 
         // The character set the attachment really speaks, for binding text parameters.
@@ -157,6 +222,16 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(*m_client, e);
         close();
+        // A server that takes the connection and then says nothing makes the client give up
+        // when the connect time-out runs out, in words that blame the server for refusing
+        // ("connection rejected by remote interface"): it did not answer.
+        const bool waitedItOut = !params.host.trimmed().isEmpty() && params.connectTimeoutSeconds > 0
+            && steadyMs() - startedMs >= params.connectTimeoutSeconds * 1000LL - kTimerSlackMs;
+        if (waitedItOut && !attached) {
+            qCWarning(lcDb) << m_name << ": no answer from" << params.host << "in"
+                            << params.connectTimeoutSeconds << "s:" << err.message();
+            throw DatabaseError(silentServerText(params), err.codes());
+        }
         throw err;
     }
 }
@@ -257,22 +332,32 @@ FbRef<ITransaction> startReadCommitted(
 ITransaction* FbConnection::currentTransaction()
 {
     if (!m_attachment)
-        throw DatabaseError(notOpenText());
+        throw DatabaseError(notOpenText(m_databaseLabel));
     if (m_explicit)
         return m_explicit.get();
-    if (!m_auto)
-        m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout);
+    if (!m_auto) {
+        try {
+            m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout);
+        } catch (const DatabaseError& e) {
+            throw failure(e);
+        }
+    }
     return m_auto.get();
 }
 
 void FbConnection::startTransaction(Reads reads)
 {
-    if (!m_attachment)
-        throw DatabaseError(notOpenText());
     if (m_explicit)
         throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
-    m_explicit = startReadCommitted(
-        *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
+    ensureLink();
+    if (!m_attachment)
+        throw DatabaseError(notOpenText(m_databaseLabel));
+    try {
+        m_explicit = startReadCommitted(
+            *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
+    } catch (const DatabaseError& e) {
+        throw failure(e);
+    }
 }
 
 void FbConnection::commit()
@@ -286,7 +371,7 @@ void FbConnection::commit()
     } catch (const FbException& e) {
         // A failed commit leaves the transaction open on the server; undo it so that
         // nothing of it stays half done.
-        DatabaseError err = FbApi::toError(*m_client, e);
+        DatabaseError err = failure(FbApi::toError(*m_client, e));
         rollback();
         throw err;
     }
@@ -308,6 +393,7 @@ void FbConnection::rollback()
 
 std::shared_ptr<FbStatement> FbConnection::prepare(const QString& sql)
 {
+    ensureLink();
     if (auto it = m_statements.find(sql); it != m_statements.end())
         return *it;
     auto statement = std::make_shared<FbStatement>(*this, sql);
@@ -333,6 +419,7 @@ QVariantList FbConnection::executeReturning(const QString& sql, const SqlParams&
 
 int FbConnection::executeOnce(const QString& sql, const SqlParams& params)
 {
+    ensureLink();
     if (auto it = m_statements.find(sql); it != m_statements.end())
         return (*it)->execute(params);
     FbStatement statement(*this, sql);

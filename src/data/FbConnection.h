@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FbClient;
 class FbStatement;
@@ -56,13 +57,27 @@ public:
     void reopen();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
-    // Whoever catches an error of this connection notes it here; a lost link stays noted
-    // until the connection is opened again, so that every later user (the next conclusion,
-    // the next step of a screen) opens it first, whichever of them met the loss.
-    void noteError(const DatabaseError& error);
+    // A statement that meets a lost link marks the connection; the next statement or
+    // transaction started outside a transaction opens it again first (one attempt, within the
+    // connect time-out), whichever user of the connection it comes from. A connection that
+    // never opened stays closed (the station started without its server).
     bool linkLost() const { return m_linkLost; }
-    // The error of a statement on a connection that is not open.
-    static QString notOpenText();
+    // The database as the salesperson knows it ("do MIRO42", "do PDV"): with it, a lost link
+    // is told in words that name the database and say that the next try connects again.
+    void setDatabaseLabel(QString label) { m_databaseLabel = std::move(label); }
+    // Every error of a statement of this connection passes here: a lost link is marked and,
+    // with a database label, worded for the salesperson (codes and the database's text kept).
+    DatabaseError failure(DatabaseError error);
+    // Connections to servers that go away together (the station's back office and PDV): a
+    // link lost on one makes the next use of each of the others open it again too, so an
+    // action that uses both works again at its next try. Both must live equally long.
+    void shareLinkLossWith(FbConnection& other);
+    QString lostLinkText() const;
+    QString reopenFailedText() const;
+    const QString& databaseLabel() const { return m_databaseLabel; }
+    // The error of a statement on a connection that is not open, naming the database by its
+    // label when there is one: "A conexão com o banco de dados do PDV não está aberta."
+    static QString notOpenText(const QString& databaseLabel = {});
 
     // Creates the database (the server's or the embedded engine's) and stays attached.
     void createDatabase(const FbConnectParams& params, int pageSize = 8192);
@@ -118,6 +133,8 @@ public:
 
 private:
     void attach(const FbConnectParams& params, bool create, int pageSize);
+    // Opens the connection again when its link was lost and no transaction is open.
+    void ensureLink();
     void endAutoTransaction();
     QString connectString(const FbConnectParams& params) const;
 
@@ -130,6 +147,8 @@ private:
     int m_lockTimeout = 0;
     std::optional<FbConnectParams> m_opened;
     bool m_linkLost = false;
+    QString m_databaseLabel;
+    std::vector<FbConnection*> m_sharesLinkLoss;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
     mutable Counters m_counters;
 };

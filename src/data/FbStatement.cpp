@@ -19,6 +19,8 @@ namespace {
 
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetIso8859_1 = 21;
+constexpr unsigned kCharsetWin1252 = 53;
 
 struct ColumnInfo {
     unsigned type;
@@ -51,11 +53,20 @@ template <typename T> T read(const unsigned char* p)
 
 template <typename T> void write(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
+// A connection opened without a character set (the PDV's) gets each column's text in the
+// column's own character set, untouched by the server.
 QString decodeText(const char* data, int size, unsigned charset)
 {
-    if (charset == kCharsetUtf8)
+    switch (charset) {
+    case kCharsetUtf8:
         return QString::fromUtf8(data, size);
-    return Codepage::fromWin1254(data, size);
+    case kCharsetIso8859_1:
+        return QString::fromLatin1(data, size);
+    case kCharsetWin1252:
+        return Codepage::fromWin1252(QByteArray(data, size));
+    default:
+        return Codepage::fromWin1254(data, size);
+    }
 }
 
 double scaled(qint64 v, int scale)
@@ -158,7 +169,7 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql)
 {
     // A connection whose client library never loaded has nothing to prepare with.
     if (!connection.isOpen() || !connection.client())
-        throw DatabaseError(FbConnection::notOpenText());
+        throw DatabaseError(FbConnection::notOpenText(m_connection.databaseLabel()));
     const SqlText parsed = SqlText::parse(sql);
     m_paramIndex = parsed.paramIndex;
     m_serverText = Codepage::toWin1254(parsed.sql);
@@ -188,7 +199,7 @@ void FbStatement::prepareHandle()
         }
         m_layout = std::make_unique<Layout>(Layout { describe(st, m_outMeta.get()) });
     } catch (const FbException& e) {
-        DatabaseError err = FbApi::toError(client, e);
+        DatabaseError err = m_connection.failure(FbApi::toError(client, e));
         discard();
         throw err;
     }
@@ -199,7 +210,7 @@ void FbStatement::ensurePrepared()
     if (m_statement)
         return;
     if (!m_connection.isOpen())
-        throw DatabaseError(FbConnection::notOpenText());
+        throw DatabaseError(FbConnection::notOpenText(m_connection.databaseLabel()));
     ++m_connection.counters().prepares;
     prepareHandle();
 }
@@ -405,7 +416,7 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
                 }
                 blob->close(&st);
             } catch (const FbException& e) {
-                throw FbApi::toError(client, e);
+                throw m_connection.failure(FbApi::toError(client, e));
             }
             if (c.subType == 1 && c.charset != kCharsetOctets)
                 row << decodeText(bytes.constData(), int(bytes.size()), c.charset);
@@ -454,7 +465,7 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
             &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), 0));
         return std::make_unique<FbCursor>(*this, std::move(rs));
     } catch (const FbException& e) {
-        DatabaseError err = FbApi::toError(client, e);
+        DatabaseError err = m_connection.failure(FbApi::toError(client, e));
         discard();
         throw err;
     }
@@ -499,7 +510,7 @@ std::vector<unsigned char> FbStatement::executeOnce(const SqlParams& params, int
             *affected = int(m_statement->getAffectedRecords(&st));
         return out;
     } catch (const FbException& e) {
-        throw m_connection.statementError(FbApi::toError(client, e), started);
+        throw m_connection.statementError(m_connection.failure(FbApi::toError(client, e)), started);
     }
 }
 
@@ -546,7 +557,7 @@ bool FbCursor::fetch(std::vector<QVariantList>& rows, int max)
         }
         return true;
     } catch (const FbException& e) {
-        DatabaseError err = FbApi::toError(client, e);
+        DatabaseError err = m_statement.connection().failure(FbApi::toError(client, e));
         m_done = true;
         close();
         // A fetch cancelled on the server leaves the engine's cursor open while the client

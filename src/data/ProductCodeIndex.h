@@ -18,14 +18,14 @@ class FbClient;
 // instead of reading the whole table: the back office indexes products by (group, code),
 // never by code alone.
 //
-// The map is only a guide; the search still runs on the server with the code in its
-// condition, so a row the map names wrongly (removed, or its code changed) is simply not
-// selected. What the map cannot know are rows written after it was read. Rows added since
-// carry keys above the highest key the map has seen (the back office numbers them from a
-// generator), so a search asks for those too; a code the map does not know at all runs
-// the statement without a key. A product whose code was changed to one the map already
-// knows is found once the map is read again: it goes stale after kMaxAge, and the next
-// use starts a new reading in the background while the old map keeps serving.
+// The map only gives the grid its first paint; the statement it guides still runs on the
+// server with the code in its condition, so a row the map names wrongly (removed, or its
+// code changed) is simply not selected. Rows added since carry keys above the highest key
+// the map has seen (the back office numbers them from a generator), so that statement asks
+// for those too. What the map cannot point to is a product whose code was changed to this
+// one since it was read: the search's own statement, run right after, brings it. The map
+// goes stale after kMaxAge, and the next use starts a new reading in the background while
+// the old map keeps serving.
 //
 // Thread-safe: the reading runs on a thread and a connection of its own.
 class ProductCodeIndex {

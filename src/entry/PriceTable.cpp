@@ -1,6 +1,7 @@
 #include "entry/PriceTable.h"
 
 #include "data/DatabaseError.h"
+#include "data/FbConnection.h"
 #include "entry/ItemEntry.h"
 #include "entry/ProdutosModel.h"
 #include "station/Interaction.h"
@@ -27,10 +28,7 @@ PriceTable::PriceTable(Station& station)
 
 PriceTable::~PriceTable() { close(); }
 
-QString PriceTable::notConnectedText()
-{
-    return QStringLiteral("A conexão com o banco de dados do MIRO42 não está aberta.");
-}
+QString PriceTable::notConnectedText() { return FbConnection::notOpenText(QStringLiteral("do MIRO42")); }
 
 void PriceTable::show()
 {

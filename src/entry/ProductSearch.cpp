@@ -63,26 +63,40 @@ ProductSearch::Request ProductSearch::request(Field field, const QString& text, 
     if (!map)
         return plain;
     std::vector<int> keys = map->keys(text);
-    if (keys.empty() || int(keys.size()) > kMaxKeys)
+    if (int(keys.size()) > kMaxKeys)
         return plain;
-    // Padded to a power of two with the last key, so that few statement texts are prepared.
-    size_t slots = 1;
-    while (slots < keys.size())
-        slots *= 2;
-    keys.resize(slots, keys.back());
     SqlParams params { text };
-    QStringList markers;
-    for (const int key : keys) {
-        markers << QStringLiteral(":Par") + QString::number(params.size());
-        params << key;
+    QString condition = QStringLiteral("(P.IDPK > ");
+    if (!keys.empty()) {
+        // Padded to a power of two with the last key, so that few statement texts are prepared.
+        size_t slots = 1;
+        while (slots < keys.size())
+            slots *= 2;
+        keys.resize(slots, keys.back());
+        QStringList markers;
+        for (const int key : keys) {
+            markers << QStringLiteral(":Par") + QString::number(params.size());
+            params << key;
+        }
+        condition = QStringLiteral("(P.IDPK IN (") + markers.join(QStringLiteral(", "))
+            + QStringLiteral(") OR P.IDPK > ");
     }
-    const QString newer = QStringLiteral(":Par") + QString::number(params.size());
+    condition += QStringLiteral(":Par") + QString::number(params.size()) + QStringLiteral(") AND");
     params << map->highestKey;
     QStringList lines = statement(field);
-    lines.insert(5,
-        QStringLiteral("(P.IDPK IN (") + markers.join(QStringLiteral(", ")) + QStringLiteral(") OR P.IDPK > ")
-            + newer + QStringLiteral(") AND"));
+    lines.insert(5, condition);
     return { lines, params, true };
+}
+
+std::vector<BackgroundQuery::Step> ProductSearch::plan(
+    Field field, const QString& text, const ProductCodeIndex* codes)
+{
+    std::vector<Step> steps;
+    Request quick = request(field, text, codes);
+    if (quick.keyed)
+        steps.push_back({ std::move(quick.lines), std::move(quick.params), true });
+    steps.push_back({ statement(field), parameters(field, text), false });
+    return steps;
 }
 
 quint64 ProductSearch::search(Field field, const QString& text)
@@ -90,8 +104,5 @@ quint64 ProductSearch::search(Field field, const QString& text)
     if (field == ByCode && m_codes)
         m_codes->refreshIfStale(client(), connectParams());
     // The plan holds the index itself, not this object: it runs on the worker.
-    return start([field, text, codes = m_codes]() -> std::vector<Step> {
-        Request sent = request(field, text, codes.get());
-        return { { std::move(sent.lines), std::move(sent.params) } };
-    });
+    return start([field, text, codes = m_codes] { return plan(field, text, codes.get()); });
 }

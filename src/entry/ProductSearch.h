@@ -12,9 +12,12 @@ class ProductCodeIndex;
 // with the back office's parameters (see BackgroundQuery: a new search supersedes and
 // cancels the running one; rows come in pages).
 //
-// A search by code goes through the station's product code index when it knows the code:
-// the same statement with the rows' keys added to its condition, so the back office reads
-// those rows by their primary key instead of the whole table (see ProductCodeIndex).
+// A search by code paints first what the station's product code index points to: the same
+// statement with the keys of the code's rows, and of any row added since the index was
+// read, added to its condition, so the back office reads those rows by their primary key
+// instead of the whole table (see ProductCodeIndex). The field's own statement runs right
+// after it on the same keystroke and its answer is what the grid ends with: a product
+// whose code the back office changed since the index was read is there at once.
 class ProductSearch : public BackgroundQuery {
     Q_OBJECT
 public:
@@ -31,17 +34,21 @@ public:
     static QStringList statement(Field field);
     static SqlParams parameters(Field field, const QString& text);
 
-    // What is sent for a typed text: the field's statement, or for a code the index knows,
-    // that statement with the keys of the code's rows, and any row added after the index
-    // was read, added to its condition.
+    // The quick statement for a typed code: with an index read, the field's statement with
+    // the keys of the code's rows (none for a code the index does not know) and any row
+    // added after the index was read added to its condition (keyed); otherwise the field's
+    // statement itself.
     struct Request {
         QStringList lines;
         SqlParams params;
         bool keyed = false;
     };
     static Request request(Field field, const QString& text, const ProductCodeIndex* codes);
-    // A code with more rows than this runs the plain statement.
+    // A code with more rows than this runs the field's statement alone.
     static constexpr int kMaxKeys = 64;
+
+    // The statements of a search: the keyed first paint when there is one, then the field's.
+    static std::vector<Step> plan(Field field, const QString& text, const ProductCodeIndex* codes);
 
     // Starts a search; gives its number.
     quint64 search(Field field, const QString& text);

@@ -1,10 +1,13 @@
 #include "options/DocumentRescue.h"
 
+#include "data/FbConnection.h"
+#include "data/SqlText.h"
 #include "options/FixedText.h"
 #include "station/Interaction.h"
 #include "station/Numbers.h"
 #include "station/Station.h"
 
+#include <algorithm>
 #include <vector>
 
 DocumentRescue::DocumentRescue(Station& station)
@@ -19,6 +22,12 @@ DocumentRescue::Result DocumentRescue::run()
     if (session.SellerName.isEmpty()) {
         ui.message(QStringLiteral("É necessário logar um usuário!"));
         return Result::NeedsLogin;
+    }
+    // A second rescue would end the first without a word: the first document would stay
+    // beside the new one and its items, still on the list, be sold and deducted again.
+    if (session.RescueActive) {
+        ui.message(activeRescueText(session.RescuedNumber));
+        return Result::AlreadyRescuing;
     }
     bool whole = false;
     int number = ui.prompt(QStringLiteral("Número do OR, PD, VL ou Pré-NF"), QStringLiteral("Número: "))
@@ -42,6 +51,8 @@ DocumentRescue::Result DocumentRescue::run()
         return Result::NotFound;
     }
     session.RescuedNumber = number;
+    session.RescuedDocumentState
+        = stateOf(m_station.MD->ZConnection1.query(SqlText::join(stateLines()), { number }));
     // A quote stays in the back office: the conclusion only reuses its items.
     session.RescueActive
         = withoutPadding(ZQyVendas.asString(QStringLiteral("Situacao"))) != QLatin1String("OS");
@@ -75,12 +86,26 @@ DocumentRescue::Result DocumentRescue::run()
     if (!items.empty()) {
         m_station.labels.setTotal(Numbers::format2(ZQyVendas.asFloat(QStringLiteral("TotalGeral"))));
         LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
+        // Every line comes back, or concluding would replace the document without it. A
+        // line of a product and price already listed adds to that row; at another price it
+        // stays a row of its own.
+        std::vector<LocalItem> listed = list.all();
         for (const LocalItem& item : items) {
             ui.processEvents();
-            // A product already on the list keeps its row as it is.
-            if (list.findProduct(item.CodGrupo, item.CodProduto))
+            const auto same = std::find_if(listed.begin(), listed.end(), [&item](const LocalItem& row) {
+                return row.CodGrupo == item.CodGrupo && row.CodProduto == item.CodProduto
+                    && Numbers::round(row.ValorUnitItem, 2) == item.ValorUnitItem;
+            });
+            if (same == listed.end()) {
+                LocalItem added = item;
+                added.rowId = list.insert(item);
+                listed.push_back(added);
                 continue;
-            list.insert(item);
+            }
+            same->Quantidade = Numbers::round(same->Quantidade + item.Quantidade, 2);
+            same->ValorTotalItem = Numbers::round(same->ValorTotalItem + item.ValorTotalItem, 2);
+            same->ValorICMS = Numbers::round(same->ValorICMS + item.ValorICMS, 2);
+            list.update(*same);
         }
     }
     ZQyVendas.close();
@@ -88,9 +113,37 @@ DocumentRescue::Result DocumentRescue::run()
     return Result::Rescued;
 }
 
+QString DocumentRescue::activeRescueText(int rescuedNumber)
+{
+    return QStringLiteral("O documento nº %1 já está resgatado. Conclua a operação ou escolha \"Cancelar "
+                          "Resgate\" antes de resgatar outro documento.")
+        .arg(rescuedNumber);
+}
+
 void DocumentRescue::cancel()
 {
     m_station.session.RescueActive = false;
     m_station.labels.setTotal(Numbers::emptyTotal());
     m_station.MD_SQLite->QyListaProdutos().deleteAll();
+}
+
+QStringList DocumentRescue::stateLines()
+{
+    return { QStringLiteral("SELECT v.Situacao, v.TotalGeral, i.NumeroLanc, i.CodGrupo, i.CodProduto,"),
+        QStringLiteral("i.Quantidade, i.ValorUnitItem, i.ValorTotalItem"), QStringLiteral("FROM Vendas v"),
+        QStringLiteral("LEFT JOIN VendasItens i ON i.NumeroVenda = v.NumeroVenda"), QStringLiteral("WHERE"),
+        QStringLiteral("v.NumeroVenda = :Par0"),
+        QStringLiteral("ORDER BY i.NumeroLanc, i.CodGrupo, i.CodProduto, i.Quantidade, i.ValorUnitItem") };
+}
+
+QString DocumentRescue::stateOf(const FbResult& rows)
+{
+    QStringList out;
+    for (const QVariantList& row : rows.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n'));
 }

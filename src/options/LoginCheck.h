@@ -13,11 +13,14 @@ public:
     explicit LoginCheck(Dataset& ZQyPermissoes);
 
     // "OK": true when the pair is a user of the back office. Empty fields and an unknown
-    // pair are told through `ui`; nothing is sent for an empty field.
+    // pair are told through `ui`; nothing is sent for an empty field. A database that could
+    // not be asked is told as an error, with a word that the login may now be closed.
     bool attempt(const QString& user, const QString& password, Interaction& ui);
 
-    // The close guard: true only when both fields are filled and the last attempt found the
-    // user; otherwise tells "Não foi definido um usuário válido!".
+    // The close guard: true when both fields are filled and the last attempt found the user,
+    // or when the last attempt could not reach the database (the salesperson is not held in a
+    // login that cannot succeed; the seller stays empty, so whoever asked stops); otherwise
+    // tells "Não foi definido um usuário válido!".
     bool mayClose(const QString& user, const QString& password, Interaction& ui) const;
 
     // Dialog closing.
@@ -26,7 +29,10 @@ public:
     static QString missingFieldsText();
     static QString notIdentifiedText();
     static QString noValidUserText();
+    // The database's (or the connection's) text of a failed attempt, and how to go on.
+    static QString unreachableText(const QString& why);
 
 private:
     Dataset& m_permissoes;
+    bool m_unreachable = false;
 };

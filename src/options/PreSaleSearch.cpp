@@ -60,13 +60,10 @@ void PreSaleSearch::showError(const QString& text) { m_station.ui().error(withFu
 bool PreSaleSearch::attempt(const std::function<void()>& step)
 {
     try {
-        if (m_station.MD->ZConnection1.linkLost())
-            m_station.MD->ZConnection1.reopen();
         step();
         return true;
     } catch (const DatabaseError& e) {
         qCWarning(lcDb) << "pre-sale search:" << e.message();
-        m_station.MD->ZConnection1.noteError(e);
         showError(e.message());
         return false;
     }

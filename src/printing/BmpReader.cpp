@@ -2,14 +2,19 @@
 
 #include "printing/PrintFailure.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <array>
 #include <bit>
 
 namespace {
 
-// A logo is a few thousand dots; a damaged header must not make us allocate gigabytes.
-constexpr qint64 kMaxDots = 64LL * 1024 * 1024;
+// What comes before the pixels: the file header, an info header, the colour masks and a
+// 256-colour palette. The v5 info header (124 bytes) is the largest written; a larger one is
+// read as far as it goes, up to a bound no bitmap comes near.
+constexpr qint64 kPaletteRoom = 16 + 256 * 4;
+constexpr qint64 kHeadBytes = 14 + 124 + kPaletteRoom;
+constexpr quint32 kLargestHeader = 64 * 1024;
 
 constexpr quint32 kRgb = 0;
 constexpr quint32 kRle8 = 1;
@@ -75,6 +80,11 @@ bool dark(int red, int green, int blue) { return 299 * red + 587 * green + 114 *
 
 } // namespace
 
+QString BmpReader::tooLargeText(qint64 width, qint64 height)
+{
+    return QStringLiteral("tamanho %1 x %2 pontos, grande demais para um logotipo").arg(width).arg(height);
+}
+
 MonoBitmap BmpReader::readFile(const QString& path)
 {
     QFile file(path);
@@ -82,7 +92,7 @@ MonoBitmap BmpReader::readFile(const QString& path)
         throw PrintFailure(
             QStringLiteral("logotipo ") + path + QStringLiteral(" ilegível: ") + file.errorString());
     try {
-        return read(file.readAll());
+        return read(file);
     } catch (const PrintFailure& failure) {
         throw PrintFailure(QStringLiteral("logotipo ") + path + QStringLiteral(": ") + failure.message());
     }
@@ -90,8 +100,19 @@ MonoBitmap BmpReader::readFile(const QString& path)
 
 MonoBitmap BmpReader::read(const QByteArray& bytes)
 {
-    const Fields in(bytes);
-    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer);
+}
+
+MonoBitmap BmpReader::read(QIODevice& device)
+{
+    // The headers, the colour masks and a full palette come first; the pixels are read only
+    // once the header has said how many there are and the file holds them all.
+    QByteArray head = device.read(kHeadBytes);
+    const Fields in(head);
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M')
         fail(QStringLiteral("não começa por \"BM\""));
     const qint64 dataAt = in.u32(10);
     const quint32 headerSize = in.u32(14);
@@ -108,7 +129,7 @@ MonoBitmap BmpReader::read(const QByteArray& bytes)
         height = in.u16(20);
         bpp = in.u16(24);
         paletteEntry = 3;
-    } else if (headerSize >= 40) {
+    } else if (headerSize >= 40 && headerSize <= kLargestHeader) {
         width = in.s32(18);
         const qint64 rows = in.s32(22);
         topDown = rows < 0;
@@ -119,8 +140,12 @@ MonoBitmap BmpReader::read(const QByteArray& bytes)
     } else {
         fail(QStringLiteral("cabeçalho de %1 bytes").arg(headerSize));
     }
-    if (width <= 0 || height <= 0 || width * height > kMaxDots)
+    if (const qint64 end = paletteAt + kPaletteRoom; end > head.size() && head.size() == kHeadBytes)
+        head += device.read(end - head.size());
+    if (width <= 0 || height <= 0)
         fail(QStringLiteral("tamanho %1 x %2").arg(width).arg(height));
+    if (width * height > kMaxDots)
+        fail(tooLargeText(width, height));
 
     Channel red, green, blue, alpha;
     switch (compression) {
@@ -175,30 +200,34 @@ MonoBitmap BmpReader::read(const QByteArray& bytes)
     }
 
     const qint64 stride = (width * bpp + 31) / 32 * 4;
-    in.need(dataAt, stride * height);
+    if ((!device.isSequential() && device.size() < dataAt + stride * height) || !device.seek(dataAt))
+        fail(QStringLiteral("arquivo truncado"));
+    const QByteArray pixels = device.read(stride * height);
+    const Fields px(pixels);
+    px.need(0, stride * height);
     MonoBitmap bitmap = MonoBitmap::blank(int(width), int(height));
     for (qint64 row = 0; row < height; ++row) {
-        const qint64 line = dataAt + row * stride;
+        const qint64 line = row * stride;
         const int y = int(topDown ? row : height - 1 - row);
         for (qint64 x = 0; x < width; ++x) {
             bool black = false;
             switch (bpp) {
             case 1:
-                black = paletteDark[(in.u8(line + x / 8) >> (7 - x % 8)) & 1];
+                black = paletteDark[(px.u8(line + x / 8) >> (7 - x % 8)) & 1];
                 break;
             case 4:
-                black = paletteDark[(in.u8(line + x / 2) >> (x % 2 ? 0 : 4)) & 0xf];
+                black = paletteDark[(px.u8(line + x / 2) >> (x % 2 ? 0 : 4)) & 0xf];
                 break;
             case 8:
-                black = paletteDark[in.u8(line + x)];
+                black = paletteDark[px.u8(line + x)];
                 break;
             case 24: {
                 const qint64 at = line + x * 3;
-                black = dark(in.u8(at + 2), in.u8(at + 1), in.u8(at));
+                black = dark(px.u8(at + 2), px.u8(at + 1), px.u8(at));
                 break;
             }
             default: {
-                const quint32 pixel = bpp == 16 ? in.u16(line + x * 2) : in.u32(line + x * 4);
+                const quint32 pixel = bpp == 16 ? px.u16(line + x * 2) : px.u32(line + x * 4);
                 const bool transparent = alpha.present() && alpha.value(pixel) < 128;
                 black = !transparent && dark(red.value(pixel), green.value(pixel), blue.value(pixel));
                 break;

@@ -111,11 +111,23 @@ QString printFailureMessage(const QString& reason)
     return text + QStringLiteral("\nUse Reimprimir Pré-Venda quando a impressora estiver pronta.");
 }
 
-void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,
-    Interaction& interaction, const QString& logoPath)
+QString logoFailureMessage(const QString& reason)
 {
-    RDprint& RDprint1 = services.RDprint1;
-    applySlipSettings(RDprint1);
+    QString text = QStringLiteral("A operação foi impressa sem o logotipo.");
+    if (!reason.isEmpty()) {
+        text += QLatin1Char('\n') + reason;
+        if (!reason.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+    }
+    return text;
+}
+
+namespace {
+
+// The text slip; false (the failure shown) when it did not print.
+bool printSlip(
+    const SessionState& session, const SlipRecords& records, RDprint& RDprint1, Interaction& interaction)
+{
     QString reason;
     try {
         RDprint1.Abrir();
@@ -126,11 +138,9 @@ void ImprimirOperacao(const SessionState& session, const SlipRecords& records, P
         // The error event only abandons the job; a slip it reported is still a slip not printed.
         if (!RDprint1.lastError().isEmpty())
             throw PrintFailure(RDprint1.lastError());
-        if (QFileInfo(logoPath).isFile())
-            services.Printer.printPicture(logoPath, 1, 40, 15, 3);
         qCInfo(lcPrint) << "slip sent to" << session.PrinterName << "for pre-sale"
                         << session.NextPreSaleNumber;
-        return;
+        return true;
     } catch (const PrintFailure& failure) {
         reason = failure.message();
     } catch (const std::exception& e) {
@@ -146,6 +156,32 @@ void ImprimirOperacao(const SessionState& session, const SlipRecords& records, P
     if (RDprint1.isOpen())
         RDprint1.Abortar();
     interaction.message(printFailureMessage(reason));
+    return false;
+}
+
+} // namespace
+
+void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,
+    Interaction& interaction, const QString& logoPath)
+{
+    applySlipSettings(services.RDprint1);
+    if (!printSlip(session, records, services.RDprint1, interaction) || !QFileInfo(logoPath).isFile())
+        return;
+    // The slip is on paper by now: a logo that fails is said as such, never as a slip to print
+    // again (a reprint would print the same slip twice and fail on the same logo).
+    QString reason;
+    try {
+        services.Printer.printPicture(logoPath, 1, 40, 15, 3);
+        return;
+    } catch (const PrintFailure& failure) {
+        reason = failure.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    qCWarning(lcPrint) << "logo not printed on" << session.PrinterName << "for pre-sale"
+                       << session.NextPreSaleNumber << ":" << reason;
+    interaction.message(logoFailureMessage(reason));
 }
 
 void RDprint1Erro(RDprint& RDprint1, const QString& /*message*/)

@@ -26,11 +26,15 @@ QList<TextPage::Item> slipContent(const SessionState& session, const SlipRecords
 // salesperson gets the slip once the printer is ready.
 QString printFailureMessage(const QString& reason);
 
+// "A operação foi impressa sem o logotipo." and why: the slip printed, its logo did not.
+QString logoFailureMessage(const QString& reason);
+
 // Prints the slip of the last operation to SessionState.PrinterName, then, when `logoPath`
 // is a file, the logo as a second job on the same printer; each job is followed on its queue
-// until it prints (PrintQueues). Never passes a failure on: any failure, the slip printer's
-// reported errors included, abandons the text job and shows printFailureMessage(); the
-// recorded operation is left as it is.
+// until it prints (PrintQueues). Never passes a failure on: a failure of the slip, the slip
+// printer's reported errors included, abandons the text job and shows printFailureMessage();
+// a failure of the logo after the slip printed shows logoFailureMessage(). The recorded
+// operation is left as it is.
 void ImprimirOperacao(const SessionState& session, const SlipRecords& records, PrintServices& services,
     Interaction& interaction, const QString& logoPath);
 

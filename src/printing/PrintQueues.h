@@ -29,6 +29,13 @@ public:
     static QString defaultPrinter();
     // Why there is no printer to print on: the scheduler does not answer, or none is installed.
     static QString noPrinterReason();
+    // The failure of a job for a printer that was chosen and has since been removed.
+    static QString goneText(const QString& printer)
+    {
+        return QStringLiteral("A impressora %1 não existe mais neste computador. Escolha outra impressora "
+                              "em Opções, \"Selecionar Impressora\"")
+            .arg(printer);
+    }
 
     // A queue without a driver: what it is given goes to the device as it is, so it must be
     // given the printer's own language, never a page description (PDF, PostScript). True when

@@ -47,9 +47,10 @@ QString schedulerDown()
 }
 
 // The attributes `wanted` of the printer or job at `path`. Throws, saying that the scheduler
-// is down or what `failing` could not be done.
+// is down, that there is no such thing (`notFound`, when given), or what `failing` could not
+// be done.
 Ipp attributes(ipp_op_t operation, const char* uriName, const QString& path,
-    std::initializer_list<const char*> wanted, const QString& failing)
+    std::initializer_list<const char*> wanted, const QString& failing, const QString& notFound = {})
 {
     ipp_t* request = ippNewRequest(operation);
     char uri[HTTP_MAX_URI];
@@ -62,6 +63,8 @@ Ipp attributes(ipp_op_t operation, const char* uriName, const QString& path,
     Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
     if (answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return answer;
+    if (!notFound.isEmpty() && answer && ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        throw PrintFailure(notFound);
     if (unreachable())
         throw PrintFailure(schedulerDown());
     throw PrintFailure(failing + QStringLiteral(": ") + cupsError());
@@ -96,7 +99,8 @@ QueueState queueState(const QString& printer)
     const Ipp answer
         = attributes(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", QStringLiteral("/printers/") + printer,
             { "printer-state", "printer-is-accepting-jobs", "printer-state-message" },
-            QStringLiteral("Impressora ") + printer + QStringLiteral(" indisponível"));
+            QStringLiteral("Impressora ") + printer + QStringLiteral(" indisponível"),
+            PrintQueues::goneText(printer));
     QueueState state;
     state.stopped = number(answer.get(), "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED;
     ipp_attribute_t* accepting = ippFindAttribute(answer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
@@ -109,9 +113,11 @@ QueueState queueState(const QString& printer)
 // with the scheduler's error.
 [[noreturn]] void refused(const QString& printer, const QString& step)
 {
-    if (unreachable())
+    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         throw PrintFailure(schedulerDown());
     const QString error = cupsError();
+    // libcups words a queue it cannot find as an internal error ("No such file or directory"),
+    // as it words a scheduler it lost: asked about the queue, a running scheduler says which.
     const QueueState state = queueState(printer);
     if (!state.accepting)
         throw PrintFailure(withDetail(

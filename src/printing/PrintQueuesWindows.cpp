@@ -218,6 +218,8 @@ void PrintQueues::printRaw(const QString& printer, const QString& title, const Q
     const std::function<void()>& waiting)
 {
     PrinterHandle handle(printer);
+    if (!handle.get() && GetLastError() == ERROR_INVALID_PRINTER_NAME)
+        throw PrintFailure(PrintQueues::goneText(printer));
     if (!handle.get())
         throw failure(QStringLiteral("Fila ") + printer + QStringLiteral(" recusou o trabalho"));
 

@@ -1,5 +1,7 @@
 #include "printing/RawLogoRenderer.h"
 
+#include "printing/RawSlipRenderer.h"
+
 namespace {
 
 constexpr char ESC = '\x1b';
@@ -98,7 +100,8 @@ QByteArray RawLogoRenderer::escPosRaster(const MonoBitmap& page)
     appendLittle16(bytes, page.height);
     for (int y = 0; y < page.height; ++y)
         bytes += packedRow(page, y);
-    return bytes;
+    // The logo is the last job of the slip: out of the printer, as the text job before it.
+    return bytes + RawSlipRenderer::rollPaperOut();
 }
 
 // Units of 1/300" for both the cursor and the raster, so one dot is one device unit.

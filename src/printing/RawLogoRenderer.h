@@ -10,7 +10,8 @@
 // the page from its top-left corner down to the rectangle's far edges is sent as one bit image.
 //   Epson, Rima (and Grafico on a raw queue): ESC/P 8-pin bit image (ESC * 1), 120 x 72 dpi,
 //     one band of 8 dot rows per line at 24/216" (8/60" on 24-pin printers: the same 8 rows).
-//   Bobina: ESC/POS raster (GS v 0), one dot per printer dot.
+//   Bobina: ESC/POS raster (GS v 0), one dot per printer dot, then the paper fed out and cut
+//     as at the end of the text job (RawSlipRenderer::rollPaperOut).
 //   HP: PCL raster at 300 dpi from the page origin, the sheet ejected at the end.
 class RawLogoRenderer {
 public:

@@ -159,8 +159,20 @@ QByteArray RawSlipRenderer::pcl(const TextPage& page)
     return bytes;
 }
 
+QByteArray RawSlipRenderer::rollPaperOut()
+{
+    // Four lines of 1/6" (17 mm) carry the last printed line past the tear bar and the cutter
+    // of the common 80 mm roll printers.
+    QByteArray bytes = esc("d");
+    bytes += char(4);
+    bytes += "\x1dV";
+    bytes += char(1);
+    return bytes;
+}
+
 // Roll printers print 40 columns whatever the slip's width: longer rows continue on the
-// next line, and the paper moves on by the page length after the last line.
+// next line, the paper moves on by the page length after the last line, and then out of the
+// printer to be torn or cut off.
 QByteArray RawSlipRenderer::bobina(const TextPage& page)
 {
     QByteArray bytes = esc("@");
@@ -173,5 +185,6 @@ QByteArray RawSlipRenderer::bobina(const TextPage& page)
             bytes += toPrinterText(row.mid(at, kRollWidth)) + LF;
     }
     bytes += QByteArray(std::max(1, page.lines), LF);
+    bytes += rollPaperOut();
     return copies(bytes, page.copies);
 }

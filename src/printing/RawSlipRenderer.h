@@ -22,4 +22,8 @@ public:
     static QStringList grid(const TextPage& page, int width);
     // Printer text: ASCII as it is, anything else as "?" (accents are removed before this).
     static QByteArray toPrinterText(const QString& text);
+    // How a roll printer's job ends: the paper fed past the tear bar, then a partial cut
+    // (ESC d 4, GS V 1), which printers without a cutter ignore. Without it the last lines
+    // stay under the head, inside the printer, until the next job pushes them out.
+    static QByteArray rollPaperOut();
 };

@@ -1,6 +1,7 @@
 #include "station/InstallLock.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 InstallLock::InstallLock(InstallPaths paths)
@@ -20,9 +21,22 @@ QString InstallLock::heldText(const InstallPaths& paths)
         .arg(InstallPaths::display(paths.root()));
 }
 
+QString InstallLock::notAFileText(const InstallPaths& paths)
+{
+    return QStringLiteral("Existe uma pasta chamada %1, onde o Orvalinte grava o arquivo que impede "
+                          "duas janelas abertas nesta instalação.\r\rO Orvalinte abre assim mesmo, mas "
+                          "sem essa proteção: apague a pasta.")
+        .arg(InstallPaths::display(InstallLock(paths).lockFile()));
+}
+
 InstallLock::Result InstallLock::take()
 {
     QDir().mkpath(m_paths.localFolder());
+    // A folder of that name can never be locked nor taken over as stale: without this look it
+    // would read as a station that is running, and refuse every start.
+    const QFileInfo place(lockFile());
+    if ((place.exists() || place.isSymLink()) && !place.isFile())
+        return Result::NotAFile;
     m_lock = std::make_unique<QLockFile>(lockFile());
     // Only a live holder counts: a file left by a station that died is taken over at once,
     // however recent.

@@ -24,12 +24,15 @@ public:
         Taken,
         HeldByAnother, // another station of this install is running
         Unavailable, // the folder cannot hold the file: the work file's own errors follow
+        NotAFile, // something else (a folder) stands where the file goes
     };
     Result take();
 
     QString lockFile() const;
     // The message of a refused start.
     static QString heldText(const InstallPaths& paths);
+    // The message of a start that goes on unguarded: the lock's place is taken by a folder.
+    static QString notAFileText(const InstallPaths& paths);
 
 private:
     InstallPaths m_paths;

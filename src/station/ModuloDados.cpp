@@ -59,6 +59,9 @@ ModuloDados::ModuloDados(InstallPaths paths, const Configuration& config)
     ZQyMovEstoque.SQL = { QStringLiteral("select * from MovEstoque") };
     ZQyMovEstoqueItens.SQL = { QStringLiteral("select * from MovEstoqueItens") };
     TbCadSitTrib.SQL = { QStringLiteral("select * from CadSitTrib") };
+    ZConnection1.setDatabaseLabel(QStringLiteral("do MIRO42"));
+    FDConnection_PDV.setDatabaseLabel(QStringLiteral("do PDV"));
+    ZConnection1.shareLinkLossWith(FDConnection_PDV);
 }
 
 QString ModuloDados::backOfficeErrorText()
@@ -122,7 +125,14 @@ int ModuloDados::lockTimeout() const
     return secondsSetting(QStringLiteral("LockTimeout"), kDefaultLockTimeout);
 }
 
-FbConnectParams ModuloDados::pdvParams() const { return serverParams(QStringLiteral("PDV")); }
+FbConnectParams ModuloDados::pdvParams() const
+{
+    // No connection character set: the PDV is another system's database, and a text column
+    // of it in a character set of its own must not make every read fail on transliteration.
+    FbConnectParams p = serverParams(QStringLiteral("PDV"));
+    p.charset.clear();
+    return p;
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "station/Station.h"
 
 #include "data/DatabaseError.h"
+#include "data/Log.h"
 #include "station/Interaction.h"
 
 Station::Station(InstallPaths paths, Interaction& ui)
@@ -12,10 +13,19 @@ Station::Station(InstallPaths paths, Interaction& ui)
 
 bool Station::claimInstall()
 {
-    if (m_lock.take() != InstallLock::Result::HeldByAnother)
+    switch (m_lock.take()) {
+    case InstallLock::Result::HeldByAnother:
+        m_ui.error(InstallLock::heldText(m_paths));
+        return false;
+    case InstallLock::Result::NotAFile:
+        qCWarning(lcStartup) << "no lock on the install:" << m_lock.lockFile() << "is not a file";
+        m_ui.error(InstallLock::notAFileText(m_paths));
         return true;
-    m_ui.error(InstallLock::heldText(m_paths));
-    return false;
+    case InstallLock::Result::Taken:
+    case InstallLock::Result::Unavailable:
+        break;
+    }
+    return true;
 }
 
 Station::~Station() = default;

@@ -71,21 +71,25 @@ TEST(AdminCheck, SaysWhatIsWrongWithTheConfigurationFile)
 
 TEST(AdminCheck, SilentServerEndsWithinTheConnectTimeout)
 {
-    SilentServer silent(SilentServer::DroppingConnects);
-    ASSERT_TRUE(silent.isListening());
-    TestDatabase pdv(QStringLiteral("admin-pdv"));
-    TestHome home;
-    home.writeConfig(TestHome::unansweredBackOfficeConfig(silent.hostName(), pdv.params(), 1));
-    QElapsedTimer clock;
-    clock.start();
-    const AdminRun run = admin(home.path(), { QStringLiteral("check") });
-    EXPECT_LT(clock.elapsed(), 8000);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Retaguarda (Miro42): O servidor 127.0.0.1 (porta %1) não "
-                                                "respondeu em 1 segundos.")
-                                     .arg(silent.port())))
-        << qPrintable(run.out);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("PDV: OK"))) << qPrintable(run.out);
+    // A host that is off, and a server that takes the connection and never answers.
+    for (const SilentServer::Kind kind : { SilentServer::DroppingConnects, SilentServer::Accepting }) {
+        SilentServer silent(kind);
+        ASSERT_TRUE(silent.isListening());
+        TestDatabase pdv(QStringLiteral("admin-pdv"));
+        TestHome home;
+        home.writeConfig(TestHome::unansweredBackOfficeConfig(silent.hostName(), pdv.params(), 1));
+        QElapsedTimer clock;
+        clock.start();
+        const AdminRun run = admin(home.path(), { QStringLiteral("check") });
+        EXPECT_LT(clock.elapsed(), 8000) << kind;
+        EXPECT_EQ(run.exitCode, 1) << kind;
+        EXPECT_TRUE(
+            run.out.contains(QStringLiteral("Retaguarda (Miro42): O servidor 127.0.0.1 (porta %1) não "
+                                            "respondeu em 1 segundos.")
+                                 .arg(silent.port())))
+            << kind << ": " << qPrintable(run.out);
+        EXPECT_TRUE(run.out.contains(QStringLiteral("PDV: OK"))) << qPrintable(run.out);
+    }
 }
 
 // It holds the databases' passwords.

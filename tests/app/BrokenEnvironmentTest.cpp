@@ -10,6 +10,7 @@
 #include "data/DatabaseError.h"
 #include "entry/ListaProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
+#include "options/LoginCheck.h"
 #include "options/ui/Usuario.h"
 
 #include <QApplication>
@@ -101,19 +102,21 @@ TEST_F(BrokenEnvironmentTest, WithoutAClientLibraryEveryBackOfficeActionReportsI
     menu->Image1Click();
     EXPECT_TRUE(searched) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
     ASSERT_EQ(s.ui.errors.size(), 3);
-    EXPECT_EQ(s.ui.errors[0], FbConnection::notOpenText());
+    EXPECT_EQ(s.ui.errors[0], FbConnection::notOpenText(QStringLiteral("do MIRO42")));
     EXPECT_FALSE(s.ui.errors[1].trimmed().isEmpty());
     EXPECT_EQ(s.ui.errors[2], s.ui.errors[1]);
     EXPECT_EQ(menu->TabPrecosForm1(), nullptr);
 
-    // The login of "Concluir" asks the back office: its error, and the dialog stays.
+    // The login of "Concluir" asks the back office: its error with the word that the login may
+    // be closed, and the dialog stays until it is.
     s.ui.errors.clear();
     TUsuarioForm1 login(*s.station, s.ui, menu.get());
     login.show();
     login.Edit1->setText(QStringLiteral("JOAO"));
     login.Edit2->setText(QStringLiteral("1234"));
     QTest::mouseClick(login.BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(s.ui.errors, QStringList { FbConnection::notOpenText() });
+    EXPECT_EQ(s.ui.errors,
+        QStringList { LoginCheck::unreachableText(FbConnection::notOpenText(QStringLiteral("do MIRO42"))) });
     EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(s.station->session.SellerName.isEmpty());
     login.hide();

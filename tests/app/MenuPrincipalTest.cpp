@@ -12,11 +12,13 @@
 #include "options/ui/MenuOpcoes.h"
 #include "options/ui/Usuario.h"
 #include "station/Numbers.h"
+#include "station/StorableText.h"
 #include "widgets/Colors.h"
 #include "widgets/HoverPanel.h"
 #include "widgets/Transparencia.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -413,6 +416,39 @@ TEST_F(MenuPrincipalTest, UnitPriceThatIsNotANumberIsRefusedWithAMessage)
         QStringLiteral("O valor unitário \"abc\" não é um número. Digite-o como 12,50."));
 }
 
+// The description goes to the back office at the conclusion: what it cannot hold is refused
+// here, where the salesperson can still change it.
+TEST_F(MenuPrincipalTest, DescriptionTakesWhatTheBackOfficeHolds)
+{
+    s.list().insert(item(QStringLiteral("90001"), 1, 2));
+    const QString before = s.list().all().front().Descricao;
+    QString shown;
+    auto paste = [&](const QString& text) {
+        const QModelIndex index = grid->model()->index(0, ListaProdutosModel::Descricao);
+        grid->setFocus();
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        editor->insert(text);
+        shown = editor->text();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    paste(QStringLiteral("BOLO 🎂 中文"));
+    EXPECT_EQ(s.ui.messages,
+        QStringList {
+            StorableText::refusal(QStringLiteral("Descrição do Produto"), QStringLiteral("BOLO 🎂 中文")) });
+    EXPECT_EQ(s.list().all().front().Descricao, before);
+    s.ui.messages.clear();
+    paste(QString(500, u'A'));
+    // What the editor shows is what is stored: the local column's 54.
+    EXPECT_EQ(shown, QString(54, u'A'));
+    EXPECT_EQ(s.list().all().front().Descricao, shown);
+    EXPECT_TRUE(s.ui.messages.isEmpty());
+}
+
 TEST_F(MenuPrincipalTest, DescriptionTypedIntoTheGridIsStoredInUpperCase)
 {
     s.list().insert(item(QStringLiteral("90001"), 1, 2));
@@ -512,12 +548,14 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
 {
     struct Case {
         const char* name;
-        QString chosen;
+        std::optional<QString> chosen;
         bool comumLate; // the timer fires before the shared services exist
     };
     const Case cases[] = {
         { "confirmed", QStringLiteral("EPSON_LX300_TESTE"), false },
-        { "cancelled", QString(), false },
+        { "cancelled", std::nullopt, false },
+        // Confirmed with no printer to confirm (none installed): said, not silently ignored.
+        { "confirmed without a printer", QString(), false },
         { "module made after the timer", QStringLiteral("EPSON_LX300_TESTE"), true },
     };
     for (const Case& c : cases) {
@@ -536,15 +574,20 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
         EXPECT_TRUE(waitUntil([&] { return asked == 1; }, 5000)) << c.name;
         QTest::qWait(50);
         const QString label = screen.findChild<QLabel*>(QStringLiteral("Label4"))->text();
-        if (c.chosen.isEmpty()) {
+        const QString chosen = c.chosen.value_or(QString());
+        if (chosen.isEmpty()) {
             EXPECT_TRUE(label.isEmpty()) << c.name;
             EXPECT_TRUE(st.station->session.PrinterName.isEmpty()) << c.name;
         } else {
-            EXPECT_EQ(label, QStringLiteral("Impressora: ") + c.chosen) << c.name;
+            EXPECT_EQ(label, QStringLiteral("Impressora: ") + chosen) << c.name;
             EXPECT_EQ(st.station->labels.printer(), label) << c.name;
-            EXPECT_EQ(st.station->session.PrinterName, c.chosen) << c.name;
-            EXPECT_EQ(comum.services.Printer.printerName(), c.chosen) << c.name;
+            EXPECT_EQ(st.station->session.PrinterName, chosen) << c.name;
+            EXPECT_EQ(comum.services.Printer.printerName(), chosen) << c.name;
         }
+        EXPECT_EQ(st.ui.messages,
+            c.chosen && c.chosen->isEmpty() ? QStringList { ModuloDados_Comum::noPrinterChosenText() }
+                                            : QStringList())
+            << c.name;
         EXPECT_EQ(asked, 1) << c.name;
     }
 }
@@ -557,6 +600,7 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
 #endif
     ModuloDados_Comum comum;
     QString seenName;
+    QStringList offered;
     // The dialog runs its own loop: a timer looks for it and cancels it.
     QTimer watcher;
     watcher.setInterval(20);
@@ -564,6 +608,9 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) {
                 seenName = d->objectName();
+                if (auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers")))
+                    for (int i = 0; i < printers->count(); ++i)
+                        offered << printers->itemText(i);
                 d->reject();
             }
     });
@@ -577,6 +624,9 @@ TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
     ASSERT_TRUE(seen);
     QTest::qWait(50);
     EXPECT_EQ(seenName, QStringLiteral("PrintDialog1"));
+    // Qt's "Imprimir para arquivo (PDF)" would be confirmed as no printer at all.
+    EXPECT_FALSE(offered.join(QLatin1Char('|')).contains(QStringLiteral("PDF")))
+        << qPrintable(offered.join('|'));
     EXPECT_TRUE(child<QLabel>("Label4")->text().isEmpty());
     EXPECT_TRUE(s.station->session.PrinterName.isEmpty());
 }

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -183,21 +184,24 @@ TEST_F(ConclusionFlowTest, TrocarCfopWritesOnlyAFourDigitAnswer)
     }
 }
 
-TEST_F(ConclusionFlowTest, QuoteAndRescueSkipTheStockPass)
+TEST_F(ConclusionFlowTest, QuoteSkipsTheStockPassARescueChecksWhatItAdds)
 {
-    // 0 on hand: a quote may hold more than the stock, and so may a rescued document.
+    // 0 on hand: a quote may hold more than the stock.
     f->add("FERRAMENTAS", "50011", 4);
     f->conclude(OR);
     EXPECT_EQ(f->slips.size(), 1u);
     EXPECT_EQ(stock("FERRAMENTAS", "50011"), 0);
 
+    // A rescued order (500, which does not hold 50011) replaced by a list that adds it.
     f->add("FERRAMENTAS", "50011", 4);
     f->session().RescueActive = true;
-    f->session().RescuedNumber = 500; // a rescued order of the demo, still in the back office
+    f->session().RescuedNumber = 500;
     f->conclude(PD);
-    EXPECT_EQ(f->slips.size(), 2u);
+    EXPECT_EQ(f->slips.size(), 1u);
     EXPECT_EQ(stock("FERRAMENTAS", "50011"), 0);
-    EXPECT_TRUE(f->ui.messages.isEmpty()) << qPrintable(f->ui.messages.join(QLatin1Char('|')));
+    EXPECT_EQ(f->ui.messages,
+        QStringList { QStringLiteral("Não existe quantidade suficiente em estoque para o produto "
+                                     "50011\r\rCadastro de Produtos do MIRO") });
 }
 
 TEST_F(ConclusionFlowTest, LackOnTheThirdItemUndoesTheFirstTwoAndRecordsNothing)
@@ -267,7 +271,7 @@ TEST_F(ConclusionFlowTest, StopAtTheClientSearchKeepsTheSellerAndRegistrationSto
     EXPECT_EQ(rows("PreVendas"), 1);
 }
 
-TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsTold)
+TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsToldUntilTheSlip)
 {
     LocalItem item = f->product("TINTAS", "40001", 3);
     item.ValorUnitItem = 10.005;
@@ -275,7 +279,12 @@ TEST_F(ConclusionFlowTest, RunningTotalIsRecomputedBeforeRecordingAndProgressIsT
     item.ValorICMS = 7;
     f->add(item);
     f->station->labels.setTotal(QStringLiteral("1,00"));
+    // The slip printer's own window must not lie under "Concluindo item 1 de 1".
+    std::optional<std::pair<int, int>> progressWhilePrinting;
+    f->alsoPrint
+        = [&](const SessionState&, const SlipRecords&) { progressWhilePrinting = f->ui.lastProgress; };
     f->conclude(CF);
+    EXPECT_EQ(progressWhilePrinting, std::make_pair(0, 0));
     const FbResult r = db->admin().query(
         QStringLiteral(
             "SELECT p.TotalGeral, i.ValorTotalItem, i.ValorICMS FROM PreVendas p JOIN PreVendasItens i ON "

@@ -66,6 +66,7 @@ TEST_F(RescueReplacementTest, RescuedDocumentLeavesTheTwelveTablesOnly)
         const int written = c.code == QLatin1String("CF") ? 0 : writeNewDocument(c.code, 7);
         replaceRescuedDocument(conclusion(), c.rescued, written);
         tx.commit();
+        f->session().RescueActive = false; // as the conclusion's clean-up ends it
 
         const QMap<QString, int> after = rowsOf(c.rescued);
         for (const QString& t : rescuedDocumentTables())
@@ -135,7 +136,9 @@ TEST_F(RescueReplacementTest, VoucherConcludedIntoItselfKeepsTheVoucherAndItsNew
     // The voucher itself is kept with what belongs to it.
     EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasComp"), 502), 1);
     EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasHistorico"), 502), histories);
-    EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasItensPreVendasVale"), 502), marks + 1);
+    // The marks of the dropped lines go; the one this conclusion wrote stays.
+    EXPECT_GT(marks, 0);
+    EXPECT_EQ(bo().rowsOf(QStringLiteral("VendasItensPreVendasVale"), 502), 1);
 }
 
 TEST_F(RescueReplacementTest, AFailureDeletesNothing)

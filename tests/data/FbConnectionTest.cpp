@@ -249,8 +249,17 @@ TEST_F(FbConnectionTest, ServerThatNeverAnswersFailsWithinTheConnectTimeout)
         c1.setClient(FbTestServer::client());
         QElapsedTimer clock;
         clock.start();
-        EXPECT_THROW(c1.open(p), DatabaseError) << c.name;
+        QString message;
+        try {
+            c1.open(p);
+        } catch (const DatabaseError& e) {
+            message = e.message();
+        }
         EXPECT_LT(clock.elapsed(), 6000) << c.name;
+        // Said as it is, whichever way the server keeps silent.
+        EXPECT_EQ(message,
+            QStringLiteral("O servidor 127.0.0.1 (porta %1) não respondeu em 2 segundos.").arg(silent.port()))
+            << c.name;
         EXPECT_FALSE(c1.isOpen()) << c.name;
     }
     // A server that answers is not held up by the time-out.
@@ -445,5 +454,86 @@ TEST_F(FbConnectionTest, TheSystemsPartOfAMessageReadsInItsOwnEncoding)
     EXPECT_FALSE(message.contains(QChar(0xC3))) << qPrintable(message); // no UTF-8 read as WIN1254
 }
 #endif
+
+// Statements sent as EXECUTE BLOCKs fail with the place of the error inside the block, text
+// the station made up; the database's own message, and the place in its own triggers, stay.
+TEST_F(FbConnectionTest, BlockErrorsShowTheDatabasesTextWithoutTheBlocksPositions)
+{
+    FbConnection& a = db->admin();
+    a.executeOnce(QStringLiteral("CREATE TABLE T_GUARD (QTY INTEGER)"));
+    a.executeOnce(QStringLiteral("CREATE EXCEPTION E_GUARD 'sem estoque'"));
+    a.executeOnce(QStringLiteral("CREATE TRIGGER T_GUARD_BI FOR T_GUARD BEFORE INSERT AS BEGIN "
+                                 "IF (NEW.QTY < 0) THEN EXCEPTION E_GUARD; END"));
+    const struct {
+        const char* name;
+        QString block;
+        QString says;
+        QString kept; // a place that is the database's own
+    } cases[] = {
+        { "in a procedure of the block",
+            QStringLiteral("EXECUTE BLOCK AS\nDECLARE PROCEDURE ITEM AS\nBEGIN\n"
+                           "INSERT INTO T_NUM (NUMERO, NOME) VALUES (1, '123456789012345678901234567890');\n"
+                           "END\nBEGIN\nEXECUTE PROCEDURE ITEM;\nEND"),
+            QStringLiteral("string right truncation"), QString() },
+        { "in a trigger the block fires",
+            QStringLiteral(
+                "EXECUTE BLOCK AS\nDECLARE PROCEDURE ITEM AS\nBEGIN\n"
+                "INSERT INTO T_GUARD (QTY) VALUES (-1);\nEND\nBEGIN\nEXECUTE PROCEDURE ITEM;\nEND"),
+            QStringLiteral("sem estoque"), QStringLiteral("At trigger 'T_GUARD_BI' line: 1,") },
+    };
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    auto c = db->connect();
+    for (const auto& cs : cases) {
+        logged.clear();
+        QString message;
+        try {
+            c->execute(cs.block);
+        } catch (const DatabaseError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(cs.says)) << cs.name << ": " << qPrintable(message);
+        EXPECT_FALSE(message.contains(QLatin1String("At block"))) << cs.name << ": " << qPrintable(message);
+        EXPECT_FALSE(message.contains(QLatin1String("At sub procedure")))
+            << cs.name << ": " << qPrintable(message);
+        EXPECT_TRUE(cs.kept.isEmpty() || message.contains(cs.kept)) << cs.name << ": " << qPrintable(message);
+        // The log keeps every line.
+        const QString log = logged.join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QLatin1String("At sub procedure 'ITEM' line: ")))
+            << cs.name << ": " << qPrintable(log);
+        EXPECT_TRUE(log.contains(QLatin1String("At block line: "))) << cs.name << ": " << qPrintable(log);
+    }
+    qInstallMessageHandler(previous);
+}
+
+// A file name in a message is as the system spells it (UTF-8 here), the database's values as
+// the connection's WIN1254: both read back with their accents.
+TEST_F(FbConnectionTest, AccentedFileNamesAndValuesReadBackInMessages)
+{
+    FbConnection c;
+    c.setClient(FbTestServer::client());
+    FbConnectParams p = db->params();
+    p.database = QStringLiteral("/tmp/Loja São João/base.fdb");
+    QString message;
+    try {
+        c.open(p);
+    } catch (const DatabaseError& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("/tmp/Loja São João/base.fdb"))) << qPrintable(message);
+
+    db->admin().executeOnce(
+        QStringLiteral("CREATE TABLE T_UNIQUE (NOME VARCHAR(20) CHARACTER SET WIN1254 UNIQUE)"));
+    auto w = db->connect();
+    w->execute(QStringLiteral("INSERT INTO T_UNIQUE (NOME) VALUES (:Par0)"), { QStringLiteral("JOÃO") });
+    message.clear();
+    try {
+        w->execute(QStringLiteral("INSERT INTO T_UNIQUE (NOME) VALUES (:Par0)"), { QStringLiteral("JOÃO") });
+    } catch (const DatabaseError& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("'JOÃO'"))) << qPrintable(message);
+}
 
 }

@@ -49,7 +49,10 @@ TEST(PriceTableTest, SearchesEntersAndClosesItsDatasets)
         double entered;
     };
     const Answer answers[]
-        = { { QStringLiteral("2,5"), 2.5 }, { QString(), 1 }, { QStringLiteral("dois"), 1 } };
+        = { { QStringLiteral("2,5"), 2.5 }, { QString(), 1 }, { QStringLiteral("dois"), 1 },
+              // Not numbers either, though the C library reads them as such.
+              { QStringLiteral("NaN"), 1 }, { QStringLiteral("inf"), 1 }, { QStringLiteral("-INF"), 1 },
+              { QStringLiteral("infinity"), 1 } };
     double expected = 1;
     for (const Answer& a : answers) {
         s.ui.promptAnswers = { a.typed };
@@ -88,7 +91,8 @@ TEST(PriceTableTest, WithoutTheClientLibraryEveryStepSaysTheBackOfficeIsNotConne
     table.enter(0);
     s.ui.promptAnswers = { QStringLiteral("2") };
     table.enterWithQuantity(0);
-    EXPECT_EQ(s.ui.errors, (QStringList { FbConnection::notOpenText(), PriceTable::notConnectedText() }));
+    // The settings table's error and the search's, both naming the back office.
+    EXPECT_EQ(s.ui.errors, (QStringList { PriceTable::notConnectedText(), PriceTable::notConnectedText() }));
     EXPECT_EQ(s.list().count(), 0);
 }
 

@@ -144,7 +144,8 @@ TEST_F(ProductSearchTest, ConnectionFailureIsReportedForTheSearch)
 
 // A search by code through the code map shows exactly the rows of the plain statement, for
 // codes the map knows and does not know, rows added, removed and moved after it was read,
-// out-of-line and group-less products, blank descriptions and codes stored with trailing blanks.
+// codes changed since (to one the map knows and to one it does not), out-of-line and
+// group-less products, blank descriptions and codes stored with trailing blanks.
 TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
 {
     FbConnection& bo = SharedDatabases::get().backOffice.admin();
@@ -181,6 +182,9 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
         insert, { QStringLiteral("SEMGRUPO"), QStringLiteral("M0310"), QStringLiteral("ITEM 310"), 1.0 });
     bo.execute(insert, { QStringLiteral("MAPA2"), QStringLiteral("M0311"), QStringLiteral("ITEM 311"), 1.0 });
     known << QStringLiteral("M0310") << QStringLiteral("M0311");
+    // To get another code after the map is read (no code of the list is ever in MAPA3).
+    for (const char* c : { "M0320", "M0321" })
+        bo.execute(insert, { QStringLiteral("MAPA3"), QString::fromLatin1(c), QStringLiteral("MUDA"), 3.0 });
 
     auto index = std::make_shared<ProductCodeIndex>();
     index->refreshIfStale(FbTestServer::client(), SharedDatabases::get().backOffice.params());
@@ -199,6 +203,10 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     bo.execute(QStringLiteral("DELETE FROM CadProdutos WHERE CodProduto IN ('M0020', 'M0021', 'M0022')"));
     bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'MAPA1' WHERE CodProduto = 'M0310'"));
     bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'FORA-MAPA' WHERE CodProduto = 'M0311'"));
+    bo.execute(QStringLiteral("UPDATE CadProdutos SET CodProduto = 'M0150' WHERE CodProduto = 'M0320'"));
+    bo.execute(QStringLiteral("UPDATE CadProdutos SET CodProduto = 'M0999' WHERE CodProduto = 'M0321'"));
+    const QStringList changed = { QStringLiteral("M0150"), QStringLiteral("M0999"), QStringLiteral("M0320"),
+        QStringLiteral("M0321") };
 
     ProductSearch mapped(FbTestServer::client(), SharedDatabases::get().backOffice.params(), nullptr, index);
     ProdutosModel shown(&mapped);
@@ -219,11 +227,14 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
         return sorted(rows);
     };
 
-    int keyed = 0;
+    int withKeys = 0;
     int nonEmpty = 0;
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 300 + int(changed.size()); ++n) {
         QString text;
-        switch (random.bounded(4)) {
+        switch (n < int(changed.size()) ? -1 : int(random.bounded(4))) {
+        case -1:
+            text = changed[n];
+            break;
         case 0:
         case 1:
             text = known[int(random.bounded(known.size()))];
@@ -234,8 +245,10 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
         default:
             text = QStringLiteral("X%1").arg(random.bounded(1000)); // in no product
         }
-        if (ProductSearch::request(ProductSearch::ByCode, text, index.get()).keyed)
-            ++keyed;
+        const ProductSearch::Request quick = ProductSearch::request(ProductSearch::ByCode, text, index.get());
+        ASSERT_TRUE(quick.keyed) << qPrintable(text);
+        if (quick.lines[5].contains(QLatin1String(" IN (")))
+            ++withKeys;
         shown.search(ProductSearch::ByCode, text);
         ASSERT_TRUE(waitUntil([&] { return shown.shownGeneration() == mapped.latest(); }))
             << qPrintable(text) << (failures.isEmpty() ? "" : qPrintable(failures.last().at(0).toString()));
@@ -248,9 +261,9 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
         nonEmpty += want.empty() ? 0 : 1;
         ASSERT_EQ(sorted(rows), want) << qPrintable(text);
     }
-    // Both ways were taken, and most searches found something.
-    EXPECT_GT(keyed, 100);
-    EXPECT_LT(keyed, 300);
+    // Codes the map knows and codes it does not were searched, and most searches found something.
+    EXPECT_GT(withKeys, 100);
+    EXPECT_LT(withKeys, 300);
     EXPECT_GT(nonEmpty, 100);
 
     // The keyed statement is the plain one with one line added to its condition.
@@ -263,8 +276,18 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     EXPECT_TRUE(r.lines[5].startsWith(QStringLiteral("(P.IDPK IN (:Par1"))) << qPrintable(r.lines[5]);
     EXPECT_EQ(r.params.front(), QVariant(QStringLiteral("M0001")));
     EXPECT_EQ(r.params.back(), QVariant(index->snapshot()->highestKey));
-    EXPECT_FALSE(ProductSearch::request(ProductSearch::ByCode, QStringLiteral("X1"), index.get()).keyed);
+    // A code the map does not know asks only for the rows added since.
+    EXPECT_EQ(ProductSearch::request(ProductSearch::ByCode, QStringLiteral("X1"), index.get()).lines[5],
+        QStringLiteral("(P.IDPK > :Par1) AND"));
     EXPECT_FALSE(ProductSearch::request(ProductSearch::ByGroup, QStringLiteral("MAPA1"), index.get()).keyed);
+    // Each search ends with the field's own statement, after the keyed first paint.
+    const std::vector<BackgroundQuery::Step> steps
+        = ProductSearch::plan(ProductSearch::ByCode, QStringLiteral("M0001"), index.get());
+    ASSERT_EQ(steps.size(), 2U);
+    EXPECT_TRUE(steps[0].firstPaint);
+    EXPECT_EQ(steps[0].lines, r.lines);
+    EXPECT_FALSE(steps[1].firstPaint);
+    EXPECT_EQ(steps[1].lines, ProductSearch::statement(ProductSearch::ByCode));
 }
 
 // The window closes while its search connection is attaching to a server that does not

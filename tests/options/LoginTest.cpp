@@ -1,11 +1,14 @@
 // The login check against the demo users, and the login dialog driven as a person would.
+#include "LoopbackProxy.h"
 #include "ModalDialog.h"
 #include "StationFixture.h"
+#include "TypeText.h"
 
 #include "options/LoginCheck.h"
 #include "options/ui/Usuario.h"
 #include "station/Station.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +90,91 @@ TEST_F(LoginTest, DialogCannotBeLeftWithoutAValidLoginAndKeepsTheTypedName)
             QStringLiteral("Não foi definido um usuário válido!") }));
     EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO   "));
     EXPECT_FALSE(permissoes().isOpen());
+}
+
+TEST_F(LoginTest, UserNameTurnsUpperCaseAndOneLoginWindowIsOpenAtATime)
+{
+    ScriptedInteraction ui;
+    QWidget main;
+    auto logins = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<TUsuarioForm1*>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+    // "Login de Usuário" twice: the second brings the first forward.
+    TUsuarioForm1* first = TUsuarioForm1::openWithoutWaiting(*f->station, ui, &main);
+    EXPECT_EQ(TUsuarioForm1::openWithoutWaiting(*f->station, ui, &main), first);
+    EXPECT_EQ(logins(), 1);
+    // Then "Concluir": the conclusion waits on that same window, now modal.
+    int shownWhileWaiting = 0;
+    whenModalShown([&] {
+        shownWhileWaiting = logins();
+        EXPECT_EQ(QApplication::activeModalWidget(), first);
+        typeText(first->Edit1, QStringLiteral("joao"));
+        EXPECT_EQ(first->Edit1->text(), QStringLiteral("JOAO"));
+        QTest::keyClicks(first->Edit2, QStringLiteral("1234"));
+        QTest::mouseClick(first->BitBtn1, Qt::LeftButton);
+    });
+    TUsuarioForm1::openAndWait(*f->station, ui, &main);
+    EXPECT_EQ(shownWhileWaiting, 1);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO"));
+    EXPECT_EQ(TUsuarioForm1::instance(), nullptr);
+    EXPECT_EQ(logins(), 0);
+}
+
+// The back office gone: the attempt says the database could not be asked and that the login
+// may be closed; "X" then closes it without a user. Once the database answers again (the
+// link lost is opened again by the next attempt), the guard holds as before.
+TEST(LoginWithoutTheDatabase, TheDialogSaysSoAndMayBeClosedWithoutAUser)
+{
+    LoopbackProxy proxy;
+    StationFixture s = StationFixture::onSharedDatabases();
+    s.startThrough(proxy.port());
+    ASSERT_EQ(s.ui.errors, QStringList());
+    proxy.cutNow();
+    {
+        TUsuarioForm1 form(*s.station, s.ui);
+        bool closedByX = false;
+        whenModalShown([&] {
+            QTest::keyClicks(form.Edit1, QStringLiteral("JOAO"));
+            QTest::keyClicks(form.Edit2, QStringLiteral("1234"));
+            QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+            form.reject();
+            closedByX = !form.isVisible();
+            if (!closedByX)
+                form.QDialog::done(QDialog::Rejected);
+        });
+        form.exec();
+        EXPECT_TRUE(closedByX) << "the login that cannot reach the database can be closed";
+        EXPECT_TRUE(s.session().SellerName.isEmpty());
+        ASSERT_EQ(s.ui.errors.size(), 1);
+        EXPECT_TRUE(s.ui.errors[0].contains(QStringLiteral("banco de dados do MIRO42")))
+            << qPrintable(s.ui.errors[0]);
+        EXPECT_TRUE(s.ui.errors[0].endsWith(LoginCheck::unreachableText(QString())))
+            << qPrintable(s.ui.errors[0]);
+        EXPECT_EQ(s.ui.messages, QStringList());
+    }
+
+    proxy.allowLinks();
+    s.ui.errors.clear();
+    TUsuarioForm1 form(*s.station, s.ui);
+    whenModalShown([&] {
+        QTest::keyClicks(form.Edit1, QStringLiteral("JOAO"));
+        QTest::keyClicks(form.Edit2, QStringLiteral("9999"));
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        form.reject();
+        EXPECT_TRUE(form.isVisible()) << "the database answers: no closing without a user";
+        form.Edit2->clear();
+        QTest::keyClicks(form.Edit2, QStringLiteral("1234"));
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    });
+    form.exec();
+    EXPECT_EQ(s.ui.errors, QStringList());
+    EXPECT_EQ(
+        s.ui.messages, (QStringList { LoginCheck::notIdentifiedText(), LoginCheck::noValidUserText() }));
+    EXPECT_EQ(s.session().SellerName, QStringLiteral("JOAO"));
 }
 
 }

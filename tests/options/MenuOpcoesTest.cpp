@@ -1,5 +1,6 @@
 #include "StationFixture.h"
 
+#include "options/DocumentRescue.h"
 #include "options/OptionsServices.h"
 #include "options/ui/BuscarPreVenda.h"
 #include "options/ui/MenuOpcoes.h"
@@ -125,6 +126,12 @@ TEST_F(MenuOpcoesTest, RescueAndCancel)
 
     TMenuOpcoesForm1 again(st, services);
     again.show();
+    // A second rescue is refused and the menu stays open for "Cancelar Resgate".
+    f->ui.promptAnswers = { QStringLiteral("503") };
+    EXPECT_FALSE(choose(again, 4));
+    EXPECT_EQ(f->ui.messages.last(), DocumentRescue::activeRescueText(500));
+    EXPECT_EQ(f->list().count(), 4);
+    f->ui.promptAnswers.clear();
     EXPECT_TRUE(choose(again, 5));
     EXPECT_EQ(f->list().count(), 0);
     EXPECT_FALSE(st.session.RescueActive);

@@ -31,17 +31,17 @@ TEST_F(RescueTest, QuoteIsCopiedOthersAreMarkedForReplacementTheRestIsNotFound)
         { "500", R::Rescued, true, 500, 4, "3538,65" }, // order
         { "502", R::Rescued, true, 502, 2, "128,30" }, // voucher
         { "503", R::Rescued, true, 503, 3, "415,70" }, // invoice pre-sale
-        // Not found: the earlier rescue (order 777 here) stays as it was.
-        { "504", R::NotFound, true, 777, 0, "0,00" }, // an invoice already issued
-        { "", R::NotFound, true, 777, 0, "0,00" },
-        { "50x", R::NotFound, true, 777, 0, "0,00" },
-        { "999", R::NotFound, true, 777, 0, "0,00" },
+        // Not found: the state stays as it was (the last rescue's number here).
+        { "504", R::NotFound, false, 777, 0, "0,00" }, // an invoice already issued
+        { "", R::NotFound, false, 777, 0, "0,00" },
+        { "50x", R::NotFound, false, 777, 0, "0,00" },
+        { "999", R::NotFound, false, 777, 0, "0,00" },
     };
     SessionState& session = f->station->session;
     for (const Case& c : cases) {
         f->list().deleteAll();
         f->station->labels.setTotal(QStringLiteral("0,00"));
-        session.RescueActive = true; // an earlier rescue of order 777
+        session.RescueActive = false; // the last rescue (777) has ended
         session.RescuedNumber = 777;
         f->ui.messages.clear();
         f->ui.prompts.clear();
@@ -94,37 +94,94 @@ TEST_F(RescueTest, ValuesAreRoundedToTwoDecimals)
     EXPECT_DOUBLE_EQ(first.ValorICMS, 0.13);
 }
 
-TEST_F(RescueTest, ProductsAlreadyOnTheListKeepTheirRows)
+TEST_F(RescueTest, EveryLineComesBackAddingUpOnlyProductAndPriceTogether)
 {
-    LocalItem cement;
-    cement.CodGrupo = QStringLiteral("CONSTRUCAO");
-    cement.CodProduto = QStringLiteral("60001");
-    cement.Descricao = QStringLiteral("CIMENTO");
-    cement.Quantidade = 1;
-    cement.ValorUnitItem = 30;
-    cement.ValorTotalItem = 30;
-    f->list().insert(cement);
-    LocalItem byHand;
-    byHand.Descricao = QStringLiteral("ITEM DIGITADO");
-    byHand.Quantidade = 2;
-    f->list().insert(byHand);
-    // Same codes in another letter case are another product.
-    LocalItem otherCase = cement;
-    otherCase.CodGrupo = QStringLiteral("construcao");
-    otherCase.CodProduto = QStringLiteral("60016");
-    f->list().insert(otherCase);
+    // Voucher 502: 20003 x 50 at 2,09, 20017 x 2 at 11,90; then 20017 again at that price
+    // and at another one.
+    bo().exec(QStringLiteral(
+        "INSERT INTO VendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, Descricao, Unidade, "
+        "Quantidade, ValorUnitItem, ValorTotalItem, ValorICMS) VALUES "
+        "(502, 3, 'ELETRICA', '20017', 'DISJUNTOR', 'UN', 1, 11.9, 11.9, 0.5)"));
+    bo().exec(QStringLiteral(
+        "INSERT INTO VendasItens (NumeroVenda, NumeroLanc, CodGrupo, CodProduto, Descricao, Unidade, "
+        "Quantidade, ValorUnitItem, ValorTotalItem, ValorICMS) VALUES "
+        "(502, 4, 'ELETRICA', '20017', 'DISJUNTOR', 'UN', 1.5, 10, 15, 0)"));
+    auto item
+        = [](const char* group, const char* code, const char* description, double quantity, double price) {
+              LocalItem i;
+              i.CodGrupo = QString::fromLatin1(group);
+              i.CodProduto = QString::fromLatin1(code);
+              i.Descricao = QString::fromUtf8(description);
+              i.Quantidade = quantity;
+              i.ValorUnitItem = price;
+              i.ValorTotalItem = quantity * price;
+              return i;
+          };
+    // Already listed: the wire at the voucher's price, the breaker at a price of its own,
+    // a product the voucher does not hold, the wire's codes in another letter case, and a
+    // row without codes at the wire's price.
+    f->list().insert(item("ELETRICA", "20003", "FIO DIGITADO", 10, 2.09));
+    f->list().insert(item("ELETRICA", "20017", "DISJUNTOR DIGITADO", 1, 12.5));
+    f->list().insert(item("TINTAS", "40001", "TINTA", 2, 100));
+    f->list().insert(item("eletrica", "20003", "OUTRO CASO", 1, 2.09));
+    f->list().insert(item("", "", "ITEM DIGITADO", 2, 2.09)); // typed into the grid, no codes
 
-    ASSERT_EQ(f->rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
+    ASSERT_EQ(f->rescue(QStringLiteral("502")), DocumentRescue::Result::Rescued);
+    struct Row {
+        const char* code;
+        const char* description;
+        double quantity;
+        double price;
+        double total;
+        double icms;
+    };
+    const Row expected[] = {
+        { "20003", "FIO DIGITADO", 60, 2.09, 125.4, 0 }, // 10 typed + the voucher's 50
+        { "20017", "DISJUNTOR DIGITADO", 1, 12.5, 12.5, 0 }, { "40001", "TINTA", 2, 100, 200, 0 },
+        { "20003", "OUTRO CASO", 1, 2.09, 2.09, 0 }, { "", "ITEM DIGITADO", 2, 2.09, 4.18, 0 },
+        { "20017", "DISJUNTOR MONOPOLAR DIN CURVA C 20A", 3, 11.9, 35.7, 0.5 }, // lines 2 and 3
+        { "20017", "DISJUNTOR", 1.5, 10, 15, 0 }, // line 4
+    };
     const auto rows = f->list().all();
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[0].Descricao, QStringLiteral("CIMENTO"));
-    EXPECT_DOUBLE_EQ(rows[0].Quantidade, 1.0);
-    EXPECT_EQ(rows[1].Descricao, QStringLiteral("ITEM DIGITADO"));
-    EXPECT_EQ(rows[3].CodProduto, QStringLiteral("60016"));
-    EXPECT_EQ(rows[3].CodGrupo, QStringLiteral("CONSTRUCAO"));
-    EXPECT_EQ(rows[5].CodProduto, QStringLiteral("10051"));
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].CodProduto, QString::fromLatin1(expected[k].code)) << k;
+        EXPECT_EQ(rows[k].Descricao, QString::fromUtf8(expected[k].description)) << k;
+        EXPECT_DOUBLE_EQ(rows[k].Quantidade, expected[k].quantity) << k;
+        EXPECT_DOUBLE_EQ(rows[k].ValorUnitItem, expected[k].price) << k;
+        EXPECT_NEAR(rows[k].ValorTotalItem, expected[k].total, 1e-9) << k;
+        EXPECT_DOUBLE_EQ(rows[k].ValorICMS, expected[k].icms) << k;
+    }
     // The document's total, not the list's.
-    EXPECT_EQ(f->station->labels.total(), QStringLiteral("3538,65"));
+    EXPECT_EQ(f->station->labels.total(), QStringLiteral("128,30"));
+}
+
+TEST_F(RescueTest, ASecondRescueWhileOneIsActiveIsRefused)
+{
+    ASSERT_EQ(f->rescue(QStringLiteral("500")), DocumentRescue::Result::Rescued);
+    const auto listed = f->list().all();
+    f->ui.prompts.clear();
+    f->ui.promptAnswers.clear();
+    // A quote, another order, the same order again.
+    for (const char* number : { "501", "503", "500" }) {
+        f->ui.messages.clear();
+        f->ui.promptAnswers = { QString::fromLatin1(number) };
+        EXPECT_EQ(DocumentRescue(*f->station).run(), DocumentRescue::Result::AlreadyRescuing) << number;
+        EXPECT_EQ(f->ui.messages,
+            QStringList {
+                QStringLiteral("O documento nº 500 já está resgatado. Conclua a operação ou "
+                               "escolha \"Cancelar Resgate\" antes de resgatar outro documento.") });
+        EXPECT_TRUE(f->ui.prompts.isEmpty()) << number;
+        EXPECT_TRUE(f->station->session.RescueActive);
+        EXPECT_EQ(f->station->session.RescuedNumber, 500);
+        EXPECT_EQ(f->list().count(), int(listed.size()));
+        EXPECT_EQ(f->station->labels.total(), QStringLiteral("3538,65"));
+    }
+    // Once it has ended, the next rescue goes ahead.
+    f->ui.promptAnswers.clear();
+    DocumentRescue(*f->station).cancel();
+    EXPECT_EQ(f->rescue(QStringLiteral("503")), DocumentRescue::Result::Rescued);
+    EXPECT_EQ(f->station->session.RescuedNumber, 503);
 }
 
 TEST_F(RescueTest, DocumentWithoutItemsChangesNothingButTheRescueState)

@@ -1,5 +1,7 @@
 #include "LogoDecoder.h"
 
+#include "printing/RawSlipRenderer.h"
+
 #include <cctype>
 #include <gtest/gtest.h>
 #include <map>
@@ -104,7 +106,11 @@ MonoBitmap LogoDecoder::escPos(const QByteArray& job)
     const int rowBytes = byteAt(job, at + 4) | byteAt(job, at + 5) << 8;
     const int rows = byteAt(job, at + 6) | byteAt(job, at + 7) << 8;
     const qsizetype data = at + 8;
-    if (job.size() != data + qsizetype(rowBytes) * rows)
+    // The job ends by feeding the paper out and cutting it.
+    const QByteArray out = RawSlipRenderer::rollPaperOut();
+    if (!job.endsWith(out))
+        return failed(QStringLiteral("no feed and cut at the end"), job.size());
+    if (job.size() != data + qsizetype(rowBytes) * rows + out.size())
         return failed(
             QStringLiteral("raster of %1 bytes, job of %2").arg(rowBytes * rows).arg(job.size()), data);
     Paper paper;

@@ -157,15 +157,20 @@ TEST(RawSlipRenderer, PlacesTextsAtTheirColumnsWithinTheWidth)
     EXPECT_EQ(RawSlipRenderer::grid(page, page.columns), QStringList({ "", "XY aZc", "", "       123", "" }));
 }
 
-TEST(RawSlipRenderer, RollPrinterContinuesLongRowsAtFortyColumns)
+TEST(RawSlipRenderer, RollPrinterContinuesLongRowsAtFortyColumnsAndFeedsOutToTheCut)
 {
     TextPage page;
     page.language = PrinterLanguage::Bobina;
     page.columns = 63;
     page.lines = 1;
     page.items = { { 1, 1, QString(50, QLatin1Char('x')) }, { 3, 1, QStringLiteral("fim") } };
+    // After the page length's line feed: four more lines (ESC d 4) take the last line past the
+    // tear bar, and a partial cut (GS V 1) that printers without a cutter ignore.
     const QByteArray expected = QByteArray("\x1b@") + QByteArray(40, 'x') + "\n" + QByteArray(10, 'x') + "\n"
-        + "\n" + "fim\n" + "\n";
+        + "\n" + "fim\n" + "\n"
+        + QByteArray("\x1b"
+                     "d\x04\x1dV\x01",
+            6);
     EXPECT_EQ(RawSlipRenderer::render(page), expected);
 }
 
@@ -331,6 +336,85 @@ TEST(BmpReader, RefusesWhatIsNotAPlainBitmap)
                 << c.name << ": " << failure.message().toStdString();
         }
     }
+}
+
+namespace {
+
+// A bitmap file of `size` bytes whose header comes from `head` and whose pixels are zeros
+// made up on demand, counting what the reader takes from it.
+class CountingBitmap : public QIODevice {
+public:
+    CountingBitmap(QByteArray head, qint64 size)
+        : m_head(std::move(head))
+        , m_size(size)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_size; }
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min(max, m_size - pos());
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = pos() + i < m_head.size() ? m_head[qsizetype(pos() + i)] : '\0';
+        taken += std::max<qint64>(n, 0);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_size;
+};
+
+// The 54 bytes before the pixels of an uncompressed 24-bit bitmap of width x height.
+QByteArray bitmapHead(quint32 width, quint32 height)
+{
+    const quint32 stride = (width * 24 + 31) / 32 * 4;
+    QByteArray head = "BM";
+    put32(head, 54 + stride * height), put32(head, 0), put32(head, 54);
+    put32(head, 40), put32(head, width), put32(head, height), put16(head, 1), put16(head, 24);
+    put32(head, 0), put32(head, stride * height);
+    for (int i = 0; i < 4; ++i)
+        put32(head, 0);
+    return head;
+}
+
+} // namespace
+
+// A logo refused for its size or for missing pixels is refused on its header: a 209 MB file
+// is not read into memory to learn what its first 54 bytes say.
+TEST(BmpReader, RefusesOnTheHeaderBeforeReadingThePixels)
+{
+    const struct {
+        const char* name;
+        quint32 width, height;
+        qint64 size; // of the file
+        const char* says;
+    } cases[] = {
+        { "too many dots (209 MB)", 8400, 8300, 54 + qint64(8400 * 3) * 8300, "grande demais" },
+        { "shorter than its header says", 4000, 4000, 54 + 1000, "arquivo truncado" },
+    };
+    for (const auto& c : cases) {
+        CountingBitmap file(bitmapHead(c.width, c.height), c.size);
+        try {
+            BmpReader::read(file);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const PrintFailure& failure) {
+            EXPECT_TRUE(failure.message().contains(QString::fromUtf8(c.says)))
+                << c.name << ": " << failure.message().toStdString();
+        }
+        // What one buffered read of the header takes, no more.
+        EXPECT_LE(file.taken, 64 * 1024) << c.name;
+    }
+    // One that fits is read: its zeros are black dots.
+    CountingBitmap fits(bitmapHead(13, 7), 54 + 40 * 7);
+    const MonoBitmap read = BmpReader::read(fits);
+    EXPECT_EQ(read.width, 13);
+    EXPECT_EQ(read.height, 7);
+    EXPECT_TRUE(read.black(12, 6));
 }
 
 TEST(RawLogoRenderer, PlacesThePictureAsTheCanvasStretchesIt)

@@ -174,7 +174,8 @@ TEST_F(SlipCups, EachTextLanguageHasItsOwnStream)
             "C\x01\r\n\r\n"_b
                 + line3 + "\r\n\r\nEmissao: 07/03/2024\r\n\r\nVendedor: JOSE\r\n\r\n.\r\n\x0c\x1b@" },
         { "bematech", "BEMATECH_MP4200",
-            "\x1b@\n\n"_b + line3 + "\n\nEmissao: 07/03/2024\n\nVendedor: JOSE\n\n.\n\n" },
+            "\x1b@\n\n"_b + line3 + "\n\nEmissao: 07/03/2024\n\nVendedor: JOSE\n\n.\n\n\x1b"
+                + "d\x04\x1dV\x01"_b },
         // PCL: reset, 1 copy, portrait, 6 lpi, top margin 1 line, Courier 20 cpi, left margin
         // 4 columns (5 mm), then each row placed by row and column, and the ejecting reset.
         { "pcl", "PCL_OFFICE",
@@ -296,18 +297,38 @@ TEST_F(SlipCups, FailedColumnReadAbandonsTheJobWithTheMessage)
     EXPECT_EQ(jobs("EPSON_LX300_TEST").size(), 1);
 }
 
-TEST_F(SlipCups, UnreadableLogoFailsAfterTheSlip)
+// The slip is on paper when its logo fails: the message says so and why, and sends no one to
+// print it again.
+TEST_F(SlipCups, BadLogoIsSaidAsASlipPrintedWithoutIt)
 {
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("Imagens"));
     const QString logo = slipLogoPath(home.path());
-    QFile file(logo);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM");
-    file.close();
-    print("CF", "lx300", logo);
-    EXPECT_EQ(jobs("EPSON_LX300_TEST").size(), 1);
-    expectFailureSaid(interaction.messages, QStringLiteral("bitmap inválido: arquivo truncado"), "BM");
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString reason;
+    } cases[] = {
+        { "truncated", "BM", QStringLiteral("bitmap inválido: arquivo truncado") },
+        { "too large", SlipSample::oversizedLogo(),
+            QStringLiteral("bitmap inválido: tamanho 40000 x 40000 pontos, grande demais") },
+    };
+    for (const auto& c : cases) {
+        interaction.messages.clear();
+        server->purge();
+        QFile file(logo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+        print("CF", "lx300", logo);
+        EXPECT_EQ(jobs("EPSON_LX300_TEST").size(), 1) << c.name;
+        ASSERT_EQ(interaction.messages.size(), 1) << c.name;
+        const QString& said = interaction.messages.first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("A operação foi impressa sem o logotipo.\nlogotipo ")
+            + logo + QStringLiteral(": ") + c.reason))
+            << c.name << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Reimprimir"))) << c.name;
+    }
 }
 
 TEST_F(SlipCups, LogoOnARawQueueIsInThePrintersOwnLanguage)

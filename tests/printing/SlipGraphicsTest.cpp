@@ -210,25 +210,70 @@ TEST_F(SlipGraphics, MissingLogoGivesOneJob)
     EXPECT_TRUE(interaction.messages.isEmpty());
 }
 
-TEST_F(SlipGraphics, UnreadableLogoLeavesTheSlipPrintedAndShowsTheFailure)
+TEST_F(SlipGraphics, UnreadableLogoLeavesTheSlipPrintedAndSaysItPrintedWithoutIt)
 {
-    QFile file(logo);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM not really a bitmap");
-    file.close();
     // On a queue with a driver (Qt's reader) and on a raw one (the core's reader).
-    for (const char* printer : { "EPSON_USB", "lx300" }) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* printer;
+        const char* says;
+    } cases[] = {
+        { "not really a bitmap", "BM not really a bitmap", "EPSON_USB", "Imagem ilegível" },
+        { "not really a bitmap", "BM not really a bitmap", "lx300", "bitmap inválido" },
+        // Qt's reader refuses it on its header as well, in its own words.
+        { "too large", SlipSample::oversizedLogo(), "EPSON_USB", "Imagem ilegível" },
+        { "too large", SlipSample::oversizedLogo(), "lx300", "40000 x 40000 pontos, grande demais" },
+    };
+    for (const auto& c : cases) {
+        QFile file(logo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
         server->purge();
         interaction.messages.clear();
-        print("CF", printer);
-        ASSERT_EQ(interaction.messages.size(), 1) << printer;
-        EXPECT_TRUE(
-            interaction.messages.first().startsWith(QStringLiteral("Falha ao imprimir a operação!\n")));
-        EXPECT_TRUE(interaction.messages.first().contains(QStringLiteral("Reimprimir Pré-Venda")));
+        print("CF", c.printer);
+        ASSERT_EQ(interaction.messages.size(), 1) << c.name << " on " << c.printer;
+        const QString& said = interaction.messages.first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("A operação foi impressa sem o logotipo.\n")))
+            << c.name << " on " << c.printer << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says)))
+            << c.name << " on " << c.printer << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Reimprimir"))) << c.name << " on " << c.printer;
+        if (QLatin1String(c.printer) == QLatin1String("lx300")) {
+            const QList<QByteArray> received = jobs("EPSON_LX300_TEST");
+            ASSERT_EQ(received.size(), 1) << c.name;
+            EXPECT_TRUE(received.first().startsWith("\x1b@")) << c.name;
+        }
     }
-    const QList<QByteArray> received = jobs("EPSON_LX300_TEST");
-    ASSERT_EQ(received.size(), 1);
-    EXPECT_TRUE(received.first().startsWith("\x1b@"));
+}
+
+// A queue chosen at start-up and deleted afterwards, with the scheduler running all along: the
+// printer is gone, not the print service. Said so on a raw queue and on one with a driver.
+TEST_F(SlipGraphics, RemovedQueueIsSaidToBeGoneWhileTheSchedulerRuns)
+{
+    const struct {
+        const char* queue;
+        bool raw;
+    } cases[] = { { "EPSON_SAIU", true }, { "HP_SAIU", false } };
+    for (const auto& c : cases) {
+        const QString queue = QString::fromLatin1(c.queue);
+        c.raw ? server->addRawQueue(queue) : server->addPdfQueue(queue);
+        interaction.messages.clear();
+        print("CF", c.queue);
+        ASSERT_TRUE(interaction.messages.isEmpty()) << interaction.messages.join('|').toStdString();
+        server->removeQueue(queue);
+        print("CF", c.queue);
+        const QString gone = PrintQueues::goneText(queue);
+        ASSERT_EQ(interaction.messages.size(), 1) << c.queue;
+        EXPECT_TRUE(
+            interaction.messages.first().startsWith(QStringLiteral("Falha ao imprimir a operação!\n") + gone))
+            << interaction.messages.first().toStdString();
+        EXPECT_FALSE(interaction.messages.first().contains(QStringLiteral("CUPS"))) << c.queue;
+    }
+    EXPECT_EQ(PrintQueues::goneText(QStringLiteral("HP_SAIU")),
+        QStringLiteral("A impressora HP_SAIU não existe mais neste computador. Escolha outra impressora em "
+                       "Opções, \"Selecionar Impressora\""));
 }
 
 TEST_F(SlipGraphics, AdminPrintTestDrawsOnGraphicsQueues)

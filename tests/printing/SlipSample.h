@@ -3,6 +3,7 @@
 #include "printing/SlipRecords.h"
 #include "station/SessionState.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -21,5 +22,14 @@ inline SessionState session(const QString& operationCode, const QString& seller 
 }
 
 inline SlipRecords records() { return SlipRecords::fromValues(37, QDate(2024, 3, 7), QDate(2024, 3, 8)); }
+
+// The 54-byte header of an uncompressed 24-bit bitmap of 40000 x 40000 dots, and nothing
+// after it: no logo, as its header alone tells.
+inline QByteArray oversizedLogo()
+{
+    QByteArray file = "BM";
+    file += QByteArray("\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x40\x9c\0\0\x40\x9c\0\0\x01\0\x18\0", 28);
+    return file + QByteArray(24, '\0');
+}
 
 }

@@ -325,4 +325,19 @@ TEST_F(StartupTest, TheInstallIsFreeAgainOnceItsStationHasEndedOrDied)
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
+// A folder named like the lock file (left by a copy of the install, say) is no running
+// station: the start goes on, saying that it is unguarded and which folder to delete.
+TEST_F(StartupTest, AFolderWhereTheLockGoesIsSaidAndDoesNotBlockTheStart)
+{
+    TestHome home;
+    ASSERT_TRUE(QDir().mkpath(InstallLock(home.paths()).lockFile()));
+    ScriptedInteraction ui;
+    Station station(home.paths(), ui);
+    EXPECT_TRUE(station.claimInstall());
+    ASSERT_EQ(ui.errors, QStringList { InstallLock::notAFileText(home.paths()) });
+    EXPECT_TRUE(ui.errors.first().contains(InstallPaths::display(InstallLock(home.paths()).lockFile())));
+    EXPECT_FALSE(ui.errors.first().contains(QStringLiteral("já está aberto")));
+    EXPECT_TRUE(station.startLocalStore());
+}
+
 }

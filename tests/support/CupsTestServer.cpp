@@ -83,6 +83,7 @@ void CupsTestServer::setDefault(const QString& name) { runOrFail({ QStringLitera
 void CupsTestServer::rejectJobs(const QString& name) { runOrFail({ QStringLiteral("reject"), name }); }
 void CupsTestServer::disableQueue(const QString& name) { runOrFail({ QStringLiteral("disable"), name }); }
 void CupsTestServer::enableQueue(const QString& name) { runOrFail({ QStringLiteral("enable"), name }); }
+void CupsTestServer::removeQueue(const QString& name) { runOrFail({ QStringLiteral("remove"), name }); }
 void CupsTestServer::setOption(const QString& name, const QString& option)
 {
     runOrFail({ QStringLiteral("option"), name, option });

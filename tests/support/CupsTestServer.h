@@ -33,6 +33,8 @@ public:
     // Stops the queue (printer off or out of paper): it takes jobs and keeps them pending.
     void disableQueue(const QString& name);
     void enableQueue(const QString& name);
+    // Deletes the queue, as when a printer is removed from the system.
+    void removeQueue(const QString& name);
     // lpadmin -o on the queue, "name=value".
     void setOption(const QString& name, const QString& option);
     // Stops the scheduler (start() brings it back with its queues); empty on success.

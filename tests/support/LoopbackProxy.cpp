@@ -117,6 +117,19 @@ void LoopbackProxy::allowLinks()
     m_cutAt = -1;
     m_cut = false;
     m_hold = false;
+    m_frozen = false;
+}
+
+void LoopbackProxy::cutNow()
+{
+    m_cut = true;
+    closeAll();
+}
+
+void LoopbackProxy::freeze()
+{
+    m_frozen = true;
+    m_hold = true;
 }
 
 void LoopbackProxy::holdNewLinks() { m_hold = true; }
@@ -192,6 +205,11 @@ void LoopbackProxy::relay(const std::shared_ptr<Link>& link)
     bool serverSpokeLast = true;
     pollfd fds[2] = { { link->client, POLLIN, 0 }, { link->server, POLLIN, 0 } };
     while (!link->closed && !m_stop) {
+        if (m_frozen) {
+            // Nothing is read, so what either side sends waits in the socket buffers.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         fds[0].revents = fds[1].revents = 0;
         if (::poll(fds, 2, 200) < 0)
             break;

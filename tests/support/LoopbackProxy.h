@@ -34,7 +34,13 @@ public:
     // every link is closed; new links are refused until allowLinks(). -1 switches it off.
     void cutAfterClientBytes(int64_t bytes);
     bool cut() const { return m_cut; }
-    // Lets new links through again (after a cut or a hold) and stops cutting.
+    // Closes every link now and refuses new ones until allowLinks(): the server went away.
+    void cutNow();
+    // Every link stops passing bytes either way, and new links are held unanswered, until
+    // allowLinks(): a server that is frozen (SIGSTOP), its sockets open.
+    void freeze();
+    bool frozen() const { return m_frozen; }
+    // Lets new links through again (after a cut, a hold or a freeze) and stops cutting.
     void allowLinks();
     // New links are accepted and never answered (a server that does not answer) until
     // allowLinks(); they stay open until the proxy ends.
@@ -61,6 +67,7 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_cut { false };
     std::atomic<bool> m_hold { false };
+    std::atomic<bool> m_frozen { false };
     std::atomic<int64_t> m_cutAt { -1 };
     std::atomic<bool> m_dropArmed { false };
     std::atomic<bool> m_dropNextReply { false };

@@ -52,22 +52,9 @@ StationFixture::StationFixture(const FbConnectParams& b, const FbConnectParams& 
     station = std::make_unique<Station>(home.paths(), ui);
     if (options.start)
         start();
-    if (!options.slipPrinter.isEmpty()) {
-        station->session.PrinterName = options.slipPrinter;
-        station->labels.setPrinter(QStringLiteral("Impressora: ") + options.slipPrinter);
-    }
-
-    m_conclusao
-        = std::make_unique<Conclusao>(*station, clock, [this](const SessionState& s, const SlipRecords& r) {
-              slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
-              if (alsoPrint)
-                  alsoPrint(s, r);
-          });
-    m_conclusao->reconnect = [this] {
-        FbConnection& c = station->MD->ZConnection1;
-        c.close();
-        c.open(backOfficeParams());
-    };
+    m_slipPrinter = options.slipPrinter;
+    choosePrinter();
+    makeConclusion();
 
     ui.onLogin = [this] { station->session.SellerName = loginAs; };
     ui.onSearchClient = [this] {
@@ -84,6 +71,40 @@ StationFixture StationFixture::onSharedDatabases()
 {
     const SharedDatabases& shared = SharedDatabases::get();
     return StationFixture(shared.backOffice, shared.pdv, Options { .start = false });
+}
+
+void StationFixture::choosePrinter()
+{
+    if (m_slipPrinter.isEmpty())
+        return;
+    station->session.PrinterName = m_slipPrinter;
+    station->labels.setPrinter(QStringLiteral("Impressora: ") + m_slipPrinter);
+}
+
+void StationFixture::makeConclusion()
+{
+    m_conclusao
+        = std::make_unique<Conclusao>(*station, clock, [this](const SessionState& s, const SlipRecords& r) {
+              slips.push_back({ s, r.vendasNumeroCli(), r.vendasDataEmissao(), r.preVendasDataEmissao() });
+              if (alsoPrint)
+                  alsoPrint(s, r);
+          });
+    m_conclusao->reconnect = [this] {
+        FbConnection& c = station->MD->ZConnection1;
+        c.close();
+        c.open(backOfficeParams());
+    };
+}
+
+void StationFixture::restart()
+{
+    // As a killed program leaves things: no shut-down, the work file as it was.
+    m_conclusao.reset();
+    station.reset();
+    station = std::make_unique<Station>(home.paths(), ui);
+    start();
+    choosePrinter();
+    makeConclusion();
 }
 
 StationFixture::~StationFixture()

@@ -74,6 +74,10 @@ public:
     // every search connection) reached through a proxy at this local port, with a connect
     // time-out of 2 s.
     void startThrough(uint16_t proxyPort);
+    // The station killed and started again on the same install folder and work file: the
+    // station and its conclusion are destroyed without any clean-up, then made and started
+    // anew (the printer chosen again, as a salesperson would).
+    void restart();
     // Whether the local store opened at the last start().
     bool localStoreOpened = false;
 
@@ -120,8 +124,11 @@ public:
 
 private:
     FbConnectParams backOfficeParams() const;
+    void choosePrinter();
+    void makeConclusion();
 
     int m_backOfficePort = 0;
+    QString m_slipPrinter;
     std::unique_ptr<Conclusao> m_conclusao;
 };
 

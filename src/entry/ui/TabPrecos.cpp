@@ -2,6 +2,7 @@
 
 #include "entry/PriceTable.h"
 #include "entry/ProdutosModel.h"
+#include "station/ColumnWidths.h"
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,6 +58,22 @@ public:
     }
 };
 
+// The selection stays visible, in the colours of a focused grid, while the focus is in a
+// search field. Drawn so rather than by a palette of the grid's own: the style's pixmap
+// cache keys on the palette, and each window's new palette would add entries of its own
+// at every opening of the price table, all day long.
+class SelectionAlwaysActive : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem active(option);
+        active.state |= QStyle::State_Active;
+        QStyledItemDelegate::paint(painter, active, index);
+    }
+};
+
 }
 
 TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
@@ -75,14 +93,18 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 8, 12, 10);
     stripLayout->setSpacing(16);
+    // Each field takes at most what the product column it searches holds (the description
+    // field less): a longer text can match nothing, and the database would refuse it.
     struct SearchField {
         const char* label;
         const char* name;
         int width;
+        const char* column;
         int maxLength;
     };
-    const SearchField searchFields[3] = { { "Código do Grupo", "Edit1", 119, 0 },
-        { "Código do Produto", "Edit2", 187, 0 }, { "Descrição do Produto", "Edit3", 437, 54 } };
+    const SearchField searchFields[3] = { { "Código do Grupo", "Edit1", 119, "CODGRUPO", 0 },
+        { "Código do Produto", "Edit2", 187, "CODPRODUTO", 0 },
+        { "Descrição do Produto", "Edit3", 437, "DESCRICAO", 54 } };
     for (int i = 0; i < 3; ++i) {
         auto* column = new QVBoxLayout;
         column->setSpacing(3);
@@ -94,8 +116,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         edit->setObjectName(QString::fromLatin1(searchFields[i].name));
         edit->setFixedWidth(searchFields[i].width);
         edit->setFont(tahoma(16));
-        if (searchFields[i].maxLength)
-            edit->setMaxLength(searchFields[i].maxLength);
+        edit->setMaxLength(ColumnWidths::fieldLimit(
+            QStringLiteral("CadProdutos"), QLatin1String(searchFields[i].column), searchFields[i].maxLength));
         edit->installEventFilter(this);
         m_edits[i] = edit;
         column->addWidget(label);
@@ -127,12 +149,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     const int widths[ProdutosModel::ColumnCount] = { 125, 488, 88, 133, 81 };
     for (int c = 0; c < ProdutosModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
-    // The selection stays visible when the focus is in a search field.
-    QPalette gp = m_grid->palette();
-    gp.setColor(QPalette::Inactive, QPalette::Highlight, gp.color(QPalette::Active, QPalette::Highlight));
-    gp.setColor(
-        QPalette::Inactive, QPalette::HighlightedText, gp.color(QPalette::Active, QPalette::HighlightedText));
-    m_grid->setPalette(gp);
+    m_grid->setItemDelegate(new SelectionAlwaysActive(m_grid));
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_model, &ProdutosModel::resultShown, look, [this, look] {

@@ -1,6 +1,8 @@
 #include "printing/ui/QtGraphicsPrintBackend.h"
 
+#include "printing/BmpReader.h"
 #include "printing/PrintFailure.h"
+#include "printing/PrintQueues.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -17,7 +19,7 @@ std::unique_ptr<QPrinter> printerFor(const QString& name)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull())
-        throw PrintFailure(QStringLiteral("Impressora não encontrada: ") + name);
+        throw PrintFailure(PrintQueues::goneText(name));
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
@@ -90,6 +92,10 @@ void QtGraphicsPrintBackend::printPicture(
     const QString& name, const QString& imageFile, int left, int top, int right, int bottom)
 {
     QImageReader reader(imageFile);
+    // The size is in the header: a picture too large for a logo is refused before its pixels.
+    if (const QSize size = reader.size(); qint64(size.width()) * size.height() > BmpReader::kMaxDots)
+        throw PrintFailure(QStringLiteral("logotipo ") + imageFile + QStringLiteral(": ")
+            + BmpReader::tooLargeText(size.width(), size.height()));
     QImage image = reader.read();
     if (image.isNull())
         throw PrintFailure(QStringLiteral("Imagem ilegível: ") + imageFile + QStringLiteral(" (")
