@@ -30,12 +30,12 @@ job=$(ls -t "$queue"/*.prn 2>/dev/null | head -1)
 [ -n "$job" ] || { echo "graphics printing: no job arrived"; exit 1; }
 head -c 4 "$job" | grep -q '%!' || { echo "graphics printing: the job is no PostScript"; exit 1; }
 
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r110 -dFirstPage=1 -dLastPage=1 \
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r200 -dFirstPage=1 -dLastPage=1 \
   -sOutputFile="$BUILD/wine-graphics-slip-page.png" "$job"
 convert "$BUILD/wine-graphics-slip-page.png" -trim +repage -bordercolor white -border 20 "$BUILD/wine-graphics-slip.png"
 text=$(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- "$job" 2>/dev/null || true)
 echo "graphics printing: $(stat -c %s "$job") bytes of PostScript, page in $BUILD/wine-graphics-slip.png"
-for word in "Vendedor: TESTE DE IMPRESSÃO" "PD Nº: 1"; do
+for word in "Vendedor: TESTE DE IMPRESSAO" "PD No: 1 | No Cliente: 1"; do
   grep -qF "$word" <<<"$text" || {
     echo "graphics printing: \"$word\" does not read back from the drawn slip:"
     head -20 <<<"$text"
