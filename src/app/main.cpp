@@ -16,6 +16,7 @@
 #include "options/ui/MenuOpcoes.h"
 #include "options/ui/Usuario.h"
 #include "printing/ImprimirGeral.h"
+#include "printing/ui/PrintPlatform.h"
 #include "station/Clock.h"
 #include "station/InstallPaths.h"
 #include "station/OrderlyShutdown.h"
@@ -28,6 +29,7 @@
 
 int main(int argc, char** argv)
 {
+    PrintPlatform::select();
     StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalinte"));
     installQtTranslations(app, InstallPaths::fromEnvironment());
