@@ -4,11 +4,14 @@
 #include "LoopbackProxy.h"
 #include "StationFixture.h"
 
+#include "data/DatabaseError.h"
 #include "entry/PriceTable.h"
 #include "entry/ProdutosModel.h"
 #include "options/DatasetGridModel.h"
 #include "options/LoginCheck.h"
 #include "options/OptionsServices.h"
+#include "options/PreSaleRedo.h"
+#include "options/PreSaleReprint.h"
 #include "options/PreSaleSearch.h"
 #include "station/ModuloDados.h"
 #include "station/ServerCallWaiter.h"
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -202,6 +206,52 @@ TEST_F(LinkReturnTest, EveryActionWorksAgainAtTheFirstOrSecondTryAndTheListIsKep
         EXPECT_EQ(f->listCount(), 0);
         f.reset();
     }
+}
+
+// The options menu's reprint and redo of a pre-sale, each the first thing tried after the
+// servers went away and came back: each meets the lost link at most once.
+TEST_F(LinkReturnTest, TheReprintAndTheRedoWorkAgainAtTheFirstOrSecondTry)
+{
+    startThroughProxies();
+    f->add(QStringLiteral("TESTES"), QStringLiteral("90002"), 1);
+    ASSERT_TRUE(conclusion());
+    const int number = f->session().NextPreSaleNumber;
+    auto reprint = [&]() -> std::optional<PreSaleSlip> {
+        try {
+            return PreSaleReprint(f->backOffice()).slipFor(f->session(), number);
+        } catch (const DatabaseError& e) {
+            f->ui.errors << e.message();
+            return std::nullopt;
+        }
+    };
+    const std::optional<PreSaleSlip> reference = reprint();
+    ASSERT_TRUE(reference);
+
+    const struct {
+        const char* name;
+        std::function<bool()> action;
+    } actions[] = {
+        { "reprint",
+            [&] {
+                const std::optional<PreSaleSlip> slip = reprint();
+                return slip && slip->withoutDocument == reference->withoutDocument;
+            } },
+        { "redo",
+            [&] {
+                const qsizetype errors = f->ui.errors.size();
+                f->ui.confirmAnswers.clear();
+                f->ui.confirmAnswers.push_back(true);
+                return PreSaleRedo(*f->station).run(number, QString()) && f->ui.errors.size() == errors;
+            } },
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        serversGone();
+        serversBack();
+        f->ui.errors.clear();
+        EXPECT_GT(tryAtMostTwice(a.action), 0) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+    }
+    EXPECT_EQ(f->listCount(), 1) << "the redone pre-sale's item is on the list";
 }
 
 // The back office freezes (its process stopped, its sockets open) in the middle of a
