@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <iostream>
-#include <optional>
 
 namespace {
 
@@ -216,26 +215,23 @@ TEST_F(LinkReturnTest, TheReprintAndTheRedoWorkAgainAtTheFirstOrSecondTry)
     f->add(QStringLiteral("TESTES"), QStringLiteral("90002"), 1);
     ASSERT_TRUE(conclusion());
     const int number = f->session().NextPreSaleNumber;
-    auto reprint = [&]() -> std::optional<PreSaleSlip> {
+    // As the pre-sale search runs them: an error of the database is shown, the action fails.
+    auto shown = [&](const std::function<bool()>& action) {
         try {
-            return PreSaleReprint(f->backOffice()).slipFor(f->session(), number);
+            return action();
         } catch (const DatabaseError& e) {
             f->ui.errors << e.message();
-            return std::nullopt;
+            return false;
         }
     };
-    const std::optional<PreSaleSlip> reference = reprint();
-    ASSERT_TRUE(reference);
+    auto reprint = [&] { return PreSaleReprint(f->backOffice()).slipFor(f->session(), number); };
+    const QString withoutDocument = reprint().withoutDocument;
 
     const struct {
         const char* name;
         std::function<bool()> action;
     } actions[] = {
-        { "reprint",
-            [&] {
-                const std::optional<PreSaleSlip> slip = reprint();
-                return slip && slip->withoutDocument == reference->withoutDocument;
-            } },
+        { "reprint", [&] { return reprint().withoutDocument == withoutDocument; } },
         { "redo",
             [&] {
                 const qsizetype errors = f->ui.errors.size();
@@ -249,7 +245,8 @@ TEST_F(LinkReturnTest, TheReprintAndTheRedoWorkAgainAtTheFirstOrSecondTry)
         serversGone();
         serversBack();
         f->ui.errors.clear();
-        EXPECT_GT(tryAtMostTwice(a.action), 0) << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+        EXPECT_GT(tryAtMostTwice([&] { return shown(a.action); }), 0)
+            << qPrintable(f->ui.errors.join(QLatin1Char('|')));
     }
     EXPECT_EQ(f->listCount(), 1) << "the redone pre-sale's item is on the list";
 }
