@@ -3,6 +3,7 @@
 #include "conclusion/RecordedOperation.h"
 #include "printing/SlipRecords.h"
 
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -84,4 +85,10 @@ private:
     // Recorded, committed or not: the commit's answer was lost and the server could not be asked.
     std::optional<RecordedOperation> m_unconfirmed;
     int m_lastStatements = 0;
+    // The back office's default company, read once per attachment of its connection.
+    struct Company {
+        quint64 attachment = 0;
+        QVariant value;
+    };
+    std::optional<Company> m_company;
 };
