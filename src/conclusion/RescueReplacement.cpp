@@ -5,17 +5,12 @@
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
 #include "data/SqlText.h"
+#include "options/DocumentRescue.h"
 #include "station/Numbers.h"
 #include "station/RowInUse.h"
+#include "station/SaleDocumentTables.h"
 
-QStringList rescuedDocumentTables()
-{
-    return { QStringLiteral("vendas"), QStringLiteral("vendascodfiscalop"), QStringLiteral("vendascomp"),
-        QStringLiteral("vendasdadosadicionais"), QStringLiteral("vendasfaturaformapagto"),
-        QStringLiteral("vendashistorico"), QStringLiteral("vendasitens"), QStringLiteral("vendasitenscomp"),
-        QStringLiteral("vendasitensinfadprod"), QStringLiteral("vendasitensstretantcompra"),
-        QStringLiteral("vendasobs"), QStringLiteral("vendastransp") };
-}
+QStringList rescuedDocumentTables() { return saleDocumentTables(); }
 
 QStringList rescuedDocumentItemTables()
 {
@@ -134,7 +129,7 @@ QString documentGoneText(int rescuedNumber)
         .arg(rescuedNumber);
 }
 
-void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber)
+void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber, const QString& rescuedState)
 {
     const QStringList check
         = { QStringLiteral("SELECT NumeroVenda"), QStringLiteral("FROM Vendas"), QStringLiteral("WHERE"),
@@ -146,6 +141,10 @@ void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber)
     // Changed by a transaction that has just ended: the next try reads what it left.
     if (statements.query(check, params, { SaleDocumentRecorder::documentInUse(rescuedNumber), true })
             .isEmpty())
+        throw DatabaseError(documentGoneText(rescuedNumber));
+    if (!rescuedState.isEmpty()
+        && DocumentRescue::stateOf(statements.query(DocumentRescue::stateLines(), { rescuedNumber }))
+            != rescuedState)
         throw DatabaseError(documentGoneText(rescuedNumber));
 }
 

@@ -11,9 +11,12 @@ class FbConnection;
 // Before the conclusion writes anything for a rescue, inside its transaction: the rescued
 // document must still be in the back office with one of the kinds a rescue takes, and it is
 // locked from then on, so the back office cannot invoice or change it, nor another station
-// replace it, while this conclusion replaces it. Throws DatabaseError with the message to
-// show when it is gone or changed (documentGoneText) or held by another station.
-void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber);
+// replace it, while this conclusion replaces it. It must also still hold what it held at the
+// rescue (`rescuedState`, DocumentRescue::stateOf; empty: not compared): lines another
+// station added to a rescued voucher, or a line the back office changed, would otherwise
+// go with it. Throws DatabaseError with the message to show when it is gone or changed
+// (documentGoneText) or held by another station.
+void checkRescuedDocument(ConclusionStatements& statements, int rescuedNumber, const QString& rescuedState);
 QString documentGoneText(int rescuedNumber);
 
 // What the rescued document holds deducted from stock, by product: the quantities of its

@@ -1,5 +1,7 @@
 #include "options/DocumentRescue.h"
 
+#include "data/FbConnection.h"
+#include "data/SqlText.h"
 #include "options/FixedText.h"
 #include "station/Interaction.h"
 #include "station/Numbers.h"
@@ -49,6 +51,8 @@ DocumentRescue::Result DocumentRescue::run()
         return Result::NotFound;
     }
     session.RescuedNumber = number;
+    session.RescuedDocumentState
+        = stateOf(m_station.MD->ZConnection1.query(SqlText::join(stateLines()), { number }));
     // A quote stays in the back office: the conclusion only reuses its items.
     session.RescueActive
         = withoutPadding(ZQyVendas.asString(QStringLiteral("Situacao"))) != QLatin1String("OS");
@@ -121,4 +125,25 @@ void DocumentRescue::cancel()
     m_station.session.RescueActive = false;
     m_station.labels.setTotal(Numbers::emptyTotal());
     m_station.MD_SQLite->QyListaProdutos().deleteAll();
+}
+
+QStringList DocumentRescue::stateLines()
+{
+    return { QStringLiteral("SELECT v.Situacao, v.TotalGeral, i.NumeroLanc, i.CodGrupo, i.CodProduto,"),
+        QStringLiteral("i.Quantidade, i.ValorUnitItem, i.ValorTotalItem"), QStringLiteral("FROM Vendas v"),
+        QStringLiteral("LEFT JOIN VendasItens i ON i.NumeroVenda = v.NumeroVenda"), QStringLiteral("WHERE"),
+        QStringLiteral("v.NumeroVenda = :Par0"),
+        QStringLiteral("ORDER BY i.NumeroLanc, i.CodGrupo, i.CodProduto, i.Quantidade, i.ValorUnitItem") };
+}
+
+QString DocumentRescue::stateOf(const FbResult& rows)
+{
+    QStringList out;
+    for (const QVariantList& row : rows.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n'));
 }

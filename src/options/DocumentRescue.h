@@ -1,5 +1,9 @@
 #pragma once
 
+#include "data/FbResult.h"
+
+#include <QStringList>
+
 #include <QString>
 
 class Station;
@@ -32,6 +36,13 @@ public:
 
     // Names the active rescue and how to end it.
     static QString activeRescueText(int rescuedNumber);
+
+    // The statement that reads what a document holds (its header's total and kind, and
+    // every line), and the text that sums up its answer: equal texts, same document. Kept
+    // at the rescue, so that a conclusion never replaces a document that another station
+    // or the back office changed after it was rescued (the change would be lost).
+    static QStringList stateLines();
+    static QString stateOf(const FbResult& rows);
 
 private:
     Station& m_station;

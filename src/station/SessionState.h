@@ -13,6 +13,9 @@ struct SessionState {
     int MovementNumber = 0;
     bool RescueActive = false;
     int RescuedNumber = 0;
+    // What the rescued document held when it was rescued (DocumentRescue::stateOf): the
+    // conclusion replaces it only while it still holds that.
+    QString RescuedDocumentState;
     QString ClientChoice;
     double RequestedQuantity = 1;
 };

@@ -15,10 +15,6 @@ const QStringList kDisabledTransitions = {
     // concludes its items again.
     QStringLiteral("redo"),
     QStringLiteral("redo's commit answer lost"),
-    // A rescued list whose items are changed never touches the stock; a second rescue
-    // keeps the first document beside the replacement.
-    QStringLiteral("rescue"),
-    QStringLiteral("second rescue"),
     // An order or invoice pre-sale is found by client, date and total: two of the same
     // client and total on one day and the slip cannot be printed.
     QStringLiteral("reprint"),

@@ -17,3 +17,4 @@ orvalinte_add_test(conclusion_print_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/Co
 orvalinte_add_test(conclusion_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionLogTest.cpp)
 # A seeded random day of two stations over every flow and fault, the back office checked after each step.
 orvalinte_add_test(conclusion_store_day_walk SOURCES ${CMAKE_CURRENT_LIST_DIR}/StoreDayWalkTest.cpp)
+orvalinte_add_test(conclusion_rescued_document_changed SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescuedDocumentChangedTest.cpp)
