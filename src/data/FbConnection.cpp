@@ -374,6 +374,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         probe->free(&st);
         ended(probe);
         m_linkLost = false;
+        ++m_attachSerial;
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(*m_client, e);
         close();
@@ -589,6 +590,8 @@ int FbConnection::execute(const QString& sql, const SqlParams& params)
 {
     return prepare(sql)->execute(params);
 }
+
+void FbConnection::run(const QString& sql, const SqlParams& params) { prepare(sql)->run(params); }
 
 QVariantList FbConnection::executeReturning(const QString& sql, const SqlParams& params)
 {

@@ -62,6 +62,9 @@ public:
     void reopen();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // Grows at every successful open: what was read once per attachment is read again
+    // after a new one.
+    quint64 attachmentSerial() const { return m_attachSerial; }
     // A statement that meets a lost link marks the connection; the next statement or
     // transaction started outside a transaction opens it again first (one attempt, within the
     // connect time-out), whichever user of the connection it comes from. A connection that
@@ -105,6 +108,8 @@ public:
 
     FbResult query(const QString& sql, const SqlParams& params = {});
     int execute(const QString& sql, const SqlParams& params = {});
+    // The same without asking the server how many rows it changed (a round trip less).
+    void run(const QString& sql, const SqlParams& params = {});
     // INSERT ... RETURNING: the returned row.
     QVariantList executeReturning(const QString& sql, const SqlParams& params = {});
     // Prepares, runs and frees a statement that will not be run again (scripts, DDL).
@@ -180,6 +185,7 @@ private:
     int m_lockTimeout = 0;
     std::optional<FbConnectParams> m_opened;
     bool m_linkLost = false;
+    quint64 m_attachSerial = 0;
     QString m_databaseLabel;
     std::vector<FbConnection*> m_sharesLinkLoss;
     int m_statementTimeout = 0;

@@ -497,6 +497,14 @@ int FbStatement::execute(const SqlParams& params)
     return affected;
 }
 
+void FbStatement::run(const SqlParams& params)
+{
+    if (m_isSelect)
+        execute(params);
+    else
+        executeOnce(params, nullptr);
+}
+
 QVariantList FbStatement::executeReturning(const SqlParams& params)
 {
     const std::vector<unsigned char> out = executeOnce(params, nullptr);
