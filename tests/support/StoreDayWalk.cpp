@@ -617,7 +617,10 @@ struct StoreDayWalk::Impl {
             if (trail.size() > 25)
                 trail.pop_front();
             outcome.steps = n;
+            QElapsedTimer checking;
+            checking.start();
             const QStringList faults = stepFaults + backOfficeFaults(admin(), ledger, step);
+            outcome.checkMs += checking.elapsed();
             if (!faults.isEmpty()) {
                 outcome.failedStep = step;
                 outcome.faults = faults;
