@@ -350,8 +350,8 @@ void TMenuPrincipalForm1::buildItemGrid()
     m_grid->setItemDelegate(delegate);
     // Queued: the box must not open inside the grid's own commit of the editor.
     connect(
-        delegate, &ListaProdutosDelegate::priceRefused, this,
-        [this](const QString& text) { m_ui.message(text); }, Qt::QueuedConnection);
+        delegate, &ListaProdutosDelegate::refused, this, [this](const QString& text) { m_ui.message(text); },
+        Qt::QueuedConnection);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(28);
     m_grid->horizontalHeader()->setFont(tahoma(20));

@@ -58,10 +58,7 @@ int main(int argc, char** argv)
     ui.setParent(&menu);
 
     // The modal dialogs that flows open.
-    ui.loginDialog = [&] {
-        TUsuarioForm1 form(station, ui, &menu);
-        form.exec();
-    };
+    ui.loginDialog = [&] { TUsuarioForm1::openAndWait(station, ui, &menu); };
     ui.operationDialog = [&] {
         TTipoOPForm1 form(&menu);
         form.exec();

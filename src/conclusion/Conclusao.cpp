@@ -14,6 +14,7 @@
 #include "entry/RunningTotal.h"
 #include "printing/ImprimirGeral.h"
 #include "station/Clock.h"
+#include "station/ConcludedList.h"
 #include "station/Interaction.h"
 #include "station/LostReply.h"
 #include "station/Numbers.h"
@@ -97,8 +98,9 @@ void Conclusao::conclude()
     SessionState& S = m_station.session;
     Interaction& ui = m_station.ui();
 
-    // The last conclusion's commit lost its answer: settle it before anything is recorded again.
-    if (m_unconfirmed && settleUnconfirmed())
+    // A list noted as concluding (the commit's answer was lost, or the list could not be
+    // emptied after it) is settled before anything is recorded again.
+    if (settleConcluded())
         return;
 
     S.ClientChoice.clear();
@@ -162,23 +164,51 @@ void Conclusao::finish()
     for (Dataset* ds : { &md.ZQyPreVendas, &md.ZQyCadClientes, &md.ZQyVendas, &md.ZQyVendasItens,
              &md.ZQyVendasItensComp, &md.ZQyCadProdutosComp })
         ds->close();
-    cleanUp();
+    try {
+        cleanUp();
+    } catch (const DatabaseError& e) {
+        // Recorded: the salesperson must hear so, and the list, still noted in the work
+        // file, is refused by every later "Concluir" until it can be emptied.
+        qCWarning(lcConclusion).noquote()
+            << QStringLiteral("pre-sale %1 recorded, list not emptied:").arg(m_last.preSaleNumber)
+            << e.message();
+        m_recordedNotEmptied = m_last.preSaleNumber;
+        endSession();
+        m_station.ui().message(ConcludedList::recordedButKeptText(m_last.preSaleNumber, e.message()));
+    }
 }
 
-bool Conclusao::settleUnconfirmed()
+bool Conclusao::settleConcluded()
 {
-    const int number = m_unconfirmed->preSaleNumber;
-    const std::optional<bool> stored
-        = preSaleStoredAfterLostReply(m_station.MD->ZConnection1, reconnect, number);
-    if (!stored)
+    LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
+    const ConcludedList::Settled settled
+        = ConcludedList::settle(list, m_station.MD->ZConnection1, reconnect, m_recordedNotEmptied);
+    const int number = settled.preSaleNumber;
+    switch (settled.outcome) {
+    case ConcludedList::Outcome::None:
+        return false;
+    case ConcludedList::Outcome::NotRecorded:
+        m_unconfirmed.reset();
+        return false; // this conclusion records it
+    case ConcludedList::Outcome::Unknown:
         throw DatabaseError(unconfirmedText(number));
-    const RecordedOperation recorded = *m_unconfirmed;
+    case ConcludedList::Outcome::Recorded:
+        break;
+    }
+    if (!settled.emptyingError.isEmpty())
+        throw DatabaseError(ConcludedList::notAgainText(number, settled.emptyingError));
+    m_recordedNotEmptied = 0;
+    if (m_unconfirmed && m_unconfirmed->preSaleNumber == number) {
+        // This run recorded it and lost the commit's answer: the slip is still to print.
+        keep(*m_unconfirmed);
+        m_unconfirmed.reset();
+        finish();
+        m_station.ui().message(savedDespiteLostLinkText(number));
+        return true;
+    }
     m_unconfirmed.reset();
-    if (!*stored)
-        return false; // it was not recorded: this conclusion records it
-    keep(recorded);
-    finish();
-    m_station.ui().message(savedDespiteLostLinkText(number));
+    endSession();
+    m_station.ui().message(ConcludedList::emptiedText(number));
     return true;
 }
 
@@ -280,6 +310,8 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
     QElapsedTimer took;
     took.start();
 
+    LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
+    bool noted = false;
     ConclusionStatements statements(md.ZConnection1);
     statements.beforeStatement = beforeStatement;
     statements.batched = batched;
@@ -323,6 +355,11 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
             }
             if (S.RescueActive && replaceRescued)
                 replaceRescued(md.ZConnection1, recorded);
+            // Noted first: should the commit's answer be lost, or the work file be full at
+            // the clean-up, the list is known to be this pre-sale's and is not concluded again.
+            // A work file that cannot take the note stops the conclusion before the commit.
+            list.noteConcluding(recorded.preSaleNumber);
+            noted = true;
             committing = true;
             if (beforeCommit)
                 beforeCommit();
@@ -333,8 +370,18 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
         }
     } catch (const DatabaseError& e) {
         m_lastStatements = statements.count();
-        if (!committing || !e.isConnectionLost())
+        // Not recorded: the note goes again (a note left behind would only be asked about).
+        auto forget = [&] {
+            try {
+                if (noted)
+                    list.forgetConcluding();
+            } catch (const DatabaseError&) {
+            }
+        };
+        if (!committing || !e.isConnectionLost()) {
+            forget();
             throw;
+        }
         // The commit went out and its answer was lost: the server may well have committed,
         // and concluding again would record the sale and deduct the stock twice.
         qCWarning(lcConclusion).noquote()
@@ -343,11 +390,14 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
         const std::optional<bool> stored
             = preSaleStoredAfterLostReply(md.ZConnection1, reconnect, recorded.preSaleNumber);
         if (!stored) {
+            // The note stays in the work file: the next conclusion, or the next start, asks.
             m_unconfirmed = recorded;
             throw DatabaseError(unconfirmedText(recorded.preSaleNumber), e.codes());
         }
-        if (!*stored)
+        if (!*stored) {
+            forget();
             throw;
+        }
         linkDroppedAtCommit = true;
     }
     m_lastStatements = statements.count();
@@ -367,8 +417,13 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
 
 void Conclusao::cleanUp()
 {
+    m_station.MD_SQLite->QyListaProdutos().emptyConcluded();
+    endSession();
+}
+
+void Conclusao::endSession()
+{
     SessionState& S = m_station.session;
-    m_station.MD_SQLite->QyListaProdutos().deleteAll();
     S.SellerName.clear();
     m_station.labels.setTotal(Numbers::emptyTotal());
     S.RescueActive = false;

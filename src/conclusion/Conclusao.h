@@ -24,7 +24,10 @@ struct SessionState;
 // item list, the seller and the rescue stay for the next try. When the link drops after the
 // commit went out, the pre-sale's number tells whether it was committed: if it was, the
 // conclusion ends as a success (slip, clean-up) and says so; if that cannot be told yet,
-// the next conclusion tells it before it records anything.
+// the next conclusion (or the next start) tells it before it records anything. Before the
+// commit the work file notes the list as this pre-sale's, and the note goes only with the
+// list: a list the back office holds is never concluded again, also when the work file
+// cannot be emptied after the commit (a full disk) or the station is restarted.
 class Conclusao {
 public:
     using PrintSlip = std::function<void(const SessionState&, const SlipRecords&)>;
@@ -73,15 +76,19 @@ private:
     bool record(const QString& code, bool& linkDroppedAtCommit);
     void keep(const RecordedOperation& recorded);
     void finish();
-    bool settleUnconfirmed();
+    bool settleConcluded();
     void cleanUp();
+    void endSession();
 
     Station& m_station;
     const Clock& m_clock;
     PrintSlip m_printSlip;
     bool m_running = false;
     RecordedOperation m_last;
-    // Recorded, committed or not: the commit's answer was lost and the server could not be asked.
+    // Recorded, committed or not: the commit's answer was lost and the server could not be
+    // asked. The work file keeps the list noted; this keeps what the slip needs.
     std::optional<RecordedOperation> m_unconfirmed;
+    // Committed, but its list could not be emptied: no need to ask the back office about it.
+    int m_recordedNotEmptied = 0;
     int m_lastStatements = 0;
 };

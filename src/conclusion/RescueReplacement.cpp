@@ -8,15 +8,9 @@
 #include "options/DocumentRescue.h"
 #include "station/Numbers.h"
 #include "station/RowInUse.h"
+#include "station/SaleDocumentTables.h"
 
-QStringList rescuedDocumentTables()
-{
-    return { QStringLiteral("vendas"), QStringLiteral("vendascodfiscalop"), QStringLiteral("vendascomp"),
-        QStringLiteral("vendasdadosadicionais"), QStringLiteral("vendasfaturaformapagto"),
-        QStringLiteral("vendashistorico"), QStringLiteral("vendasitens"), QStringLiteral("vendasitenscomp"),
-        QStringLiteral("vendasitensinfadprod"), QStringLiteral("vendasitensstretantcompra"),
-        QStringLiteral("vendasobs"), QStringLiteral("vendastransp") };
-}
+QStringList rescuedDocumentTables() { return saleDocumentTables(); }
 
 QStringList rescuedDocumentItemTables()
 {

@@ -165,10 +165,12 @@ SaleDocumentRecorder::Result SaleDocumentRecorder::record(const QString& code, c
         = isVoucher ? voucher(client, totalGeral, today) : newDocument(code, client, totalGeral, today);
     Result result { header.NumeroVenda, header.NumeroCli, header.DataEmissao, 0, 0 };
 
-    if (code == OperationCodes::Orcamento)
-        m_statements.execute(
-            { QStringLiteral("UPDATE PreVendas SET NumeroVendaMIRO = :Par0 WHERE NumeroVenda = :Par1") },
-            { header.NumeroVenda, preSaleNumber });
+    // Every kind is tied to its pre-sale, not only the quote: the reprint and the redo find
+    // the document itself through it, where the client, the day and the total that several
+    // documents may share would only be a guess.
+    m_statements.execute(
+        { QStringLiteral("UPDATE PreVendas SET NumeroVendaMIRO = :Par0 WHERE NumeroVenda = :Par1") },
+        { header.NumeroVenda, preSaleNumber });
 
     const QDateTime emissao(today, QTime(0, 0));
     StockMovementRecorder movements(m_statements);

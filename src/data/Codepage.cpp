@@ -122,6 +122,25 @@ QByteArray toWin1254(const QString& text)
     return out;
 }
 
+QString notInWin1254(const QString& text)
+{
+    const auto& rev = reverse1254();
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || rev.count(u) != 0)
+            continue;
+        // A surrogate pair is one character.
+        const qsizetype n
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        if (!out.contains(ch))
+            out += ch;
+    }
+    return out;
+}
+
 QString fromWin1254(const char* data, int size) { return decode(table1254(), data, size); }
 
 QString fromWin1254(const QByteArray& bytes)

@@ -19,6 +19,8 @@ namespace {
 
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetIso8859_1 = 21;
+constexpr unsigned kCharsetWin1252 = 53;
 
 struct ColumnInfo {
     unsigned type;
@@ -51,11 +53,20 @@ template <typename T> T read(const unsigned char* p)
 
 template <typename T> void write(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
 
+// A connection opened without a character set (the PDV's) gets each column's text in the
+// column's own character set, untouched by the server.
 QString decodeText(const char* data, int size, unsigned charset)
 {
-    if (charset == kCharsetUtf8)
+    switch (charset) {
+    case kCharsetUtf8:
         return QString::fromUtf8(data, size);
-    return Codepage::fromWin1254(data, size);
+    case kCharsetIso8859_1:
+        return QString::fromLatin1(data, size);
+    case kCharsetWin1252:
+        return Codepage::fromWin1252(QByteArray(data, size));
+    default:
+        return Codepage::fromWin1254(data, size);
+    }
 }
 
 double scaled(qint64 v, int scale)

@@ -154,3 +154,36 @@ double LocalItemStore::sumTotal() const
     QSqlQuery q = run(m_db, QStringLiteral("SELECT sum(ValorTotalItem) as totalvendas\nFROM ListaProdutos"));
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
+
+void LocalItemStore::noteConcluding(int preSaleNumber)
+{
+    run(m_db, QStringLiteral("DELETE FROM ListaConcluida"));
+    run(m_db, QStringLiteral("INSERT INTO ListaConcluida (NumeroPreVenda) VALUES (?)"), { preSaleNumber });
+}
+
+std::optional<int> LocalItemStore::concluding() const
+{
+    QSqlQuery q = run(m_db, QStringLiteral("SELECT NumeroPreVenda FROM ListaConcluida LIMIT 1"));
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
+void LocalItemStore::emptyConcluded()
+{
+    // One transaction: the rows never go without the note, nor the note without the rows.
+    if (!m_db.transaction())
+        fail(m_db, m_db.lastError());
+    try {
+        run(m_db, QStringLiteral("DELETE\nFROM ListaProdutos"));
+        run(m_db, QStringLiteral("DELETE FROM ListaConcluida"));
+        if (!m_db.commit())
+            fail(m_db, m_db.lastError());
+    } catch (const DatabaseError&) {
+        m_db.rollback();
+        throw;
+    }
+    Q_EMIT changed();
+}
+
+void LocalItemStore::forgetConcluding() { run(m_db, QStringLiteral("DELETE FROM ListaConcluida")); }

@@ -31,6 +31,18 @@ public:
     // "SELECT sum(ValorTotalItem) as totalvendas" / "FROM ListaProdutos"; NULL reads as 0.
     double sumTotal() const;
 
+    // The list is being concluded as pre-sale `preSaleNumber`: noted in the work file (table
+    // ListaConcluida) before the back office commits, so that a list the back office may have
+    // recorded is never concluded again, whatever fails afterwards (a full disk at the
+    // clean-up, the commit's lost answer, a restart).
+    void noteConcluding(int preSaleNumber);
+    // The pre-sale of the noted list, if any.
+    std::optional<int> concluding() const;
+    // The noted list was recorded (or there is none): every row and the note go together.
+    void emptyConcluded();
+    // The noted list was not recorded: only the note goes.
+    void forgetConcluding();
+
 Q_SIGNALS:
     // Rows were added, changed or removed.
     void changed();

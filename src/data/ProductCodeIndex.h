@@ -16,7 +16,10 @@ class FbClient;
 // The station's map from a product code to the keys (IDPK) of the CadProdutos rows that
 // carry it, so that a search by code can reach its rows through the table's primary key
 // instead of reading the whole table: the back office indexes products by (group, code),
-// never by code alone.
+// never by code alone. It also holds the listed products' descriptions in the order the
+// description search shows them, so that such a search can name the keys of its first
+// page (the back office has no index on descriptions either, and sorts every matching
+// row before it sends the first).
 //
 // The map only gives the grid its first paint; the statement it guides still runs on the
 // server with the code in its condition, so a row the map names wrongly (removed, or its
@@ -46,8 +49,23 @@ public:
         double loadMs = 0;
         QElapsedTimer age;
 
+        // The rows the price table lists (a description not blank, a group that exists and
+        // does not begin with "FORA-"), in the order of their descriptions as the back office
+        // sorts them (the bytes of code page 1254, a shorter text as if padded with blanks);
+        // the descriptions' bytes one after the other in `descriptions`.
+        struct Listed {
+            int key;
+            quint32 at;
+            quint32 size;
+        };
+        std::vector<Listed> listed;
+        QByteArray descriptions;
+
         // The keys of a code; empty when the map does not know it.
         std::vector<int> keys(const QString& code) const;
+        // The keys of the first `limit` listed rows whose description matches the LIKE
+        // pattern (% any text, _ any one character, compared as code page 1254 bytes).
+        std::vector<int> firstByDescription(const QString& pattern, int limit) const;
     };
 
     // Starts a reading in the background unless a fresh map is there or one is being read.

@@ -5,6 +5,8 @@
 #include "station/Numbers.h"
 #include "station/Station.h"
 
+#include <cmath>
+
 namespace {
 
 // The local table holds 54 characters of description (the back office holds 120).
@@ -30,6 +32,14 @@ double ItemEntry::stockValue(double value) { return Numbers::roundHalfEven(value
 QString ItemEntry::lackOfStockText()
 {
     return QStringLiteral("Não existe quantidade suficiente em estoque para negociar este produto!");
+}
+
+QString ItemEntry::tooLargeText(double quantity)
+{
+    return QStringLiteral(
+        "A quantidade %1 não é aceita: um item vai até %2 unidades, e o total do item e o da "
+        "operação até %3.")
+        .arg(Numbers::general(quantity), Numbers::general(kMaxQuantity), Numbers::format2(kMaxTotal));
 }
 
 bool ItemEntry::stockCheckApplies()
@@ -63,12 +73,25 @@ ItemEntry::Outcome ItemEntry::enter(const ProductRow& product)
         return Outcome::LacksStock;
     }
     md.ZQyCadProdutosComp.close();
+
+    std::optional<LocalItem> row = list.findProduct(product.CODGRUPO, product.CODPRODUTO);
+    {
+        const double itemQuantity = (row ? row->Quantidade : 0) + quantity;
+        const double lineTotal = Numbers::round(itemQuantity * product.PRECOATACADO, 2);
+        const double total = list.sumTotal() - (row ? row->ValorTotalItem : 0) + lineTotal;
+        if (!(std::abs(itemQuantity) <= kMaxQuantity && std::abs(lineTotal) <= kMaxTotal
+                && std::abs(total) <= kMaxTotal)) {
+            m_station.ui().message(tooLargeText(quantity));
+            m_station.session.RequestedQuantity = 1;
+            return Outcome::TooLarge;
+        }
+    }
     md.TbCadSitTrib.open();
 
     Outcome outcome;
     // The line total is the rounded product of quantity and the table's price, not the
     // quantity times the rounded unit price.
-    if (std::optional<LocalItem> row = list.findProduct(product.CODGRUPO, product.CODPRODUTO)) {
+    if (row) {
         row->Quantidade += quantity;
         row->ValorUnitItem = Numbers::round(product.PRECOATACADO, 2);
         row->ValorTotalItem = Numbers::round(row->Quantidade * product.PRECOATACADO, 2);

@@ -7,13 +7,6 @@
 
 #include <optional>
 
-namespace {
-
-// The local column holds 54 characters.
-constexpr int kDescricaoLength = 54;
-
-}
-
 ListaProdutosModel::ListaProdutosModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -178,7 +171,7 @@ bool ListaProdutosModel::setData(const QModelIndex& index, const QVariant& value
         return false;
     LocalItem item = isNewRow(index.row()) ? LocalItem {} : m_rows[size_t(index.row())];
     if (index.column() == Descricao) {
-        const QString text = value.toString().left(kDescricaoLength);
+        const QString text = value.toString().left(DescricaoLength);
         if (!isNewRow(index.row()) && text == item.Descricao)
             return true;
         item.Descricao = text;

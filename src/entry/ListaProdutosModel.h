@@ -15,6 +15,8 @@ class ListaProdutosModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { CodProduto, Descricao, Unidade, Quantidade, ValorUnitItem, ValorTotalItem, ColumnCount };
+    // The local column holds 54 characters.
+    static constexpr int DescricaoLength = 54;
 
     explicit ListaProdutosModel(QObject* parent = nullptr);
 

@@ -57,15 +57,17 @@ SqlParams ProductSearch::parameters(Field field, const QString& text)
 ProductSearch::Request ProductSearch::request(Field field, const QString& text, const ProductCodeIndex* codes)
 {
     Request plain { statement(field), parameters(field, text), false };
-    if (field != ByCode || !codes)
+    if (field == ByGroup || !codes)
         return plain;
     const std::shared_ptr<const ProductCodeIndex::Snapshot> map = codes->snapshot();
     if (!map)
         return plain;
-    std::vector<int> keys = map->keys(text);
+    std::vector<int> keys = field == ByCode
+        ? map->keys(text)
+        : map->firstByDescription(plain.params.front().toString(), kFirstPage);
     if (int(keys.size()) > kMaxKeys)
         return plain;
-    SqlParams params { text };
+    SqlParams params { plain.params.front() };
     QString condition = QStringLiteral("(P.IDPK > ");
     if (!keys.empty()) {
         // Padded to a power of two with the last key, so that few statement texts are prepared.
@@ -101,7 +103,7 @@ std::vector<BackgroundQuery::Step> ProductSearch::plan(
 
 quint64 ProductSearch::search(Field field, const QString& text)
 {
-    if (field == ByCode && m_codes)
+    if (field != ByGroup && m_codes)
         m_codes->refreshIfStale(client(), connectParams());
     // The plan holds the index itself, not this object: it runs on the worker.
     return start([field, text, codes = m_codes] { return plan(field, text, codes.get()); });

@@ -15,9 +15,12 @@ class ProductCodeIndex;
 // A search by code paints first what the station's product code index points to: the same
 // statement with the keys of the code's rows, and of any row added since the index was
 // read, added to its condition, so the back office reads those rows by their primary key
-// instead of the whole table (see ProductCodeIndex). The field's own statement runs right
-// after it on the same keystroke and its answer is what the grid ends with: a product
-// whose code the back office changed since the index was read is there at once.
+// instead of the whole table (see ProductCodeIndex). A search by description paints first
+// in the same way the rows of its first page as the index's copy of the descriptions names
+// them: the back office then sorts those few rows instead of every row that matches. The
+// field's own statement runs right after on the same keystroke and its answer is what the
+// grid ends with: a product whose code or description the back office changed since the
+// index was read is there at once.
 class ProductSearch : public BackgroundQuery {
     Q_OBJECT
 public:
@@ -34,9 +37,10 @@ public:
     static QStringList statement(Field field);
     static SqlParams parameters(Field field, const QString& text);
 
-    // The quick statement for a typed code: with an index read, the field's statement with
-    // the keys of the code's rows (none for a code the index does not know) and any row
-    // added after the index was read added to its condition (keyed); otherwise the field's
+    // The quick statement for a typed code or description: with an index read, the field's
+    // statement with the keys the index names (the code's rows, or the first page of the
+    // description's; none when it knows no such row) and any row added after the index was
+    // read added to its condition (keyed); otherwise, and for a group, the field's
     // statement itself.
     struct Request {
         QStringList lines;
@@ -46,6 +50,7 @@ public:
     static Request request(Field field, const QString& text, const ProductCodeIndex* codes);
     // A code with more rows than this runs the field's statement alone.
     static constexpr int kMaxKeys = 64;
+    static_assert(kMaxKeys >= kFirstPage, "a description's first page fits in the keyed statement");
 
     // The statements of a search: the keyed first paint when there is one, then the field's.
     static std::vector<Step> plan(Field field, const QString& text, const ProductCodeIndex* codes);

@@ -9,15 +9,12 @@ class FbConnection;
 // conclusion of this run left in the session.
 //
 // - "CF": the pre-sale's own number and date.
-// - every other code: the client of the pre-sale's client link, the pre-sale's date
-//   (the day the conclusion wrote both records; a voucher's own date moves on with later
-//   additions) and the number of the document the conclusion wrote:
-//   - "OR": the document the pre-sale links to (NumeroVendaMIRO);
-//   - "VL": the client's open voucher, the one every "VL" conclusion adds to;
-//   - "PD", "NF": the one order or invoice pre-sale of that client with the pre-sale's
-//     date and total (both are written from the same running total on the same day).
-//   When that document cannot be told (gone, or two candidates), the slip fails with its
-//   own message instead of printing a number that may belong to another operation.
+// - every other code: the client of the pre-sale's client link, the pre-sale's date (the
+//   day the conclusion wrote both records; a voucher's own date moves on with later
+//   additions) and the number of the document the pre-sale is tied to (PreSaleDocument).
+//   When it is tied to none, or its document is gone, the slip says so in
+//   `withoutDocument` and is not printed: a number that may belong to another operation
+//   is never printed, and the printer is not blamed for it.
 class PreSaleReprint {
 public:
     explicit PreSaleReprint(FbConnection& backOffice);

@@ -133,6 +133,10 @@ void PreSaleSearch::print()
     if (!attempt(
             [&] { slip = PreSaleReprint(m_station.MD->ZConnection1).slipFor(m_station.session, number); }))
         return;
+    if (!slip.withoutDocument.isEmpty()) {
+        m_station.ui().message(slip.withoutDocument);
+        return;
+    }
     if (m_services.printSlip)
         m_services.printSlip(slip.session, slip.records);
 }

@@ -10,6 +10,8 @@
 struct PreSaleSlip {
     SessionState session;
     SlipRecords records;
+    // When set, there is nothing to print and this says why.
+    QString withoutDocument;
 };
 
 // Prints a slip; the station passes ImprimirOperacao with its print services, its

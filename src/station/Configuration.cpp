@@ -62,7 +62,7 @@ Configuration Configuration::parse(const QByteArray& bytes)
             continue;
         const QString k = keyOf(section, line.left(eq));
         if (!config.m_values.contains(k))
-            config.m_values.insert(k, line.mid(eq + 1));
+            config.m_values.insert(k, line.mid(eq + 1).trimmed());
     }
     return config;
 }

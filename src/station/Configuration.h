@@ -4,8 +4,10 @@
 #include <QString>
 
 // The station's INI file, read once at start-up. Sections and keys match without
-// regard to case; a value is the text after the first "=" to the end of the line; a
-// missing file, section or key reads as empty. Files saved in the Windows ANSI code
+// regard to case; a value is the text after the first "=" to the end of the line,
+// without the blanks around it (as Windows' own INI reading, for which the stores'
+// files are written: "Database = C:\Dados" names "C:\Dados"); a missing file,
+// section or key reads as empty. Files saved in the Windows ANSI code
 // page or as UTF-16 with a byte-order mark read as well as UTF-8 ones.
 class Configuration {
 public:

@@ -125,7 +125,14 @@ int ModuloDados::lockTimeout() const
     return secondsSetting(QStringLiteral("LockTimeout"), kDefaultLockTimeout);
 }
 
-FbConnectParams ModuloDados::pdvParams() const { return serverParams(QStringLiteral("PDV")); }
+FbConnectParams ModuloDados::pdvParams() const
+{
+    // No connection character set: the PDV is another system's database, and a text column
+    // of it in a character set of its own must not make every read fail on transliteration.
+    FbConnectParams p = serverParams(QStringLiteral("PDV"));
+    p.charset.clear();
+    return p;
+}
 
 namespace {
 

@@ -101,6 +101,9 @@ void ModuloDados_SQLite::FDConnection1AfterConnect()
         table.join(QLatin1Char('\n')),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ListaProdutos_idx1 ON ListaProdutos (CodGrupo)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ListaProdutos_idx2 ON ListaProdutos (CodProduto)"),
+        // The list under conclusion (LocalItemStore::noteConcluding); a file of an earlier
+        // version gets it at its first open, and an earlier version never looks at it.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ListaConcluida (NumeroPreVenda Integer)"),
     };
     auto fail = [&](const QString& statement, const QString& error) {
         m_ui.message(statement + QStringLiteral("\n\n") + error + QStringLiteral("\n\n"));

@@ -153,10 +153,14 @@ double parse(const QString& text, bool* ok)
     QLocale locale;
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool good = false;
-    const double v = locale.toDouble(text.trimmed(), &good);
+    double v = locale.toDouble(text.trimmed(), &good);
+    // "NaN" and "inf" read as numbers to the C library, but no column or sum can hold them.
+    good = good && std::isfinite(v);
+    if (!good)
+        v = 0.0;
     if (ok)
         *ok = good && !text.trimmed().isEmpty();
-    return good ? v : 0.0;
+    return v;
 }
 
 }

@@ -26,7 +26,8 @@ QString general(double value);
 double asShown(double value);
 
 // Reads a number written with the locale's decimal separator. Group separators are
-// not accepted. Empty text or text that is not a number gives ok = false.
+// not accepted. Empty text, text that is not a number, and "NaN" or "inf" (no column
+// holds them) give ok = false.
 double parse(const QString& text, bool* ok = nullptr);
 
 // The emptied running total: always with a comma.

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/Log.h"
+#include "station/ConcludedList.h"
 #include "station/Interaction.h"
 
 Station::Station(InstallPaths paths, Interaction& ui)
@@ -40,8 +41,16 @@ bool Station::startLocalStore()
     } catch (const DatabaseError& e) {
         m_ui.error(e.message());
     }
+    // A list noted as concluding stays until the back office tells whether it holds it.
+    bool noted = false;
     try {
-        MD_SQLite->QyListaProdutos().deleteAll();
+        noted = MD_SQLite->isOpen() && MD_SQLite->QyListaProdutos().concluding();
+    } catch (const DatabaseError&) {
+        // The schema step that makes the note's table has shown its failure already.
+    }
+    try {
+        if (!noted)
+            MD_SQLite->QyListaProdutos().deleteAll();
     } catch (const DatabaseError& e) {
         m_ui.error(e.message());
         return false;
@@ -67,6 +76,26 @@ void Station::startBackOffice(const Wait& wait)
         open();
     if (!failure.isEmpty())
         m_ui.error(failure);
+    settleConcludedList();
+}
+
+void Station::settleConcludedList()
+{
+    if (!MD_SQLite || !MD_SQLite->isOpen() || !MD || !MD->ZConnection1.isOpen())
+        return;
+    try {
+        const ConcludedList::Settled settled
+            = ConcludedList::settle(MD_SQLite->QyListaProdutos(), MD->ZConnection1, {});
+        if (settled.outcome == ConcludedList::Outcome::Recorded)
+            m_ui.message(settled.emptyingError.isEmpty()
+                    ? ConcludedList::emptiedText(settled.preSaleNumber)
+                    : ConcludedList::notAgainText(settled.preSaleNumber, settled.emptyingError));
+        else if (settled.outcome == ConcludedList::Outcome::NotRecorded
+            && MD_SQLite->QyListaProdutos().count() > 0)
+            m_ui.message(ConcludedList::notRecordedText(settled.preSaleNumber));
+    } catch (const DatabaseError& e) {
+        m_ui.error(e.message());
+    }
 }
 
 void Station::shutDown()

@@ -25,7 +25,8 @@ public:
     bool claimInstall();
 
     // Run by the main screen's show, before any server is opened: empties the two status
-    // labels, creates the local store module, empties the item list. False when start-up
+    // labels, creates the local store module, empties the item list (not a list noted as
+    // concluding, which the back office settles). False when start-up
     // must end (the work file could not be opened and emptying the list failed as well).
     bool startLocalStore();
     // Runs the work it is given and returns when the work is done. The station's own
@@ -35,7 +36,12 @@ public:
 
     // Run once the main screen is up: reads the configuration and opens the back-office
     // and PDV connections (inside `wait` when given); a failure is shown and start-up goes on.
+    // Then a list the work file kept noted as concluding is settled (settleConcludedList).
     void startBackOffice(const Wait& wait = {});
+    // A list noted as concluding when the station last ended: emptied, with a message, when
+    // the back office holds its pre-sale; kept, with a message, when it does not; left for
+    // the next "Concluir" when the back office cannot be asked.
+    void settleConcludedList();
 
     // The end of the run: closes the back-office datasets and connections in order (a
     // transaction left open is rolled back). The item list stays as it is; the local work

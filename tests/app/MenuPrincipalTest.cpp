@@ -12,6 +12,7 @@
 #include "options/ui/MenuOpcoes.h"
 #include "options/ui/Usuario.h"
 #include "station/Numbers.h"
+#include "station/StorableText.h"
 #include "widgets/Colors.h"
 #include "widgets/HoverPanel.h"
 #include "widgets/Transparencia.h"
@@ -413,6 +414,39 @@ TEST_F(MenuPrincipalTest, UnitPriceThatIsNotANumberIsRefusedWithAMessage)
     }
     EXPECT_EQ(ListaProdutosDelegate::unitPriceRefusedText(QStringLiteral("abc")),
         QStringLiteral("O valor unitário \"abc\" não é um número. Digite-o como 12,50."));
+}
+
+// The description goes to the back office at the conclusion: what it cannot hold is refused
+// here, where the salesperson can still change it.
+TEST_F(MenuPrincipalTest, DescriptionTakesWhatTheBackOfficeHolds)
+{
+    s.list().insert(item(QStringLiteral("90001"), 1, 2));
+    const QString before = s.list().all().front().Descricao;
+    QString shown;
+    auto paste = [&](const QString& text) {
+        const QModelIndex index = grid->model()->index(0, ListaProdutosModel::Descricao);
+        grid->setFocus();
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        editor->insert(text);
+        shown = editor->text();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    paste(QStringLiteral("BOLO 🎂 中文"));
+    EXPECT_EQ(s.ui.messages,
+        QStringList {
+            StorableText::refusal(QStringLiteral("Descrição do Produto"), QStringLiteral("BOLO 🎂 中文")) });
+    EXPECT_EQ(s.list().all().front().Descricao, before);
+    s.ui.messages.clear();
+    paste(QString(500, u'A'));
+    // What the editor shows is what is stored: the local column's 54.
+    EXPECT_EQ(shown, QString(54, u'A'));
+    EXPECT_EQ(s.list().all().front().Descricao, shown);
+    EXPECT_TRUE(s.ui.messages.isEmpty());
 }
 
 TEST_F(MenuPrincipalTest, DescriptionTypedIntoTheGridIsStoredInUpperCase)

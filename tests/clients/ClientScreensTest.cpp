@@ -12,6 +12,7 @@
 #include "clients/ui/LocalizarClientes.h"
 #include "clients/ui/MaskEdit.h"
 #include "data/Dataset.h"
+#include "station/StorableText.h"
 #include "widgets/HoverPanel.h"
 
 #include <QApplication>
@@ -265,12 +266,17 @@ TEST_F(RegistrationScreenTest, FieldsHaveTheirLimitsMasksAndTabs)
     const std::vector<std::pair<const char*, int>> limits = {
         { "Edit1", 54 },
         { "Edit2", 40 },
-        { "Edit3", 50 },
-        { "Edit69", 50 },
+        { "Edit3", 12 },
+        { "Edit69", 12 },
+        { "MaskEdit1", 16 },
+        { "MaskEdit8", 16 },
+        { "Edit4", 2 },
         { "Edit67", 54 },
         { "Edit5", 8 },
         { "Edit6", 50 },
-        { "Edit7", 24 },
+        { "Edit7", 8 },
+        { "Edit24", 8 },
+        { "Edit40", 8 },
         { "Edit8", 20 },
         { "Edit9", 24 },
         { "Edit10", 24 },
@@ -291,6 +297,8 @@ TEST_F(RegistrationScreenTest, FieldsHaveTheirLimitsMasksAndTabs)
     };
     for (const auto& [name, limit] : limits)
         EXPECT_EQ(edit(name)->maxLength(), limit) << name;
+    EXPECT_EQ(child<QComboBox>(*form, "ComboBox4")->lineEdit()->maxLength(), 24);
+    EXPECT_EQ(child<QComboBox>(*form, "ComboBox1")->lineEdit()->maxLength(), 32);
     // Edit1-3, 69 and 67, and 17 + 16 + 17 on the tabs: the billing tab has no municipality code.
     EXPECT_EQ(form->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^Edit\\d+$"))).size(), 55);
     EXPECT_EQ(mask("MaskEdit2")->maskedText(), MaskedText::EmptyCpf);
@@ -382,10 +390,9 @@ TEST_F(RegistrationScreenTest, ADatabaseErrorLeavesTheFieldsAsTyped)
 {
     makeForm();
     execDriven(*form, [&] {
-        edit("Edit1")->setText(QStringLiteral("CLIENTE COM SUFRAMA LONGA"));
+        edit("Edit1")->setText(QStringLiteral("CLIENTE COM MUNICIPIO ERRADO"));
         typeInto(mask("MaskEdit3"), QStringLiteral("24681357000140"));
-        edit("Edit3")->setText(QStringLiteral("12345678901234567890"));
-        edit("Edit11")->setText(QStringLiteral("3509502"));
+        edit("Edit11")->setText(QStringLiteral("35O95O2")); // letters O, not zeros
         const QMap<QString, QString> before = texts();
         gravar();
         EXPECT_EQ(f->ui.errors.size(), 1);
@@ -496,6 +503,144 @@ TEST_F(RegistrationScreenTest, LeavingADoubtfulDocumentAsksAndMovesTheFocus)
         EXPECT_EQ(
             f->ui.messages, QStringList({ CadClientesChecks::CpfMessage, CadClientesChecks::CnpjMessage }));
     });
+}
+
+// The identity block and first tab of a client that can be written, CPF aside.
+void fillRequired(QLineEdit* name, QLineEdit* municipio)
+{
+    name->setText(QStringLiteral("CLIENTE DO GRAVAR"));
+    municipio->setText(QStringLiteral("3509502"));
+}
+
+TEST_F(RegistrationScreenTest, GravarRunsTheExitCheckOfTheFieldBeingTypedAndIsReachedByTab)
+{
+    struct Case {
+        const char* name;
+        const char* field; // where the cursor is when "Gravar" is clicked
+        const char* cpf;
+        const char* cnpj;
+        const char* ie;
+        bool answer;
+        QString question;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        { "wrong CPF, Cancel", "MaskEdit2", "12345678900", "", "", false, CadClientesChecks::CpfQuestion,
+            false },
+        { "wrong CPF, OK", "MaskEdit2", "12345678900", "", "", true, CadClientesChecks::CpfQuestion, true },
+        { "wrong CNPJ, Cancel", "MaskEdit3", "", "24681357000141", "", false, CadClientesChecks::CnpjQuestion,
+            false },
+        { "wrong registration for the UF, Cancel", "Edit4", "13579246828", "", "123", false,
+            CadClientesChecks::IeQuestion, false },
+        { "valid CPF", "MaskEdit2", "13579246828", "", "", true, QString(), true },
+    };
+    makeForm();
+    execDriven(*form, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            db->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE Nome = 'CLIENTE DO GRAVAR'"));
+            f->ui.confirmations.clear();
+            f->ui.messages.clear();
+            f->ui.confirmAnswers = { c.answer };
+            form->Reset();
+            fillRequired(edit("Edit1"), edit("Edit11"));
+            edit("MaskEdit1")->setText(QString::fromLatin1(c.ie));
+            edit("Edit4")->setText(QStringLiteral("SP"));
+            if (*c.cnpj)
+                typeInto(mask("MaskEdit3"), QString::fromLatin1(c.cnpj));
+            if (*c.cpf)
+                typeInto(mask("MaskEdit2"), QString::fromLatin1(c.cpf));
+            typeInto(form->findChild<QWidget*>(QString::fromLatin1(c.field)), QString());
+            gravar();
+            EXPECT_EQ(f->ui.confirmations, c.question.isEmpty() ? QStringList() : QStringList { c.question });
+            EXPECT_EQ(f->ui.messages.contains(CadClientesRecorder::Success), c.written)
+                << qPrintable(f->ui.messages.join(u'|') + f->ui.errors.join(u'|'));
+            EXPECT_EQ(
+                bo().count(
+                    QStringLiteral("SELECT COUNT(*) FROM CadClientes WHERE Nome = 'CLIENTE DO GRAVAR'"), {}),
+                c.written ? 1 : 0);
+            // Moving the focus on (or back) is not a second leaving that asks again.
+            QTest::qWait(20);
+            EXPECT_LE(f->ui.confirmations.size(), 1);
+        }
+
+        // From the keyboard: Tab from the tab's last field reaches "Gravar", Space writes.
+        db->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE Nome = 'CLIENTE DO GRAVAR'"));
+        f->ui.messages.clear();
+        form->Reset();
+        fillRequired(edit("Edit1"), edit("Edit11"));
+        typeInto(mask("MaskEdit2"), QStringLiteral("13579246828"));
+        auto* button = child<QPushButton>(*form, "BitBtn1");
+        leave(edit("Edit20"));
+        ASSERT_TRUE(waitFor([&] { return button->hasFocus(); }));
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::Success });
+    });
+}
+
+TEST_F(RegistrationScreenTest, EveryFieldTakesAtMostWhatItsColumnHolds)
+{
+    const QString pasted(10000, u'9');
+    makeForm();
+    execDriven(*form, [&] {
+        for (int tab = 0; tab < 3; ++tab) {
+            SCOPED_TRACE(tab);
+            f->ui.messages.clear();
+            form->Reset();
+            tabs()->setCurrentIndex(tab);
+            // The CPF first: typing it empties "Insc. Suframa".
+            typeInto(mask("MaskEdit2"), QStringLiteral("86420975310"));
+            for (QLineEdit* e : form->findChildren<QLineEdit*>(
+                     QRegularExpression(QStringLiteral("^Edit\\d+$|^MaskEdit[18]$"))))
+                e->insert(pasted); // as a paste
+            for (QComboBox* c : form->findChildren<QComboBox*>())
+                c->lineEdit()->insert(pasted);
+            edit("Edit4")->setText(QStringLiteral("SP"));
+            edit("Edit11")->setText(QStringLiteral("3509502"));
+            edit("Edit44")->setText(QStringLiteral("3509502"));
+            gravar();
+            EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(f->ui.errors.join(u'|'));
+            EXPECT_EQ(f->ui.messages, QStringList { CadClientesRecorder::Success });
+        }
+    });
+    const FbResult r
+        = db->admin().query(QStringLiteral("SELECT C.Numero_NF, C.InscSuframa, C.InscMunicipal, B.Numero, "
+                                           "E.Numero, E.InscEstadual FROM CadClientes C "
+                                           "JOIN CadClientesCob B ON B.CodCliente = C.CodCliente JOIN "
+                                           "CadClientesEnt E ON E.CodCliente = C.CodCliente "
+                                           "WHERE C.CPF_CNPJ = '864.209.753-10'"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    const QStringList held { QStringLiteral("99999999"), QStringLiteral("999999999999"),
+        QStringLiteral("999999999999"), QStringLiteral("99999999"), QStringLiteral("99999999"),
+        QStringLiteral("9999999999999999") };
+    for (int i = 0; i < held.size(); ++i)
+        EXPECT_EQ(r.rows[0][i].toString(), held[i]) << i;
+}
+
+TEST_F(RegistrationScreenTest, CharactersTheBackOfficeCannotHoldAreRefusedAtGravar)
+{
+    makeForm();
+    execDriven(*form, [&] {
+        fillRequired(edit("Edit1"), edit("Edit11"));
+        edit("Edit1")->setText(QStringLiteral("JOSÉ DA FESTA 🎉"));
+        typeInto(mask("MaskEdit2"), QStringLiteral("98765432100"));
+        gravar();
+        EXPECT_EQ(f->ui.messages,
+            QStringList {
+                StorableText::refusal(QStringLiteral("Nome / Razão Social"), edit("Edit1")->text()) });
+        EXPECT_TRUE(edit("Edit1")->hasFocus());
+        EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("JOSÉ DA FESTA 🎉"));
+
+        f->ui.messages.clear();
+        tabs()->setCurrentIndex(1);
+        edit("Edit23")->setText(QStringLiteral("RUA 中山 ★"));
+        gravar();
+        EXPECT_EQ(f->ui.messages,
+            QStringList { StorableText::refusal(QStringLiteral("Endereço"), QStringLiteral("RUA 中山 ★")) });
+    });
+    EXPECT_EQ(
+        bo().count(QStringLiteral("SELECT COUNT(*) FROM CadClientes WHERE CPF_CNPJ = '987.654.321-00'"), {}),
+        0);
 }
 
 // ---------- postal-code lookup ----------

@@ -188,16 +188,12 @@ TEST_F(ConclusionConcurrencyTest, InterleavedStationsRecordEveryRowUnderItsOwnHe
                       .toInt(),
             3)
             << qPrintable(s.tag);
-        // The quote's link from its pre-sale.
+        // The document's tie from its pre-sale.
         const QVariant miro
             = c.query(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
                    { s.preSale })
                   .rows.at(0)[0];
-        const int round = s.tag.mid(1).toInt();
-        if (round % 3 == 0)
-            EXPECT_EQ(miro.toInt(), s.sale) << qPrintable(s.tag);
-        else
-            EXPECT_TRUE(miro.isNull()) << qPrintable(s.tag);
+        EXPECT_EQ(miro.toInt(), s.sale) << qPrintable(s.tag);
     }
     // No movement item lost its header or points at another document.
     EXPECT_EQ(c.query(QStringLiteral(

@@ -5,6 +5,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/FbConnection.h"
+#include "station/ConcludedList.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 
@@ -346,6 +347,149 @@ TEST_F(ConclusionFaultTest, LostReplyToTheCommitRecordsAndPrintsOnce)
                 expectRecordedOnce(before, s, where);
             }
         }
+    }
+}
+
+// The disk under the work file fills up after the commit, while the slip prints: the
+// salesperson hears that the sale was recorded, and the list it still shows is refused by
+// every "Concluir" until the disk has room again, when it is emptied without being recorded.
+TEST_F(ConclusionFaultTest, FullDiskAtTheCleanUpSaysRecordedAndNeverRecordsTheListAgain)
+{
+    for (const Scenario& s : kScenarios) {
+        StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
+        f.client = s.client;
+        // Once through, so that every later conclusion of the scenario adds alike.
+        prepareTry(f);
+        f.conclude(s.position);
+        prepareTry(f);
+        const auto before = StationFixture::snapshot(db->admin());
+        f.alsoPrint = [&](const SessionState&, const SlipRecords&) { f.workFileDiskFull(true); };
+        f.conclude(s.position);
+        f.alsoPrint = nullptr;
+        const int number = f.session().NextPreSaleNumber;
+        EXPECT_EQ(f.ui.errors, QStringList()) << s.name;
+        ASSERT_EQ(f.ui.messages.size(), 1) << s.name;
+        EXPECT_TRUE(f.ui.messages[0].startsWith(
+            QStringLiteral("A operação foi gravada (pré-venda nº %1)").arg(number)))
+            << qPrintable(f.ui.messages[0]);
+        EXPECT_TRUE(f.ui.messages[0].contains(QStringLiteral("database or disk is full")))
+            << qPrintable(f.ui.messages[0]);
+        EXPECT_EQ(f.slips.size(), 2u) << s.name;
+        EXPECT_EQ(f.listCount(), 3) << s.name;
+        EXPECT_TRUE(f.session().SellerName.isEmpty()) << s.name;
+        expectRecordedOnce(before, s, s.name);
+        const auto recorded = StationFixture::snapshot(db->admin());
+
+        // Still full: refused, with nothing asked or recorded.
+        f.ui.messages.clear();
+        f.ui.logins = 0;
+        f.conclude(s.position);
+        f.ui.operationAnswers.clear();
+        ASSERT_EQ(f.ui.errors.size(), 1) << s.name;
+        EXPECT_TRUE(f.ui.errors[0].startsWith(
+            QStringLiteral("Esta lista já foi gravada (pré-venda nº %1)").arg(number)))
+            << qPrintable(f.ui.errors[0]);
+        EXPECT_EQ(f.ui.logins, 0) << s.name;
+        EXPECT_EQ(f.listCount(), 3) << s.name;
+        EXPECT_EQ(StationFixture::snapshot(db->admin()), recorded) << s.name;
+
+        // Room again: emptied, not recorded.
+        f.workFileDiskFull(false);
+        f.ui.errors.clear();
+        f.conclude(s.position);
+        f.ui.operationAnswers.clear();
+        EXPECT_EQ(f.ui.errors, QStringList()) << s.name;
+        EXPECT_EQ(f.ui.messages, QStringList { ConcludedList::emptiedText(number) }) << s.name;
+        EXPECT_EQ(f.listCount(), 0) << s.name;
+        EXPECT_EQ(f.slips.size(), 2u) << s.name;
+        EXPECT_EQ(StationFixture::snapshot(db->admin()), recorded) << s.name;
+
+        // And the station concludes as before.
+        f.ui.messages.clear();
+        prepareTry(f);
+        const auto again = StationFixture::snapshot(db->admin());
+        f.conclude(s.position);
+        EXPECT_EQ(f.ui.errors, QStringList()) << s.name;
+        EXPECT_EQ(f.listCount(), 0) << s.name;
+        expectRecordedOnce(again, s, s.name);
+    }
+}
+
+// A work file that cannot take the note of the list under conclusion stops it before the
+// back office commits: nothing is recorded that the station could not keep from recording
+// twice.
+TEST_F(ConclusionFaultTest, FullDiskBeforeTheCommitRecordsNothing)
+{
+    StationFixture f(*db, *pdv, { .slipPrinter = StationFixture::slipTestPrinter });
+    prepareTry(f);
+    const auto before = StationFixture::snapshot(db->admin());
+    f.conclusao().beforeStatement = [&](int index, const QString&) {
+        if (index == 1)
+            f.workFileDiskFull(true);
+    };
+    f.conclude(PD);
+    f.conclusao().beforeStatement = nullptr;
+    ASSERT_EQ(f.ui.errors.size(), 1);
+    EXPECT_TRUE(f.ui.errors[0].contains(QStringLiteral("database or disk is full")))
+        << qPrintable(f.ui.errors[0]);
+    EXPECT_EQ(StationFixture::snapshot(db->admin()), before);
+    EXPECT_EQ(f.listCount(), 3);
+    EXPECT_TRUE(f.slips.empty());
+
+    f.workFileDiskFull(false);
+    f.ui.errors.clear();
+    f.conclude(PD);
+    EXPECT_EQ(f.ui.errors, QStringList());
+    expectRecordedOnce(before, kScenarios[0], "after the disk was freed");
+}
+
+// The commit's answer is lost and the server cannot be asked; the station is then ended and
+// started again. The work file kept the list and which pre-sale it was concluding, so the
+// start asks the back office: a recorded list is emptied, one that was not stays to be
+// concluded; never is it recorded twice.
+TEST_F(ConclusionFaultTest, RestartAfterAnUnconfirmedCommitSettlesItFromTheWorkFile)
+{
+    for (bool committed : { true, false }) {
+        const std::string where = committed ? "committed" : "not committed";
+        LoopbackProxy proxy;
+        StationFixture f(
+            *db, *pdv, { .backOfficePort = proxy.port(), .slipPrinter = StationFixture::slipTestPrinter });
+        prepareTry(f);
+        const auto before = StationFixture::snapshot(db->admin());
+        // Not committed: the server never sees the commit (the link is cut instead).
+        f.conclusao().beforeCommit = [&] {
+            if (committed)
+                proxy.dropNextReply();
+            else
+                proxy.cutAfterClientBytes(proxy.clientBytes());
+        };
+        f.conclusao().reconnect = [] { throw DatabaseError(QStringLiteral("sem conexão")); };
+        f.conclude(PD);
+        proxy.cutAfterClientBytes(-1);
+        ASSERT_EQ(f.ui.errors.size(), 1) << where;
+        EXPECT_TRUE(f.ui.errors[0].startsWith(QStringLiteral("A conexão com a retaguarda caiu"))) << where;
+        const auto noted = f.list().concluding();
+        ASSERT_TRUE(noted) << where;
+        const int number = *noted;
+        EXPECT_EQ(bo().rowsOf(QStringLiteral("PreVendas"), number), committed ? 1 : 0) << where;
+
+        // Ended and started again on the same install, the server reachable.
+        proxy.allowLinks();
+        f.ui.errors.clear();
+        f.ui.messages.clear();
+        f.station->shutDown();
+        f.station = std::make_unique<Station>(f.home.paths(), f.ui);
+        f.start();
+        EXPECT_EQ(f.ui.errors, QStringList()) << where;
+        EXPECT_EQ(f.ui.messages,
+            QStringList {
+                committed ? ConcludedList::emptiedText(number) : ConcludedList::notRecordedText(number) })
+            << where;
+        EXPECT_EQ(f.listCount(), committed ? 0 : 3) << where;
+        if (committed)
+            expectRecordedOnce(before, kScenarios[0], where);
+        else
+            EXPECT_EQ(StationFixture::snapshot(db->admin()), before) << where;
     }
 }
 

@@ -168,14 +168,11 @@ TEST_F(ConclusionRecordsTest, NewDocumentsCarryTheirSituacaoStatusCompanyAndClie
         EXPECT_EQ(f->slips.back().session.NextSaleNumber, number);
         EXPECT_EQ(f->slips.back().vendasNumeroCli.toInt(), 7);
         EXPECT_EQ(f->slips.back().vendasDataEmissao.toDate(), QDate(2026, 3, 14));
-        // Only "OR" links the pre-sale to the document.
+        // Every kind ties the pre-sale to its document (the reprint and the redo find it so).
         const QVariant link
             = one(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
                 { f->session().NextPreSaleNumber });
-        if (c.position == OR)
-            EXPECT_EQ(link.toInt(), number);
-        else
-            EXPECT_TRUE(link.isNull()) << c.situacao;
+        EXPECT_EQ(link.toInt(), number) << c.situacao;
     }
 }
 
@@ -328,10 +325,11 @@ TEST_F(ConclusionRecordsTest, TwoVouchersForOneClientMakeOneVoucher)
                 { number })
                 .toString(),
             QStringLiteral("B"));
-        // Neither pre-sale is linked.
-        EXPECT_TRUE(one(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
-            { f->session().NextPreSaleNumber })
-                        .isNull());
+        // Both pre-sales are tied to the one voucher.
+        EXPECT_EQ(one(QStringLiteral("SELECT NumeroVendaMIRO FROM PreVendas WHERE NumeroVenda = :Par0"),
+                      { f->session().NextPreSaleNumber })
+                      .toInt(),
+            number);
     }
 }
 

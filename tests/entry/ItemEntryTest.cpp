@@ -133,6 +133,63 @@ TEST_F(ItemEntryTest, StockCheck)
     SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Não"));
 }
 
+// A quantity or a total the back office's columns and the main screen's label cannot hold
+// is refused with a message; nothing is written and the next entry takes 1 again.
+TEST_F(ItemEntryTest, QuantitiesAndTotalsTooLargeAreRefused)
+{
+    ProductRow dear { QStringLiteral("TESTES"), QStringLiteral("90002"), QStringLiteral("SEM FISCAL"),
+        QStringLiteral("UN"), 5, 60000000 };
+    ProductRow dearToo = third();
+    dearToo.PRECOATACADO = 60000000;
+    struct Step {
+        ProductRow product;
+        double quantity;
+        bool refused;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "largest quantity", { { third(), 99999, false } } },
+        { "quantity past it", { { third(), 100000, true } } },
+        { "1e308", { { third(), 1e308, true } } },
+        { "negative past it", { { third(), -1e12, true } } },
+        { "the row's quantity past it", { { third(), 99999, false }, { third(), 1, true } } },
+        { "line total past it", { { dear, 2, true } } },
+        { "running total past it", { { dear, 1, false }, { dearToo, 1, true } } },
+    };
+    SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Sim"));
+    s.station->MD->ZTbCustomizacao.open();
+    for (const Case& c : cases) {
+        s.list().deleteAll();
+        RunningTotal::show(*s.station);
+        for (const Step& step : c.steps) {
+            s.ui.messages.clear();
+            const auto before = s.list().all();
+            const QString totalBefore = s.station->labels.total();
+            const auto outcome = enter(step.product, step.quantity);
+            if (!step.refused) {
+                EXPECT_NE(outcome, ItemEntry::Outcome::TooLarge) << c.name;
+                EXPECT_TRUE(s.ui.messages.isEmpty()) << c.name;
+                continue;
+            }
+            EXPECT_EQ(outcome, ItemEntry::Outcome::TooLarge) << c.name;
+            EXPECT_EQ(s.ui.messages, QStringList { ItemEntry::tooLargeText(step.quantity) }) << c.name;
+            EXPECT_EQ(s.list().count(), int(before.size())) << c.name;
+            if (!before.empty()) {
+                EXPECT_DOUBLE_EQ(s.list().all().front().Quantidade, before.front().Quantidade) << c.name;
+            }
+            EXPECT_EQ(s.station->labels.total(), totalBefore) << c.name;
+            EXPECT_DOUBLE_EQ(s.station->session.RequestedQuantity, 1) << c.name;
+        }
+    }
+    SharedDatabases::get().rows.setPermEstNegativo(QStringLiteral("Não"));
+    EXPECT_EQ(ItemEntry::tooLargeText(1e308),
+        QStringLiteral(
+            "A quantidade 1E+308 não é aceita: um item vai até 99999 unidades, e o total do item e o da "
+            "operação até 99999999,99."));
+}
+
 TEST_F(ItemEntryTest, MissingFiscalRowOrTaxSituationLeavesCodesEmpty)
 {
     enter({ QStringLiteral("TESTES"), QStringLiteral("90002"), QStringLiteral("PRODUTO TESTE SEM FISCAL"),
@@ -186,27 +243,43 @@ TEST_F(ItemEntryTest, RecomputationStoresFourDecimalsClearsIcmsAndLetsEventsRunP
 
 // The PDV belongs to another system and may declare the tax situation code in its own way:
 // the product's char(16) code still finds the CFOP when the PDV's column is a VARCHAR, a
-// shorter CHAR or a longer one.
+// shorter CHAR or a longer one, and its text columns may be in another character set, with
+// letters the back office's WIN1254 has not.
 TEST(ItemEntryCfop, FoundWhateverThePdvDeclaresTheCodeAs)
 {
-    for (const char* declared : { "VARCHAR(10)", "CHAR(3)", "CHAR(20)" }) {
+    struct Case {
+        const char* code;
+        const char* description;
+        const char* descriptionValue;
+    } cases[] = {
+        { "VARCHAR(10)", "VARCHAR(80)", "NULL" },
+        { "CHAR(3)", "VARCHAR(80)", "NULL" },
+        { "CHAR(20)", "VARCHAR(80)", "NULL" },
+        { "CHAR(16)", "VARCHAR(80) CHARACTER SET UTF8", "_UTF8 x'E4B8ADE69687'" }, // CJK
+        { "CHAR(16) CHARACTER SET UTF8", "VARCHAR(80) CHARACTER SET WIN1251",
+            "_WIN1251 x'C6D3CA'" }, // Cyrillic
+        { "CHAR(16) CHARACTER SET ISO8859_1", "VARCHAR(80) CHARACTER SET ISO8859_1", "'ISENTO'" },
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.code) + " / " + c.description;
         TestDatabase pdv(QStringLiteral("entry-pdv-codes"));
         pdv.admin().execute(
-            QStringLiteral("CREATE TABLE CadSitTrib (CodSitTrib %1 NOT NULL, CFOP VARCHAR(8), "
-                           "Descricao VARCHAR(80))")
-                .arg(QLatin1String(declared)));
+            QStringLiteral("CREATE TABLE CadSitTrib (CodSitTrib %1 NOT NULL, CFOP VARCHAR(8), Descricao %2)")
+                .arg(QLatin1String(c.code), QLatin1String(c.description)));
         pdv.admin().execute(
-            QStringLiteral("INSERT INTO CadSitTrib (CodSitTrib, CFOP) VALUES ('020', '5.405')"));
+            QStringLiteral("INSERT INTO CadSitTrib (CodSitTrib, CFOP, Descricao) VALUES ('020', '5.405', %1)")
+                .arg(QLatin1String(c.descriptionValue)));
         StationFixture s(SharedDatabases::get().backOffice, pdv);
-        ASSERT_TRUE(s.ui.errors.isEmpty()) << declared << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+        ASSERT_TRUE(s.ui.errors.isEmpty()) << label << qPrintable(s.ui.errors.join(QLatin1Char('|')));
         s.station->MD->ZTbCustomizacao.open();
         const ProductRow cement { QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"),
             QStringLiteral("CIMENTO PORTLAND CP II-E-32 SACO 50KG"), QStringLiteral("UN"), 3.0, 36.9 };
         ItemEntry(*s.station).enter(cement);
+        EXPECT_TRUE(s.ui.errors.isEmpty()) << label << qPrintable(s.ui.errors.join(QLatin1Char('|')));
         const auto rows = s.list().all();
-        ASSERT_EQ(rows.size(), 1u) << declared;
-        EXPECT_EQ(rows.front().SitTrib, QStringLiteral("020")) << declared;
-        EXPECT_EQ(rows.front().CFOP, QStringLiteral("5.405")) << declared;
+        ASSERT_EQ(rows.size(), 1u) << label;
+        EXPECT_EQ(rows.front().SitTrib, QStringLiteral("020")) << label;
+        EXPECT_EQ(rows.front().CFOP, QStringLiteral("5.405")) << label;
     }
 }
 

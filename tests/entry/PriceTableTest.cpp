@@ -49,7 +49,10 @@ TEST(PriceTableTest, SearchesEntersAndClosesItsDatasets)
         double entered;
     };
     const Answer answers[]
-        = { { QStringLiteral("2,5"), 2.5 }, { QString(), 1 }, { QStringLiteral("dois"), 1 } };
+        = { { QStringLiteral("2,5"), 2.5 }, { QString(), 1 }, { QStringLiteral("dois"), 1 },
+              // Not numbers either, though the C library reads them as such.
+              { QStringLiteral("NaN"), 1 }, { QStringLiteral("inf"), 1 }, { QStringLiteral("-INF"), 1 },
+              { QStringLiteral("infinity"), 1 } };
     double expected = 1;
     for (const Answer& a : answers) {
         s.ui.promptAnswers = { a.typed };

@@ -290,6 +290,146 @@ TEST_F(ProductSearchTest, CodeSearchThroughTheCodeMapShowsTheStatementsRows)
     EXPECT_EQ(steps[1].lines, ProductSearch::statement(ProductSearch::ByCode));
 }
 
+// A search by description paints first the rows the station's copy names, and ends with
+// exactly the rows of the field's statement, in its order: accents and signs of code page
+// 1254 (which sorts them by byte, not as Unicode does), lower case, LIKE's own _ and %,
+// leading and trailing blanks, blank and missing descriptions, out-of-line and group-less
+// products, and descriptions, groups and rows changed, added and removed after the copy was
+// read. While nothing changed, the first paint is the answer itself (the grid is not
+// painted twice).
+TEST_F(ProductSearchTest, DescriptionSearchThroughTheCopyShowsTheStatementsRows)
+{
+    FbConnection& bo = SharedDatabases::get().backOffice.admin();
+    for (const char* g : { "DESCA", "DESCB", "FORA-DESC" })
+        bo.execute(
+            QStringLiteral("UPDATE OR INSERT INTO CadGrupos (CodGrupo, Descricao) VALUES (:Par0, :Par0)"),
+            { QString::fromLatin1(g) });
+    const QString insert
+        = QStringLiteral("INSERT INTO CadProdutos (CodGrupo, CodProduto, Descricao, Unidade, "
+                         "QtdeAtual, PrecoAtacado) VALUES (:Par0, :Par1, :Par2, 'UN', 1, 1)");
+    struct Row {
+        const char* group;
+        const char* description; // null: NULL
+    };
+    const Row rows[] = {
+        { "DESCA", "QWÇİMENTO" },
+        { "DESCB", "QWCIMENTO" },
+        { "DESCA", "QWcimento" },
+        { "DESCB", "QWĞÜŞ ÖZEL" },
+        { "DESCA", "QWÜNLÜ" },
+        { "DESCA", "QWAÇÚCAR" },
+        { "DESCB", "QW50% OFF" },
+        { "DESCA", "QWA_B" },
+        { "DESCB", "QWAXB" },
+        { "DESCA", "QWTRAÇO  " },
+        { "DESCB", "  QWLEADING" },
+        { "DESCA", "QWÉ" },
+        { "DESCB", "QW€URO" },
+        { "DESCA  ", "QWGRUPO COM BRANCOS" },
+        { "DESCA", "   " },
+        { "DESCB", nullptr },
+        { "FORA-DESC", "QWFORA" },
+        { "SEMDESC", "QWSEMGRUPO" },
+    };
+    int n = 0;
+    for (const Row& r : rows)
+        bo.execute(insert,
+            { QString::fromLatin1(r.group), QStringLiteral("QW%1").arg(n++),
+                r.description ? QVariant(QString::fromUtf8(r.description))
+                              : QVariant(QMetaType(QMetaType::QString)) });
+
+    auto index = std::make_shared<ProductCodeIndex>();
+    index->refreshIfStale(FbTestServer::client(), SharedDatabases::get().backOffice.params());
+    index->wait();
+    ASSERT_TRUE(index->snapshot()) << qPrintable(index->lastError());
+
+    ProductSearch copied(FbTestServer::client(), SharedDatabases::get().backOffice.params(), nullptr, index);
+    ProdutosModel shown(&copied);
+    QSignalSpy painted(&shown, &ProdutosModel::resultShown);
+    QSignalSpy failures(&shown, &ProdutosModel::searchFailed);
+    auto statementRows = [&](const QString& text) {
+        const FbResult r = bo.query(SqlText::join(ProductSearch::statement(ProductSearch::ByDescription)),
+            ProductSearch::parameters(ProductSearch::ByDescription, text));
+        std::vector<QStringList> all;
+        for (size_t i = 0; i < r.rows.size(); ++i)
+            all.push_back({ r.value(i, QStringLiteral("DESCRICAO")).toString(),
+                r.value(i, QStringLiteral("CODGRUPO")).toString(),
+                r.value(i, QStringLiteral("CODPRODUTO")).toString() });
+        return all;
+    };
+    // The grid's rows after every page was fetched.
+    auto gridRows = [&] {
+        while (shown.canFetchMore({})) {
+            const int before = shown.rowCount();
+            shown.fetchMore({});
+            if (!waitUntil([&] { return shown.rowCount() > before || !shown.hasMore(); }))
+                break;
+        }
+        std::vector<QStringList> all;
+        for (int r = 0; r < shown.rowCount(); ++r) {
+            const ProductRow p = shown.product(r);
+            all.push_back({ p.DESCRICAO, p.CODGRUPO, p.CODPRODUTO });
+        }
+        return all;
+    };
+    // The same descriptions in the same order, and the same rows (ties in any order).
+    auto expectSame = [](std::vector<QStringList> got, std::vector<QStringList> want, const QString& text) {
+        auto descriptions = [](const std::vector<QStringList>& rows) {
+            QStringList d;
+            for (const QStringList& r : rows)
+                d << r.front();
+            return d;
+        };
+        EXPECT_EQ(descriptions(got), descriptions(want)) << qPrintable(text);
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << qPrintable(text);
+    };
+    // Returns how many times the grid was painted for the search.
+    auto search = [&](const QString& text) {
+        painted.clear();
+        shown.search(ProductSearch::ByDescription, text);
+        const bool answered = waitUntil([&] { return shown.shownGeneration() == copied.latest(); });
+        EXPECT_TRUE(answered) << qPrintable(text)
+                              << (failures.isEmpty() ? "" : qPrintable(failures.last().at(0).toString()));
+        expectSame(gridRows(), statementRows(text), text);
+        return int(painted.count());
+    };
+
+    const QStringList ownTexts = { QStringLiteral("QW"), QStringLiteral("CIMENTO"), QStringLiteral("cimento"),
+        QStringLiteral("İ"), QStringLiteral("Ç"), QStringLiteral("Ğ"), QStringLiteral("Ü"),
+        QStringLiteral("QWÉ"), QStringLiteral("€"), QStringLiteral("QWA_B"), QStringLiteral("50%"),
+        QStringLiteral("QW%O"), QStringLiteral("O  "), QStringLiteral("  QW"), QStringLiteral("QWGRUPO"),
+        QStringLiteral("QWFORA"), QStringLiteral("QWSEMGRUPO"), QStringLiteral("XYZQ") };
+    for (const QString& text : ownTexts)
+        EXPECT_EQ(search(text), 1) << "painted again: " << qPrintable(text);
+    // The copy sorts as the back office does.
+    const std::vector<int> keys = index->snapshot()->firstByDescription(QStringLiteral("%%QW%%"), 1000);
+    const FbResult order = bo.query(SqlText::join(ProductSearch::statement(ProductSearch::ByDescription))
+                                        .replace(QStringLiteral("P.*"), QStringLiteral("P.IDPK")),
+        ProductSearch::parameters(ProductSearch::ByDescription, QStringLiteral("QW")));
+    std::vector<int> serverKeys;
+    for (const QVariantList& r : order.rows)
+        serverKeys.push_back(r.front().toInt());
+    EXPECT_EQ(keys, serverKeys);
+
+    // After the copy was read.
+    bo.execute(
+        QStringLiteral("UPDATE CadProdutos SET Descricao = 'QWZCIMENTO' WHERE Descricao = 'QWCIMENTO'"));
+    bo.execute(
+        QStringLiteral("UPDATE CadProdutos SET Descricao = 'SEM O PREFIXO' WHERE Descricao = 'QWAXB'"));
+    bo.execute(
+        QStringLiteral("UPDATE CadProdutos SET Descricao = 'QWANTES EM BRANCO' WHERE CodProduto = 'QW14'"));
+    bo.execute(QStringLiteral("DELETE FROM CadProdutos WHERE CodProduto = 'QW5'"));
+    bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'FORA-DESC' WHERE CodProduto = 'QW3'"));
+    bo.execute(QStringLiteral("UPDATE CadProdutos SET CodGrupo = 'DESCA' WHERE CodProduto = 'QW17'"));
+    bo.execute(insert, { QStringLiteral("DESCB"), QStringLiteral("QWN1"), QStringLiteral("QWNOVO CIMENTO") });
+    const QStringList broad = { QStringLiteral("A"), QStringLiteral("O"), QStringLiteral("_"),
+        QStringLiteral("%"), QStringLiteral(" ") };
+    for (const QString& text : ownTexts + broad)
+        search(text);
+}
+
 // The window closes while its search connection is attaching to a server that does not
 // answer (`lead` brings a search on local `port` there): closing does not wait for the
 // attach, which gives up at its time-out, and the worker ends with nothing left behind.

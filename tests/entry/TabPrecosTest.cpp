@@ -164,6 +164,29 @@ TEST_F(TabPrecosTest, EveryWayTextEntersTheFieldsIsUpperCased)
     }
 }
 
+// A code pasted whole (10 000 characters from a spreadsheet) or a group longer than its
+// column: each field keeps what its column holds, and the search finds nothing, quietly.
+TEST_F(TabPrecosTest, SearchFieldsTakeAtMostWhatTheirColumnsHold)
+{
+    const int limits[] = { 16, 30, 54 };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        edits[0]->clear();
+        edits[0]->setFocus();
+        QTest::keyClicks(edits[0], QStringLiteral("tintas"));
+        ASSERT_TRUE(
+            gridShows(*form, [](const ProductRow& p) { return p.CODGRUPO == QLatin1String("TINTAS"); }));
+        edits[i]->clear();
+        edits[i]->setFocus();
+        QGuiApplication::clipboard()->setText(QString(10000, u'7'));
+        QTest::keyClick(edits[i], Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edits[i]->text(), QString(limits[i], u'7'));
+        EXPECT_TRUE(
+            waitUntil([&] { return form->products()->isOpen() && form->products()->rowCount() == 0; }));
+        EXPECT_TRUE(s.ui.errors.isEmpty()) << qPrintable(s.ui.errors.join(QLatin1Char('|')));
+    }
+}
+
 TEST_F(TabPrecosTest, DoubleClickAndF9EnterTheCurrentProduct)
 {
     edits[0]->setFocus();

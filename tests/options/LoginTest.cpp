@@ -2,11 +2,13 @@
 #include "LoopbackProxy.h"
 #include "ModalDialog.h"
 #include "StationFixture.h"
+#include "TypeText.h"
 
 #include "options/LoginCheck.h"
 #include "options/ui/Usuario.h"
 #include "station/Station.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -88,6 +90,38 @@ TEST_F(LoginTest, DialogCannotBeLeftWithoutAValidLoginAndKeepsTheTypedName)
             QStringLiteral("Não foi definido um usuário válido!") }));
     EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO   "));
     EXPECT_FALSE(permissoes().isOpen());
+}
+
+TEST_F(LoginTest, UserNameTurnsUpperCaseAndOneLoginWindowIsOpenAtATime)
+{
+    ScriptedInteraction ui;
+    QWidget main;
+    auto logins = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<TUsuarioForm1*>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+    // "Login de Usuário" twice: the second brings the first forward.
+    TUsuarioForm1* first = TUsuarioForm1::openWithoutWaiting(*f->station, ui, &main);
+    EXPECT_EQ(TUsuarioForm1::openWithoutWaiting(*f->station, ui, &main), first);
+    EXPECT_EQ(logins(), 1);
+    // Then "Concluir": the conclusion waits on that same window, now modal.
+    int shownWhileWaiting = 0;
+    whenModalShown([&] {
+        shownWhileWaiting = logins();
+        EXPECT_EQ(QApplication::activeModalWidget(), first);
+        typeText(first->Edit1, QStringLiteral("joao"));
+        EXPECT_EQ(first->Edit1->text(), QStringLiteral("JOAO"));
+        QTest::keyClicks(first->Edit2, QStringLiteral("1234"));
+        QTest::mouseClick(first->BitBtn1, Qt::LeftButton);
+    });
+    TUsuarioForm1::openAndWait(*f->station, ui, &main);
+    EXPECT_EQ(shownWhileWaiting, 1);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->session().SellerName, QStringLiteral("JOAO"));
+    EXPECT_EQ(TUsuarioForm1::instance(), nullptr);
+    EXPECT_EQ(logins(), 0);
 }
 
 // The back office gone: the attempt says the database could not be asked and that the login

@@ -145,4 +145,24 @@ TEST_F(PreSaleSearchTest, ALinkThatDropsIsShownAndTheNextStepOpensItAgain)
     EXPECT_EQ(f->ui.errors.size(), 4) << qPrintable(errors());
 }
 
+// "Imprimir" on an order whose document a rescue replaced: the salesperson hears that the
+// document is gone, nothing is printed, and the printer is not blamed.
+TEST_F(PreSaleSearchTest, ReprintWithoutADocumentSaysSoAndPrintsNothing)
+{
+    const int replaced = bo().addPreSale(
+        QStringLiteral("JOAO"), today, QTime(12, 0), QStringLiteral("PD"), { cement }, 999999, 7);
+    PreSaleSearch search(*f->station, services);
+    search.loginAndList();
+    ASSERT_EQ(column(search.preSales(), 0), numbers({ early, empty, late, replaced }));
+    search.select(3);
+    search.print();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(f->ui.messages,
+        QStringList {
+            QStringLiteral("O documento nº 999999 da pré-venda nº %1 não existe mais na retaguarda: foi "
+                           "substituído ou excluído.")
+                .arg(replaced) });
+    EXPECT_TRUE(f->ui.errors.isEmpty()) << qPrintable(errors());
+}
+
 }

@@ -118,11 +118,13 @@ TEST_F(RescueTest, EveryLineComesBackAddingUpOnlyProductAndPriceTogether)
               return i;
           };
     // Already listed: the wire at the voucher's price, the breaker at a price of its own,
-    // a product the voucher does not hold, and the wire's codes in another letter case.
+    // a product the voucher does not hold, the wire's codes in another letter case, and a
+    // row without codes at the wire's price.
     f->list().insert(item("ELETRICA", "20003", "FIO DIGITADO", 10, 2.09));
     f->list().insert(item("ELETRICA", "20017", "DISJUNTOR DIGITADO", 1, 12.5));
     f->list().insert(item("TINTAS", "40001", "TINTA", 2, 100));
     f->list().insert(item("eletrica", "20003", "OUTRO CASO", 1, 2.09));
+    f->list().insert(item("", "", "ITEM DIGITADO", 2, 2.09)); // typed into the grid, no codes
 
     ASSERT_EQ(f->rescue(QStringLiteral("502")), DocumentRescue::Result::Rescued);
     struct Row {
@@ -136,7 +138,7 @@ TEST_F(RescueTest, EveryLineComesBackAddingUpOnlyProductAndPriceTogether)
     const Row expected[] = {
         { "20003", "FIO DIGITADO", 60, 2.09, 125.4, 0 }, // 10 typed + the voucher's 50
         { "20017", "DISJUNTOR DIGITADO", 1, 12.5, 12.5, 0 }, { "40001", "TINTA", 2, 100, 200, 0 },
-        { "20003", "OUTRO CASO", 1, 2.09, 2.09, 0 },
+        { "20003", "OUTRO CASO", 1, 2.09, 2.09, 0 }, { "", "ITEM DIGITADO", 2, 2.09, 4.18, 0 },
         { "20017", "DISJUNTOR MONOPOLAR DIN CURVA C 20A", 3, 11.9, 35.7, 0.5 }, // lines 2 and 3
         { "20017", "DISJUNTOR", 1.5, 10, 15, 0 }, // line 4
     };

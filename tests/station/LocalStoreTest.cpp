@@ -85,6 +85,33 @@ TEST(LocalStore, FileWithoutCodBarrasIsBroughtUpToDateKeepingItsRows)
     EXPECT_TRUE(rows[0].CodBarras.isNull());
 }
 
+// A station upgraded in the middle of the day opens the file the earlier version left, rows
+// and all, and notes a list under conclusion in it; the note and the list go together.
+TEST(LocalStore, FileOfAnEarlierVersionTakesTheConclusionNote)
+{
+    TestHome home;
+    makeOldFile(home.paths().localFile(), true, 2);
+    ScriptedInteraction ui;
+    ModuloDados_SQLite local(home.paths(), ui);
+    local.DataModuleCreate();
+    EXPECT_TRUE(ui.messages.isEmpty()) << qPrintable(ui.messages.join(QLatin1Char('\n')));
+    LocalItemStore& items = local.QyListaProdutos();
+    ASSERT_EQ(items.count(), 2);
+    EXPECT_FALSE(items.concluding());
+
+    items.noteConcluding(1234);
+    local.DataModuleCreate(); // a start keeps the note
+    EXPECT_EQ(items.concluding(), 1234);
+    items.forgetConcluding();
+    EXPECT_FALSE(items.concluding());
+    EXPECT_EQ(items.count(), 2);
+
+    items.noteConcluding(1235);
+    items.emptyConcluded();
+    EXPECT_FALSE(items.concluding());
+    EXPECT_EQ(items.count(), 0);
+}
+
 TEST(LocalStore, FailingSchemaStepIsShownAndStopsTheRest)
 {
     TestHome home;

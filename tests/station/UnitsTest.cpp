@@ -1,6 +1,7 @@
 // The configuration file's reader and the number conversions, which need no server.
 #include "station/Configuration.h"
 #include "station/Numbers.h"
+#include "station/StorableText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -16,6 +17,17 @@ TEST(Configuration, SectionsAndKeysIgnoreCaseAndValuesTakeTheRestOfTheLine)
     EXPECT_EQ(c.value(QStringLiteral("PDV"), QStringLiteral("Password")), QString());
     EXPECT_EQ(c.value(QStringLiteral("Updater"), QStringLiteral("Sha256")), QString());
     EXPECT_TRUE(Configuration::load(QStringLiteral("/nonexistent/ConnectionDefs_Orvalinte.ini")).isEmpty());
+}
+
+TEST(Configuration, BlanksAroundNamesAndValuesAreNotPartOfThem)
+{
+    const Configuration c
+        = Configuration::parse("[ Miro42 ]\r\n  Database = /dados/miro.fdb \t\r\nHostName\t=\t::1\r\n"
+                               "Password =   \r\n");
+    EXPECT_EQ(
+        c.value(QStringLiteral("Miro42"), QStringLiteral("Database")), QStringLiteral("/dados/miro.fdb"));
+    EXPECT_EQ(c.value(QStringLiteral("Miro42"), QStringLiteral("HostName")), QStringLiteral("::1"));
+    EXPECT_EQ(c.value(QStringLiteral("Miro42"), QStringLiteral("Password")), QString());
 }
 
 TEST(Configuration, ReadsAnsiUtf8AndUtf16Files)
@@ -36,6 +48,32 @@ TEST(Configuration, ReadsAnsiUtf8AndUtf16Files)
              QByteArray("\xef\xbb\xbf[CEPService]\r\nUserName=Jo\xc3\xa3o\r\n"), utf16le, utf16be }) {
         EXPECT_EQ(Configuration::parse(bytes).value(QStringLiteral("CEPService"), QStringLiteral("UserName")),
             QStringLiteral("João"));
+    }
+}
+
+TEST(StorableText, RefusesWhatTheBackOfficeCodePageHasNotAndShowsIt)
+{
+    struct Case {
+        QString typed;
+        QString shown; // empty: stored as typed
+    } cases[] = {
+        { QStringLiteral("CAFÉ AÇÚCAR ÑÃO ĞŞİ € “X” ½"), QString() },
+        { QStringLiteral("BOLO 😀 DE 😀 FESTA"), QStringLiteral("😀") },
+        { QStringLiteral("中文 ★ ✓"), QStringLiteral("中 文 ★ ✓") },
+        { QStringLiteral("ŁÓDŹ Ω"), QStringLiteral("Ł Ź Ω") },
+    };
+    for (const Case& c : cases) {
+        const QString message = StorableText::refusal(QStringLiteral("Nome / Razão Social"), c.typed);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(message.isEmpty()) << qPrintable(c.typed);
+            continue;
+        }
+        EXPECT_EQ(message,
+            QStringLiteral(
+                "O campo \"Nome / Razão Social\" tem caracteres que o banco de dados não guarda: %1\r\r"
+                "Apague-os ou troque-os por outros.")
+                .arg(c.shown))
+            << qPrintable(c.typed);
     }
 }
 

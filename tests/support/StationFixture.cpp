@@ -1,5 +1,7 @@
 #include "StationFixture.h"
 
+#include "WorkFileFault.h"
+
 #include "conclusion/RescueReplacement.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -111,6 +113,14 @@ StationFixture::~StationFixture()
 {
     m_conclusao.reset();
     station.reset();
+}
+
+void StationFixture::workFileDiskFull(bool full)
+{
+    if (full)
+        WorkFileFault::fillDisk(list().database());
+    else
+        WorkFileFault::freeDisk(list().database());
 }
 
 void StationFixture::start()

@@ -80,6 +80,9 @@ public:
     void restart();
     // Whether the local store opened at the last start().
     bool localStoreOpened = false;
+    // The disk under the work file fills up (every write to it fails with "database or disk
+    // is full") or is freed again (WorkFileFault).
+    void workFileDiskFull(bool full);
 
     SessionState& session();
     // The station's own back-office connection.

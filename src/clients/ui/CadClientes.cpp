@@ -5,8 +5,10 @@
 #include "clients/ui/MaskEdit.h"
 #include "clients/ui/MensagemEspera.h"
 #include "clients/ui/MensagemEsperaScope.h"
+#include "station/ColumnWidths.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
+#include "station/StorableText.h"
 #include "widgets/Colors.h"
 #include "widgets/UpperCaseValidator.h"
 #include "widgets/WidgetLook.h"
@@ -27,14 +29,20 @@
 
 namespace {
 
-// A label over its field, in a cell of the grid.
-void place(QGridLayout* grid, int row, int column, int span, const QString& label, QWidget* field)
+const QString kClients = QStringLiteral("CadClientes");
+
+// The table each address tab writes to.
+QString tableOf(CadClientesEntry::Tab tab)
 {
-    auto* cell = new QVBoxLayout;
-    cell->setSpacing(1);
-    cell->addWidget(boldCaption(label, field->parentWidget()));
-    cell->addWidget(field);
-    grid->addLayout(cell, row, column, 1, span);
+    switch (tab) {
+    case CadClientesEntry::Cobranca:
+        return QStringLiteral("CadClientesCob");
+    case CadClientesEntry::Entrega:
+        return QStringLiteral("CadClientesEnt");
+    case CadClientesEntry::NotaFiscal:
+        break;
+    }
+    return kClients;
 }
 
 QIcon magnifier()
@@ -106,9 +114,10 @@ TCadClientesForm1::TCadClientesForm1(
     BitBtn1 = new QPushButton(QStringLiteral("Gravar"), b);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setMinimumSize(130, 30);
-    BitBtn1->setAutoDefault(false);
-    // Pressing "Gravar" leaves the focus where it is: the exit checks do not run again.
-    BitBtn1->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus where it is (the field's exit check runs as part of the
+    // write); Tab reaches the button, and Space or Enter on it writes.
+    BitBtn1->setFocusPolicy(Qt::TabFocus);
+    BitBtn1->setAutoDefault(true);
     bar->addWidget(SpeedButton11);
     bar->addStretch(1);
     bar->addWidget(BitBtn1);
@@ -134,6 +143,7 @@ TCadClientesForm1::TCadClientesForm1(
     for (const AddressFields& t : m_tabs)
         for (QLineEdit* w : tabFields(t))
             order << w;
+    order << BitBtn1;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -141,23 +151,25 @@ TCadClientesForm1::TCadClientesForm1(
 }
 
 const std::array<TCadClientesForm1::AddressCell, 17> TCadClientesForm1::kAddressCells { {
-    { &AddressFields::uf, &CadClientesAddress::uf, "UF", 0, 0, 0, 1 },
-    { &AddressFields::cep, &CadClientesAddress::cep, "Cep", 8, 0, 1, 1 },
-    { &AddressFields::endereco, &CadClientesAddress::endereco, "Endereço", 50, 0, 2, 3 },
-    { &AddressFields::numero, &CadClientesAddress::numero, "Número", 24, 0, 5, 1 },
-    { &AddressFields::complemento, &CadClientesAddress::complemento, "Complemento", 20, 1, 0, 2 },
-    { &AddressFields::bairro, &CadClientesAddress::bairro, "Bairro", 24, 1, 2, 2 },
-    { &AddressFields::cidade, &CadClientesAddress::cidade, "Município", 24, 1, 4, 1 },
-    { &AddressFields::codMunicipio, &CadClientesAddress::codMunicipio, "Código Município", 0, 1, 5, 1 },
-    { &AddressFields::ddd1, &CadClientesAddress::ddd1, "DDD (1)", 5, 2, 0, 1 },
-    { &AddressFields::fone1, &CadClientesAddress::fone1, "Telefone (1)", 10, 2, 1, 1 },
-    { &AddressFields::ramal1, &CadClientesAddress::ramal1, "Ramal (1)", 5, 2, 2, 1 },
-    { &AddressFields::ddd2, &CadClientesAddress::ddd2, "DDD (2)", 5, 2, 3, 1 },
-    { &AddressFields::fone2, &CadClientesAddress::fone2, "Telefone (2)", 10, 2, 4, 1 },
-    { &AddressFields::ramal2, &CadClientesAddress::ramal2, "Ramal (2)", 5, 2, 5, 1 },
-    { &AddressFields::dddFax, &CadClientesAddress::dddFax, "DDD Fax", 5, 3, 0, 1 },
-    { &AddressFields::fax, &CadClientesAddress::fax, "Fax", 10, 3, 1, 1 },
-    { &AddressFields::ramalFax, &CadClientesAddress::ramalFax, "Ramal Fax", 5, 3, 2, 1 },
+    { &AddressFields::uf, &CadClientesAddress::uf, "UF", "UF", 0, 0, 0, 1 },
+    { &AddressFields::cep, &CadClientesAddress::cep, "Cep", "CEP", 8, 0, 1, 1 },
+    { &AddressFields::endereco, &CadClientesAddress::endereco, "Endereço", "ENDERECO", 50, 0, 2, 3 },
+    { &AddressFields::numero, &CadClientesAddress::numero, "Número", "NUMERO", 0, 0, 5, 1 },
+    { &AddressFields::complemento, &CadClientesAddress::complemento, "Complemento", "COMPLEMENTO", 20, 1, 0,
+        2 },
+    { &AddressFields::bairro, &CadClientesAddress::bairro, "Bairro", "BAIRRO", 0, 1, 2, 2 },
+    { &AddressFields::cidade, &CadClientesAddress::cidade, "Município", "CIDADE", 0, 1, 4, 1 },
+    { &AddressFields::codMunicipio, &CadClientesAddress::codMunicipio, "Código Município", "CODMUNICIPIO", 0,
+        1, 5, 1 },
+    { &AddressFields::ddd1, &CadClientesAddress::ddd1, "DDD (1)", "DDD1", 0, 2, 0, 1 },
+    { &AddressFields::fone1, &CadClientesAddress::fone1, "Telefone (1)", "FONE1", 0, 2, 1, 1 },
+    { &AddressFields::ramal1, &CadClientesAddress::ramal1, "Ramal (1)", "RAMAL1", 0, 2, 2, 1 },
+    { &AddressFields::ddd2, &CadClientesAddress::ddd2, "DDD (2)", "DDD2", 0, 2, 3, 1 },
+    { &AddressFields::fone2, &CadClientesAddress::fone2, "Telefone (2)", "FONE2", 0, 2, 4, 1 },
+    { &AddressFields::ramal2, &CadClientesAddress::ramal2, "Ramal (2)", "RAMAL2", 0, 2, 5, 1 },
+    { &AddressFields::dddFax, &CadClientesAddress::dddFax, "DDD Fax", "DDDFAX", 0, 3, 0, 1 },
+    { &AddressFields::fax, &CadClientesAddress::fax, "Fax", "FAX", 0, 3, 1, 1 },
+    { &AddressFields::ramalFax, &CadClientesAddress::ramalFax, "Ramal Fax", "RAMALFAX", 0, 3, 2, 1 },
 } };
 
 QList<QLineEdit*> TCadClientesForm1::tabFields(const AddressFields& f)
@@ -179,6 +191,17 @@ QLineEdit* TCadClientesForm1::textField(const QString& name, int maxLength, QWid
     return e;
 }
 
+void TCadClientesForm1::place(
+    QGridLayout* grid, int row, int column, int span, const QString& label, QWidget* field)
+{
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(1);
+    cell->addWidget(boldCaption(label, field->parentWidget()));
+    cell->addWidget(field);
+    grid->addLayout(cell, row, column, 1, span);
+    m_captions.insert(field, label);
+}
+
 QWidget* TCadClientesForm1::buildStrip(QWidget* parent)
 {
     auto* strip = new QWidget(parent);
@@ -188,6 +211,9 @@ QWidget* TCadClientesForm1::buildStrip(QWidget* parent)
     ComboBox4 = comboBox(
         QStringLiteral("ComboBox4"), { QStringLiteral("ATIVO"), QStringLiteral("INATIVO") }, strip);
     ComboBox4->setMinimumWidth(140);
+    ComboBox4->lineEdit()->setMaxLength(
+        ColumnWidths::of(QStringLiteral("CadClientesStatus"), QStringLiteral("STATUS")));
+    m_captions.insert(ComboBox4, QStringLiteral("Status do Cliente"));
     row->addWidget(ComboBox4);
     row->addSpacing(20);
     row->addWidget(boldCaption(QStringLiteral("Data do Cadastro"), strip));
@@ -205,19 +231,21 @@ QWidget* TCadClientesForm1::buildIdentity(QWidget* parent)
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
-    Edit1 = textField(QStringLiteral("Edit1"), 54, box);
-    Edit2 = textField(QStringLiteral("Edit2"), 40, box);
+    auto limit = [](const char* column) { return ColumnWidths::of(kClients, QLatin1String(column)); };
+    Edit1 = textField(QStringLiteral("Edit1"), limit("NOME"), box);
+    Edit2 = textField(QStringLiteral("Edit2"), limit("FANTASIA"), box);
     MaskEdit2 = new MaskEdit(MaskEdit::Layout::Cpf, box);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     MaskEdit3 = new MaskEdit(MaskEdit::Layout::Cnpj, box);
     MaskEdit3->setObjectName(QStringLiteral("MaskEdit3"));
-    MaskEdit1 = textField(QStringLiteral("MaskEdit1"), 0, box);
+    MaskEdit1 = textField(QStringLiteral("MaskEdit1"), limit("INSCESTADUAL"), box);
     ComboBox1 = comboBox(QStringLiteral("ComboBox1"),
         { QStringLiteral("1-CONTRIBUINTE DE ICMS"), QStringLiteral("2-CONTRIBUINTE ISENTO"),
             QStringLiteral("9-NÃO CONTRIBUINTE") },
         box);
-    Edit3 = textField(QStringLiteral("Edit3"), 50, box);
-    Edit69 = textField(QStringLiteral("Edit69"), 50, box);
+    ComboBox1->lineEdit()->setMaxLength(limit("INDINSCESTADUAL"));
+    Edit3 = textField(QStringLiteral("Edit3"), limit("INSCSUFRAMA"), box);
+    Edit69 = textField(QStringLiteral("Edit69"), limit("INSCMUNICIPAL"), box);
     place(grid, 0, 0, 2, QStringLiteral("Nome / Razão Social"), Edit1);
     place(grid, 0, 2, 1, QStringLiteral("Insc. Estadual"), MaskEdit1);
     place(grid, 0, 3, 1, QStringLiteral("Indicador da I.E."), ComboBox1);
@@ -239,16 +267,20 @@ QWidget* TCadClientesForm1::buildAddressTab(CadClientesEntry::Tab tab, int first
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
     AddressFields& f = m_tabs[size_t(tab)];
+    const QString table = tableOf(tab);
+    auto limit = [&](const char* column, int ownLimit = 0) {
+        const QString suffix = tab == CadClientesEntry::NotaFiscal ? QStringLiteral("_NF") : QString();
+        return ColumnWidths::fieldLimit(table, QLatin1String(column) + suffix, ownLimit);
+    };
     int n = firstEdit;
-    auto next = [&](int maxLength) { return textField(QStringLiteral("Edit%1").arg(n++), maxLength, page); };
     int row = 0;
     if (tab == CadClientesEntry::Entrega) {
-        f.nome = textField(QStringLiteral("Edit67"), 54, page);
+        f.nome = textField(QStringLiteral("Edit67"), limit("NOME"), page);
         f.cpf = new MaskEdit(MaskEdit::Layout::Cpf, page);
         f.cpf->setObjectName(QStringLiteral("MaskEdit5"));
         f.cnpj = new MaskEdit(MaskEdit::Layout::Cnpj, page);
         f.cnpj->setObjectName(QStringLiteral("MaskEdit6"));
-        f.inscEstadual = textField(QStringLiteral("MaskEdit8"), 0, page);
+        f.inscEstadual = textField(QStringLiteral("MaskEdit8"), limit("INSCESTADUAL"), page);
         place(grid, row, 0, 3, QStringLiteral("Nome / Razão Social"), f.nome);
         place(grid, row, 3, 1, QStringLiteral("CPF"), f.cpf);
         place(grid, row, 4, 1, QStringLiteral("CNPJ"), f.cnpj);
@@ -258,7 +290,8 @@ QWidget* TCadClientesForm1::buildAddressTab(CadClientesEntry::Tab tab, int first
     // The fields are numbered in entry order; the billing address has no municipality code.
     for (const AddressCell& cell : kAddressCells) {
         if (cell.field != &AddressFields::codMunicipio || tab != CadClientesEntry::Cobranca)
-            f.*cell.field = next(cell.maxLength);
+            f.*cell.field
+                = textField(QStringLiteral("Edit%1").arg(n++), limit(cell.dbColumn, cell.maxLength), page);
     }
     for (const AddressCell& cell : kAddressCells) {
         if (QLineEdit* field = f.*cell.field)
@@ -353,54 +386,110 @@ void TCadClientesForm1::focusOnFirstTab(QWidget* field)
     field->setFocus(Qt::OtherFocusReason);
 }
 
-void TCadClientesForm1::MaskEdit2Exit()
+bool TCadClientesForm1::MaskEdit2Exit()
 {
     if (!CadClientesChecks::cpfIsDoubtful(MaskEdit2->maskedText()))
-        return;
-    if (m_ui.confirm(CadClientesChecks::CpfQuestion))
+        return true;
+    if (m_ui.confirm(CadClientesChecks::CpfQuestion)) {
         focusOnFirstTab(m_tabs[0].uf);
-    else
-        MaskEdit2->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    MaskEdit2->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
-void TCadClientesForm1::MaskEdit3Exit()
+bool TCadClientesForm1::MaskEdit3Exit()
 {
     if (!CadClientesChecks::cnpjIsDoubtful(MaskEdit3->maskedText()))
-        return;
-    if (m_ui.confirm(CadClientesChecks::CnpjQuestion))
+        return true;
+    if (m_ui.confirm(CadClientesChecks::CnpjQuestion)) {
         Edit3->setFocus(Qt::OtherFocusReason);
-    else
-        MaskEdit3->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    MaskEdit3->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
-void TCadClientesForm1::Edit4Exit()
+bool TCadClientesForm1::Edit4Exit()
 {
     if (!CadClientesChecks::ieIsDoubtful(MaskEdit1->text(), m_tabs[0].uf->text()))
-        return;
-    if (m_ui.confirm(CadClientesChecks::IeQuestion))
+        return true;
+    if (m_ui.confirm(CadClientesChecks::IeQuestion)) {
         focusOnFirstTab(m_tabs[0].cep);
-    else
-        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    MaskEdit1->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
-void TCadClientesForm1::MaskEdit5Exit()
+bool TCadClientesForm1::MaskEdit5Exit()
 {
     if (CadClientesChecks::cpfIsDoubtful(m_tabs[2].cpf->maskedText()))
         m_ui.message(CadClientesChecks::CpfMessage);
+    return true;
 }
 
-void TCadClientesForm1::MaskEdit6Exit()
+bool TCadClientesForm1::MaskEdit6Exit()
 {
     if (CadClientesChecks::cnpjIsDoubtful(m_tabs[2].cnpj->maskedText()))
         m_ui.message(CadClientesChecks::CnpjMessage);
+    return true;
 }
 
-void TCadClientesForm1::afterExit(void (TCadClientesForm1::*check)())
+TCadClientesForm1::ExitCheck TCadClientesForm1::exitCheckOf(const QObject* field) const
+{
+    const std::pair<const QObject*, ExitCheck> checks[] = {
+        { MaskEdit2, &TCadClientesForm1::MaskEdit2Exit },
+        { MaskEdit3, &TCadClientesForm1::MaskEdit3Exit },
+        { m_tabs[0].uf, &TCadClientesForm1::Edit4Exit },
+        { m_tabs[2].cpf, &TCadClientesForm1::MaskEdit5Exit },
+        { m_tabs[2].cnpj, &TCadClientesForm1::MaskEdit6Exit },
+    };
+    for (const auto& [watched, check] : checks)
+        if (watched == field)
+            return check;
+    return nullptr;
+}
+
+void TCadClientesForm1::afterExit(ExitCheck check)
 {
     QTimer::singleShot(0, this, [this, check] {
         if (isVisible())
             (this->*check)();
     });
+}
+
+bool TCadClientesForm1::pendingExitCheck()
+{
+    const ExitCheck check = exitCheckOf(focusWidget());
+    if (!check)
+        return true;
+    // The check moves the focus on (or back): that is no second leaving of the field.
+    m_checkingOnSave = true;
+    const bool goOn = (this->*check)();
+    m_checkingOnSave = false;
+    return goOn;
+}
+
+bool TCadClientesForm1::storable()
+{
+    const auto tab = CadClientesEntry::Tab(PageControl1->currentIndex());
+    QList<QWidget*> fields;
+    if (tab == CadClientesEntry::NotaFiscal)
+        fields = { ComboBox4, Edit1, MaskEdit1, ComboBox1, Edit2, Edit69, Edit3 };
+    for (QLineEdit* w : tabFields(m_tabs[size_t(tab)]))
+        fields << w;
+    for (QWidget* w : fields) {
+        auto* combo = qobject_cast<QComboBox*>(w);
+        const QString text = combo ? combo->currentText() : static_cast<QLineEdit*>(w)->text();
+        const QString refusal = StorableText::refusal(m_captions.value(w), text);
+        if (!refusal.isEmpty()) {
+            m_ui.message(refusal);
+            w->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TCadClientesForm1::eventFilter(QObject* watched, QEvent* event)
@@ -409,17 +498,9 @@ bool TCadClientesForm1::eventFilter(QObject* watched, QEvent* event)
         // Only a move to another field of this screen counts as leaving: a message box or
         // another window taking the focus does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == MaskEdit2)
-                afterExit(&TCadClientesForm1::MaskEdit2Exit);
-            else if (watched == MaskEdit3)
-                afterExit(&TCadClientesForm1::MaskEdit3Exit);
-            else if (watched == m_tabs[0].uf)
-                afterExit(&TCadClientesForm1::Edit4Exit);
-            else if (watched == m_tabs[2].cpf)
-                afterExit(&TCadClientesForm1::MaskEdit5Exit);
-            else if (watched == m_tabs[2].cnpj)
-                afterExit(&TCadClientesForm1::MaskEdit6Exit);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingOnSave) {
+            if (const ExitCheck check = exitCheckOf(watched))
+                afterExit(check);
         }
     }
     return ChromeDialog::eventFilter(watched, event);
@@ -454,6 +535,8 @@ CadClientesEntry TCadClientesForm1::entry() const
 
 void TCadClientesForm1::BitBtn1Click()
 {
+    if (!pendingExitCheck() || !storable())
+        return;
     CadClientesEntry e = entry();
     const QString dateBefore = e.dataCadastro;
     const auto outcome = m_recorder.gravar(CadClientesEntry::Tab(PageControl1->currentIndex()), e);

@@ -4,11 +4,13 @@
 #include "clients/CadClientesRecorder.h"
 #include "widgets/ChromeDialog.h"
 
+#include <QHash>
 #include <array>
 
 class Interaction;
 class MaskEdit;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QNetworkAccessManager;
 class QPushButton;
@@ -37,11 +39,12 @@ public:
     void MaskEdit3Change();
     void MaskEdit5Change();
     void MaskEdit6Change();
-    void MaskEdit2Exit();
-    void MaskEdit3Exit();
-    void Edit4Exit();
-    void MaskEdit5Exit();
-    void MaskEdit6Exit();
+    // The exit checks; false when the salesperson chose to go back to the field.
+    bool MaskEdit2Exit();
+    bool MaskEdit3Exit();
+    bool Edit4Exit();
+    bool MaskEdit5Exit();
+    bool MaskEdit6Exit();
     void BitBtn1Click();
     void SpeedButton11Click();
     void SpeedButton12Click();
@@ -82,12 +85,14 @@ private:
     };
 
     // The address block every tab has, in entry order: the field, the entry's text of it,
-    // its caption, its longest text (0: no limit) and its cell (line under the tab's first,
-    // column, span).
+    // its caption, its column (the invoice address's carries "_NF" too), a limit of its own
+    // tighter than the column's (0: none) and its cell (line under the tab's first, column,
+    // span).
     struct AddressCell {
         QLineEdit* AddressFields::*field;
         QString CadClientesAddress::*value;
         const char* caption;
+        const char* dbColumn;
         int maxLength;
         int line;
         int column;
@@ -101,16 +106,28 @@ private:
     QWidget* buildIdentity(QWidget* parent);
     QWidget* buildAddressTab(CadClientesEntry::Tab tab, int firstEdit, QWidget* parent);
     QLineEdit* textField(const QString& name, int maxLength, QWidget* parent);
+    // A label over its field, in a cell of the grid; the label names the field in messages.
+    void place(QGridLayout* grid, int row, int column, int span, const QString& label, QWidget* field);
     void clearTab(CadClientesEntry::Tab tab);
     void focusOnFirstTab(QWidget* field);
+    using ExitCheck = bool (TCadClientesForm1::*)();
+    // The check that runs when the focus leaves `field`, or null.
+    ExitCheck exitCheckOf(const QObject* field) const;
     // The exit checks run once the focus has settled on the next field.
-    void afterExit(void (TCadClientesForm1::*check)());
+    void afterExit(ExitCheck check);
+    // "Gravar" takes no focus from the field being typed in: that field's exit check runs
+    // before the write. False when the salesperson went back to the field.
+    bool pendingExitCheck();
+    // Every text the tab on view would write can be stored; otherwise says which cannot.
+    bool storable();
 
     Station& m_station;
     Interaction& m_ui;
     QNetworkAccessManager& m_network;
     CadClientesRecorder m_recorder;
     int m_cepTimeoutMs = 0;
+    bool m_checkingOnSave = false;
+    QHash<const QWidget*, QString> m_captions;
 
     QComboBox* ComboBox4;
     MaskEdit* MaskEdit7;

@@ -1,7 +1,9 @@
 #include "entry/ui/ListaProdutosDelegate.h"
 
 #include "entry/ListaProdutosModel.h"
+#include "station/ColumnWidths.h"
 #include "station/Numbers.h"
+#include "station/StorableText.h"
 #include "widgets/UpperCaseValidator.h"
 
 #include <QLineEdit>
@@ -21,8 +23,14 @@ QWidget* ListaProdutosDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         UpperCaseValidator::install(edit);
+        // The description is kept in the local list, then goes to the back office's pre-sale
+        // item at the conclusion: it takes what both hold.
+        if (index.column() == ListaProdutosModel::Descricao)
+            edit->setMaxLength(ColumnWidths::fieldLimit(QStringLiteral("PreVendasItens"),
+                QStringLiteral("DESCRICAO"), ListaProdutosModel::DescricaoLength));
+    }
     return editor;
 }
 
@@ -35,12 +43,20 @@ QString ListaProdutosDelegate::unitPriceRefusedText(const QString& typed)
 void ListaProdutosDelegate::setModelData(
     QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (index.column() == ListaProdutosModel::ValorUnitItem) {
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (index.column() == ListaProdutosModel::ValorUnitItem) {
             bool ok = false;
             Numbers::parse(edit->text().trimmed(), &ok);
             if (!ok) {
-                Q_EMIT priceRefused(unitPriceRefusedText(edit->text()));
+                Q_EMIT refused(unitPriceRefusedText(edit->text()));
+                return;
+            }
+        }
+        if (index.column() == ListaProdutosModel::Descricao) {
+            const QString refusal = StorableText::refusal(
+                model->headerData(index.column(), Qt::Horizontal).toString(), edit->text());
+            if (!refusal.isEmpty()) {
+                Q_EMIT refused(refusal);
                 return;
             }
         }

@@ -5,8 +5,9 @@
 // The main grid's cells: letters become upper case by the regional settings however
 // they enter the editor (typed, composed with a dead key, pasted), and a column line is
 // drawn at each cell's right edge (the grid has column lines but no row lines). A unit price
-// that does not read as a number under the regional settings is not stored: priceRefused
-// says so, and the cell keeps its value.
+// that does not read as a number under the regional settings, and a description with
+// characters the back office cannot hold, are not stored: refused says so, and the cell
+// keeps its value.
 class ListaProdutosDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -22,5 +23,5 @@ public:
     static QString unitPriceRefusedText(const QString& typed);
 
 Q_SIGNALS:
-    void priceRefused(const QString& message) const;
+    void refused(const QString& message) const;
 };

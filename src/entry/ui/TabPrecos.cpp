@@ -2,6 +2,7 @@
 
 #include "entry/PriceTable.h"
 #include "entry/ProdutosModel.h"
+#include "station/ColumnWidths.h"
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
 #include "widgets/UpperCaseValidator.h"
@@ -92,14 +93,18 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 8, 12, 10);
     stripLayout->setSpacing(16);
+    // Each field takes at most what the product column it searches holds (the description
+    // field less): a longer text can match nothing, and the database would refuse it.
     struct SearchField {
         const char* label;
         const char* name;
         int width;
+        const char* column;
         int maxLength;
     };
-    const SearchField searchFields[3] = { { "Código do Grupo", "Edit1", 119, 0 },
-        { "Código do Produto", "Edit2", 187, 0 }, { "Descrição do Produto", "Edit3", 437, 54 } };
+    const SearchField searchFields[3] = { { "Código do Grupo", "Edit1", 119, "CODGRUPO", 0 },
+        { "Código do Produto", "Edit2", 187, "CODPRODUTO", 0 },
+        { "Descrição do Produto", "Edit3", 437, "DESCRICAO", 54 } };
     for (int i = 0; i < 3; ++i) {
         auto* column = new QVBoxLayout;
         column->setSpacing(3);
@@ -111,8 +116,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         edit->setObjectName(QString::fromLatin1(searchFields[i].name));
         edit->setFixedWidth(searchFields[i].width);
         edit->setFont(tahoma(16));
-        if (searchFields[i].maxLength)
-            edit->setMaxLength(searchFields[i].maxLength);
+        edit->setMaxLength(ColumnWidths::fieldLimit(
+            QStringLiteral("CadProdutos"), QLatin1String(searchFields[i].column), searchFields[i].maxLength));
         edit->installEventFilter(this);
         m_edits[i] = edit;
         column->addWidget(label);

@@ -1,9 +1,11 @@
 #include "options/ui/Usuario.h"
 
 #include "data/DatabaseError.h"
+#include "station/ColumnWidths.h"
 #include "station/Interaction.h"
 #include "station/Station.h"
 #include "widgets/Colors.h"
+#include "widgets/UpperCaseValidator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,6 +30,21 @@ TUsuarioForm1* TUsuarioForm1::openWithoutWaiting(Station& station, Interaction& 
     return form;
 }
 
+void TUsuarioForm1::openAndWait(Station& station, Interaction& ui, QWidget* parent)
+{
+    if (s_instance && s_instance->isVisible()) {
+        // Shown again, now modal: a window already on screen does not take the modality of
+        // exec(). It opens afresh (fields and seller emptied), as every login that is asked
+        // for does; deleting itself on close is kept, so it is gone when exec() returns.
+        TUsuarioForm1* open = s_instance;
+        open->hide();
+        open->exec();
+        return;
+    }
+    TUsuarioForm1 form(station, ui, parent);
+    form.exec();
+}
+
 TUsuarioForm1::TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent)
     : ChromeDialog(QStringLiteral("Usuário"), QSize(485, 281), Drag::OnMove, parent)
     , m_station(station)
@@ -49,6 +66,8 @@ TUsuarioForm1::TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(375);
     Edit1->setFont(font);
+    UpperCaseValidator::install(Edit1);
+    Edit1->setMaxLength(ColumnWidths::of(QStringLiteral("Permissoes"), QStringLiteral("USUARIO")));
     Label2 = new QLabel(QStringLiteral("Senha"), body());
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(font);
@@ -57,6 +76,7 @@ TUsuarioForm1::TUsuarioForm1(Station& station, Interaction& ui, QWidget* parent)
     Edit2->setFixedWidth(187);
     Edit2->setFont(font);
     Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setMaxLength(ColumnWidths::of(QStringLiteral("Permissoes"), QStringLiteral("SENHA")));
     // Shown as "*" on every platform style.
     Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 

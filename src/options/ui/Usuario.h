@@ -23,6 +23,10 @@ public:
     // comes forward instead.
     static TUsuarioForm1* openWithoutWaiting(Station& station, Interaction& ui, QWidget* parent);
 
+    // Opens a fresh login and waits until it closes (a conclusion, the pre-sale search). A
+    // login already open without waiting becomes the one waited for, so two never stack.
+    static void openAndWait(Station& station, Interaction& ui, QWidget* parent);
+
     // The single open instance, or null.
     static TUsuarioForm1* instance() { return s_instance; }
 
