@@ -31,9 +31,10 @@ protected:
     // Quantity of the voucher's lines of a product.
     double inVoucher(int voucher, const char* product)
     {
-        return bo().scalar(QStringLiteral("SELECT coalesce(sum(Quantidade), 0) FROM VendasItens WHERE "
-                                          "NumeroVenda = ? AND CodProduto = ?"),
-                       { voucher, QString::fromLatin1(product) })
+        return bo()
+            .scalar(QStringLiteral("SELECT coalesce(sum(Quantidade), 0) FROM VendasItens WHERE "
+                                   "NumeroVenda = ? AND CodProduto = ?"),
+                { voucher, QString::fromLatin1(product) })
             .toDouble();
     }
 };
@@ -48,14 +49,15 @@ TEST_F(RedoVoucherLinesTest, TheComplementRowOfAProductStillInTheVoucherStaysOnO
     f->list().deleteAll();
     EXPECT_DOUBLE_EQ(inVoucher(voucher, "60004"), 1);
     // One complement row for the product, at a line of the product.
-    EXPECT_EQ(bo().count(QStringLiteral("SELECT count(*) FROM VendasItensComp c WHERE c.NumeroVenda = ? AND "
-                                        "c.CodProduto = '60004' AND EXISTS (SELECT 1 FROM VendasItens i WHERE "
-                                        "i.NumeroVenda = c.NumeroVenda AND i.NumeroLanc = c.NumeroLanc AND "
-                                        "i.CodProduto = c.CodProduto)"),
-                  { voucher }),
+    EXPECT_EQ(
+        bo().count(QStringLiteral("SELECT count(*) FROM VendasItensComp c WHERE c.NumeroVenda = ? AND "
+                                  "c.CodProduto = '60004' AND EXISTS (SELECT 1 FROM VendasItens i WHERE "
+                                  "i.NumeroVenda = c.NumeroVenda AND i.NumeroLanc = c.NumeroLanc AND "
+                                  "i.CodProduto = c.CodProduto)"),
+            { voucher }),
         1);
-    EXPECT_EQ(bo().rows(QStringLiteral("VendasItensComp"), QStringLiteral("NumeroVenda = ? AND CodProduto = '60004'"),
-                  { voucher }),
+    EXPECT_EQ(bo().rows(QStringLiteral("VendasItensComp"),
+                  QStringLiteral("NumeroVenda = ? AND CodProduto = '60004'"), { voucher }),
         1);
 }
 
