@@ -625,6 +625,10 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
 
 TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows shows its own printer dialog, in the system's language: no Qt widget to read "
+                    "(the sale under Wine goes through it)";
+#endif
     ModuloDados_Comum comum;
     QString seenName;
     QStringList offered;
