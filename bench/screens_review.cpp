@@ -2,7 +2,12 @@
 // and "Buscar Pré-Venda" over stand-in databases on the local server (the tests' support
 // library), with a pre-sale concluded by the real conclusion, and for every grid prints
 // each column title's width beside its column's, so that clipped titles show up under the
-// fonts at hand. Saves the price table and the pre-sale search as PNGs.
+// fonts at hand. Saves the price table and the pre-sale search as PNGs, and the whole
+// screen under the main screen, the price table, the client search and registration and
+// the pre-sale search, named with the screen's size: at 1024 x 768 and 800 x 600 no figure
+// of the grids is cut and every window's "X" is on the screen.
+//
+//   xvfb-run -s "-screen 0 800x600x24" build/bench/screens_review /tmp/shots
 //
 //   xvfb-run -s "-screen 0 1366x768x24" build/bench/screens_review docs
 //   FONTCONFIG_FILE=windows-like.conf xvfb-run ... build/bench/screens_review /tmp/shots
@@ -14,6 +19,7 @@
 #include "StationFixture.h"
 
 #include "app/MenuPrincipal.h"
+#include "clients/ui/CadClientes.h"
 #include "clients/ui/LocalizarClientes.h"
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
@@ -24,9 +30,12 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -58,6 +67,19 @@ int reviewTitles(QWidget& screen, const char* name)
         }
     }
     return clipped;
+}
+
+// The whole screen as the salesperson sees it, named with its size.
+void shootScreen(const QString& out, const char* name)
+{
+    QTest::qWait(300);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString file = QStringLiteral("%1/%2-%3x%4.png")
+                             .arg(out, QLatin1String(name))
+                             .arg(screen->size().width())
+                             .arg(screen->size().height());
+    screen->grabWindow(0).save(file);
+    Figures::print("saved %s\n", qPrintable(file));
 }
 
 void save(QWidget& screen, const QString& file)
@@ -96,8 +118,10 @@ int main(int argc, char** argv)
         menu.show();
         (void)QTest::qWaitForWindowExposed(&menu);
         f.add(QStringLiteral("CONSTRUCAO"), QStringLiteral("60001"), 1);
+        f.add(QStringLiteral("FERRAGENS"), QStringLiteral("10007"), 2);
         QTest::qWait(200);
         clipped += reviewTitles(menu, "Menu Principal");
+        shootScreen(out, "main-screen");
 
         TTabPrecosForm1 table(station, &menu);
         table.show();
@@ -108,13 +132,25 @@ int main(int argc, char** argv)
         (void)QTest::qWaitFor([&] { return table.products()->rowCount() > 0; }, 10000);
         clipped += reviewTitles(table, "Tabela de Preços");
         save(table, out + QStringLiteral("/price-table.png"));
+        shootScreen(out, "price-table-screen");
     }
 
     {
         TLocalizarClientesForm1 clients(station, f.ui);
         clients.show();
         (void)QTest::qWaitForWindowExposed(&clients);
+        QTest::keyClicks(clients.findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("a"));
+        QTest::qWait(500);
         clipped += reviewTitles(clients, "Localiza um Cliente");
+        shootScreen(out, "client-search-screen");
+    }
+
+    {
+        QNetworkAccessManager network;
+        TCadClientesForm1 registration(station, f.ui, network);
+        registration.show();
+        (void)QTest::qWaitForWindowExposed(&registration);
+        shootScreen(out, "client-registration-screen");
     }
 
     {
@@ -128,6 +164,7 @@ int main(int argc, char** argv)
         (void)QTest::qWaitFor([&] { return list && list->model()->rowCount() > 0; }, 10000);
         clipped += reviewTitles(search, "Buscar Pré-Venda");
         save(search, out + QStringLiteral("/buscar-pre-venda.png"));
+        shootScreen(out, "buscar-pre-venda-screen");
     }
     Figures::print("\n%d clipped titles\n", clipped);
     return 0;

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The station for 64-bit Windows, built, tested and packaged on this Debian machine:
 #   1. installs the cross toolchain, Wine and NSIS with apt-get (what is missing);
-#   2. builds Qt for the target from Debian's own source (cached; scripts/windows/build-qt.sh);
-#   3. cross-builds the station, the admin tool and the tests that need no server;
-#   4. runs those tests under Wine, with Brazilian regional settings;
+#   2. builds Qt and Firebird's client library (fbclient.dll) for the target from Debian's own
+#      sources (cached; scripts/windows/build-qt.sh, scripts/windows/build-fbclient.sh);
+#   3. cross-builds the station, the admin tool and the tests;
+#   4. runs those tests under Wine, with Brazilian regional settings, the database ones against
+#      the local Firebird server through the cross-built client (scripts/windows/wine-tests.sh);
 #   5. prints a slip from the Windows build through Wine's spooler into a private CUPS queue and
-#      compares its bytes with the Linux build's;
+#      compares its bytes with the Linux build's, and draws one on a graphics queue;
 #   6. starts the station under Wine on a demo install without a Firebird client (screenshot);
 #   7. makes Orvalinte-setup.exe with NSIS, installs it silently under Wine, starts the installed
-#      station and uninstalls it (the configuration file must stay).
+#      station and uninstalls it (the configuration file must stay);
+#   8. installs it again and makes a sale with the installed station under Wine and Xvfb, against
+#      the local Firebird server, printing on a private CUPS queue (scripts/windows/sale-under-wine.sh).
 # Kept out of CI (it takes long on a small machine). Output: build-windows/Orvalinte-setup.exe.
 #   bash scripts/windows.sh
 # ORVALINTE_WIN_JOBS caps the parallel compile jobs of every build in it (default: all cores), for
@@ -26,6 +30,11 @@ PACKAGES=(
   wine64 nsis dpkg-dev tcl cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   googletest firebird-dev cups cups-client cups-bsd libcups2-dev xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core locales g++ pkg-config libgl-dev libgtest-dev libgmock-dev
+  # Firebird's client for the target: the host tools of its build, and the messages file.
+  autoconf automake libtool gawk libedit-dev libtommath-dev libicu-dev zlib1g-dev libz-mingw-w64-dev
+  libfbclient2 firebird3.0-utils
+  # Wine's Tahoma, regular and bold (the screens' font; without it Wine falls back to a serif).
+  fonts-wine ghostscript
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -41,7 +50,9 @@ if ! locale -a 2>/dev/null | grep -qi '^pt_BR.utf-\?8$'; then
 fi
 
 step "Qt for Windows"
-QT=$(bash scripts/windows/build-qt.sh | tail -1)
+QT=$(bash scripts/windows/build-qt.sh)
+step "Firebird client for Windows"
+FBCLIENT=$(bash scripts/windows/build-fbclient.sh)
 CACHE=${ORVALINTE_WIN_CACHE:-/var/cache/orvalinte-windows}
 MINGW_DLLS=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 WINPTHREAD=$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)
@@ -76,6 +87,10 @@ cp "$QT/plugins/imageformats/"*.dll "$STAGE/imageformats/" 2>/dev/null || true
 cp "$MINGW_DLLS/libstdc++-6.dll" "$MINGW_DLLS/libgcc_s_seh-1.dll" "$WINPTHREAD" "$STAGE/"
 cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$STAGE/translations/"
 [ -d docs/Imagens ] && cp -r docs/Imagens "$STAGE/" || true
+# Firebird's client, its messages and notices: the installer lays them down only where the store
+# has no FireBird_5_0\fbclient.dll of its own, and the uninstaller leaves them.
+mkdir -p "$BUILD/stage/FireBird_5_0"
+cp "$FBCLIENT"/* "$BUILD/stage/FireBird_5_0/"
 # The configuration template the installer lays down only where the store has none.
 printf '%s\r\n' "[Miro42]" "HostName=" "Database=" "Password=" "LibraryLocation=" \
   "[PDV]" "HostName=" "Database=" "Password=" \
@@ -96,11 +111,17 @@ export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$WINE" wineboot -i >/dev/null 2>&1
 fi
+# Wine's Tahoma (fonts-wine), regular and bold, where Qt finds it: Wine's GDI enumerates the
+# prefix's Fonts folder, not Wine's own font folder (the screens fall back to a serif without it).
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 "$WINE" wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w 2>/dev/null || true
-bash scripts/windows/wine-tests.sh "$BUILD" "$STAGE"
+bash scripts/windows/wine-tests.sh "$BUILD" "$STAGE" "$QT"
 
 step "raw printing through Wine's spooler"
 bash scripts/windows/raw-print-compare.sh "$BUILD" "$STAGE"
+
+step "graphics printing through Wine's spooler"
+bash scripts/windows/graphics-print-under-wine.sh "$BUILD" "$STAGE"
 
 step "the station under Wine"
 bash scripts/windows/station-under-wine.sh "$BUILD" "$STAGE"
@@ -108,6 +129,10 @@ bash scripts/windows/station-under-wine.sh "$BUILD" "$STAGE"
 step "installer"
 makensis -V2 -DSTAGE="$(realpath "$STAGE")" -DOUTFILE="$(realpath "$BUILD")/Orvalinte-setup.exe" installer/orvalinte.nsi
 bash scripts/windows/installer-under-wine.sh "$BUILD"
+echo "installer: $(stat -c %s "$BUILD/Orvalinte-setup.exe") bytes"
+
+step "a sale by the installed station"
+bash scripts/windows/sale-under-wine.sh "$BUILD"
 
 step "done: $BUILD/Orvalinte-setup.exe"
 echo "scripts/windows.sh took $(($(date +%s) - started)) s"

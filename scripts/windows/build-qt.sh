@@ -3,7 +3,7 @@
 # 64-bit Windows with Debian's mingw-w64 toolchain, from Debian's own qt6-base source package, and an
 # SQLite for the same target from Debian's sqlite3 source. The result is cached outside the tree
 # (ORVALINTE_WIN_CACHE, default /var/cache/orvalinte-windows) and reused on the next run.
-#   bash scripts/windows/build-qt.sh        prints the Qt prefix on its last line
+#   bash scripts/windows/build-qt.sh        prints the Qt prefix on stdout, what it did on stderr
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${ORVALINTE_WIN_CACHE:-/var/cache/orvalinte-windows}"
@@ -12,7 +12,7 @@ prefix="$cache/qt6-mingw64"
 sysroot="$cache/sysroot"
 stamp="$prefix/.orvalinte-built"
 if [[ -f $stamp ]]; then
-  echo "Qt for Windows: cached in $prefix"
+  echo "Qt for Windows: cached in $prefix" >&2
   echo "$prefix"
   exit 0
 fi
@@ -20,18 +20,8 @@ start=$(date +%s)
 mkdir -p "$cache/src"
 cd "$cache/src"
 
-# apt-get source needs a deb-src entry matching the machine's own deb entries.
 if ! ls qt6-base-*/ >/dev/null 2>&1 || ! ls sqlite3-*/ >/dev/null 2>&1; then
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    echo "Adding a deb-src entry (/etc/apt/sources.list.d/orvalinte-deb-src.sources) for apt-get source"
-    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >/etc/apt/sources.list.d/orvalinte-deb-src.sources
-    else
-      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/orvalinte-deb-src.list
-    fi
-    apt-get update -qq
-  fi
-  apt-get source -qq qt6-base sqlite3
+  bash "$here/apt-source.sh" qt6-base sqlite3
 fi
 qtsrc=$(ls -d "$cache"/src/qt6-base-*/ | head -1)
 sqlsrc=$(ls -d "$cache"/src/sqlite3-*/ | head -1)
@@ -47,6 +37,7 @@ if [[ ! -f $sysroot/lib/libsqlite3.a ]]; then
     cp "$cache/src/sqlite-host/sqlite3.h" "$sysroot/include/"
 fi
 
+echo "Qt for Windows: building qtbase on $jobs jobs (log: $cache/qt-build.log)" >&2
 rm -rf "$cache/qt-build"
 mkdir -p "$cache/qt-build"
 cd "$cache/qt-build"
@@ -65,5 +56,5 @@ cmake -S "$qtsrc" -B . -G Ninja \
 cmake --build . -j"$jobs" >"$cache/qt-build.log" 2>&1 || { grep -m20 -B2 -A8 'error' "$cache/qt-build.log" | head -60; exit 1; }
 cmake --install . >"$cache/qt-install.log" 2>&1
 touch "$stamp"
-echo "Qt for Windows built in $(( $(date +%s) - start )) s into $prefix"
+echo "Qt for Windows: built in $(( $(date +%s) - start )) s into $prefix" >&2
 echo "$prefix"

@@ -16,12 +16,10 @@ printf '%s\r\n' "[Miro42]" "HostName=127.0.0.1" "Database=C:\\Orvalinte\\Dados\\
 export ORVALINTE_HOME=$("$WINE" winepath -w "$HOME_DIR" 2>/dev/null)
 
 "$WINESERVER" -k 2>/dev/null || true
-display=:${WINE_DISPLAY:-93}
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $station 2>/dev/null; "$WINESERVER" -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/xvfb.sh"
+station=
+trap 'kill $station 2>/dev/null; "$WINESERVER" -k 2>/dev/null; xvfb_stop' EXIT
+xvfb_start
 
 "$WINE" "$STAGE/orvalinte.exe" >"$BUILD/wine-station.log" 2>&1 &
 station=$!

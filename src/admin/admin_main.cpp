@@ -4,6 +4,7 @@
 #include "data/FbClient.h"
 #include "data/Log.h"
 #include "printing/AdminPrinting.h"
+#include "printing/ui/PrintPlatform.h"
 #include "printing/ui/QtGraphicsPrintBackend.h"
 #include "station/Configuration.h"
 #include "station/InstallPaths.h"
@@ -30,12 +31,13 @@ struct Command {
 
 int main(int argc, char** argv)
 {
-    // The graphics test draws through Qt's printer, which needs the GUI application; it runs
-    // on the offscreen platform, so that it works over ssh and on a machine without a display.
-    // Every other command stays a plain console program.
+    // The graphics test draws through Qt's printer, which needs the GUI application; on Linux
+    // it runs on the offscreen platform, so that it works over ssh and on a machine without a
+    // display (on Windows it draws as the station does). Every other command stays a plain
+    // console program.
     const bool drawing = argc >= 2 && std::strcmp(argv[1], "print-test") == 0;
-    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (drawing)
+        PrintPlatform::select("offscreen");
     std::unique_ptr<QCoreApplication> application = drawing ? std::make_unique<QGuiApplication>(argc, argv)
                                                             : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;

@@ -13,6 +13,7 @@
 #include "widgets/FittingHeaderView.h"
 #include "widgets/HoverPanel.h"
 #include "widgets/PictureButton.h"
+#include "widgets/ShrinkingColumn.h"
 #include "widgets/Transparencia.h"
 #include "widgets/WidgetLook.h"
 
@@ -36,6 +37,7 @@ namespace {
 
 // Sizes at the design scale.
 constexpr int kGridDesignWidth = 1143;
+constexpr int kColumnWidths[ListaProdutosModel::ColumnCount] = { 144, 625, 31, 56, 125, 125 };
 constexpr int kTopStrip = 32; // Panel12
 constexpr int kBottomStrip = 62; // Panel11
 constexpr int kPrinterChoiceDelay = 1500;
@@ -297,6 +299,8 @@ QFrame* TMenuPrincipalForm1::buildRunningTotal()
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(tahoma(60));
     m_label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A text wider than the screen is cut, never the window widened past it.
+    m_label2->setMinimumWidth(1);
     ls->addStretch(1);
     ls->addWidget(m_label2);
     connect(&m_station.labels, &MainLabels::totalChanged, m_label2, &QLabel::setText);
@@ -367,9 +371,8 @@ void TMenuPrincipalForm1::buildItemGrid()
     m_grid->setModel(m_listModel);
     connect(m_listModel, &ListaProdutosModel::storeFailed, this, &TMenuPrincipalForm1::showError,
         Qt::QueuedConnection);
-    const int widths[ListaProdutosModel::ColumnCount] = { 144, 625, 31, 56, 125, 125 };
     for (int c = 0; c < ListaProdutosModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+        m_grid->setColumnWidth(c, kColumnWidths[c]);
     m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current, const QModelIndex& previous) {
@@ -398,6 +401,7 @@ QFrame* TMenuPrincipalForm1::buildBottomBar()
     for (QLabel* l : { m_label3, m_label4 }) {
         l->setFont(tahoma(14, true));
         l->setStyleSheet(QStringLiteral("color: white;"));
+        l->setMinimumWidth(1); // a long printer name does not widen the window
         l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         pb->addWidget(l, 0, Qt::AlignBottom);
     }
@@ -427,6 +431,7 @@ void TMenuPrincipalForm1::FormCreate()
         setGeometry(area);
     }
     m_gridWidth = m_grid->width() + 10;
+    ShrinkingColumn::install(m_grid, ListaProdutosModel::Descricao, m_gridWidth);
 }
 
 void TMenuPrincipalForm1::Panel10Resize()
@@ -435,13 +440,15 @@ void TMenuPrincipalForm1::Panel10Resize()
     const int h = m_panel10->height();
     m_panel12->setGeometry(0, 0, w, kTopStrip);
     m_panel11->setGeometry(0, h - kBottomStrip, w, kBottomStrip);
-    // The grid keeps its width and its centre in the middle of the list area.
-    const int left = w / 2 - m_gridWidth / 2;
-    m_grid->setGeometry(left, 37, m_gridWidth, h - kBottomStrip - kTopStrip - 15);
-    // The picture sits above the grid's right edge; on a screen narrower than the grid that
-    // edge is off the screen, and the picture stays at the right of its strip instead.
+    // The grid keeps its width and its centre in the middle of the list area. On a screen
+    // narrower than the grid it fits the area instead (its description column gives up the
+    // difference).
+    const int gridWidth = std::min(m_gridWidth, w);
+    const int left = w / 2 - gridWidth / 2;
+    m_grid->setGeometry(left, 37, gridWidth, h - kBottomStrip - kTopStrip - 15);
+    // The picture sits above the grid's right edge.
     if (auto* image1 = m_panel12->findChild<QWidget*>(QStringLiteral("Image1")))
-        image1->move(std::min(left + m_gridWidth, w) - image1->width(), 1);
+        image1->move(std::min(left + gridWidth, w) - image1->width(), 1);
     if (auto* panel14 = m_panel11->findChild<QWidget*>(QStringLiteral("Panel14")))
         panel14->move(std::max(0, left), 0);
 }

@@ -1,5 +1,6 @@
 #include "app/QtTranslations.h"
 
+#include "data/Log.h"
 #include "station/InstallPaths.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ QString installQtTranslations(QCoreApplication& app, const InstallPaths& paths)
             return file;
         }
     }
-    qWarning("Traduções do Qt (%s.qm) não encontradas em %s nem em %s: os diálogos do Qt ficam em inglês",
+    qCWarning(lcStartup,
+        "Traduções do Qt (%s.qm) não encontradas em %s nem em %s: os diálogos do Qt ficam em inglês",
         qUtf8Printable(name), qUtf8Printable(folders[0]), qUtf8Printable(folders[1]));
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/StationApplication.h"
 
+#include "data/Log.h"
 #include "station/Interaction.h"
 
 #include <QTimer>
@@ -25,7 +26,7 @@ bool StationApplication::notify(QObject* receiver, QEvent* event)
     }
     if (text.trimmed().isEmpty())
         text = QStringLiteral("Ocorreu um erro inesperado.");
-    qWarning("Erro não tratado em um evento: %s", qUtf8Printable(text));
+    qCCritical(lcStartup, "Erro não tratado em um evento: %s", qUtf8Printable(text));
     // Not from here: the event may be a paint or a focus change, where a modal box
     // would start a new event loop in the middle of the widget's work.
     if (showError)

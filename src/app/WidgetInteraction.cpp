@@ -1,5 +1,6 @@
 #include "app/WidgetInteraction.h"
 
+#include "data/Log.h"
 #include "station/ErrorText.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ void WidgetInteraction::error(const QString& text)
 {
     if (m_stopped) {
         // Nobody is there to read it: the program is ending.
-        qWarning("%s", qUtf8Printable(text));
+        qCWarning(lcStartup, "%s", qUtf8Printable(text));
         return;
     }
     hideProgress();

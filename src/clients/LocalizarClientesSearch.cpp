@@ -123,25 +123,38 @@ void LocalizarClientesSearch::searchByCnpj(const QString& maskedText)
     start(byCnpj(maskedText));
 }
 
-bool LocalizarClientesSearch::choose(int row)
+bool LocalizarClientesSearch::listIsCurrent() const { return m_list->shownGeneration() == m_query->latest(); }
+
+QString LocalizarClientesSearch::deletedText(int code, const QString& name)
 {
+    return QStringLiteral("O cliente %1 (código %2) não está mais cadastrado: foi excluído em outra estação. "
+                          "Pesquise de novo.")
+        .arg(name.trimmed(), QString::number(code));
+}
+
+LocalizarClientesSearch::Choice LocalizarClientesSearch::choose(int row)
+{
+    if (!listIsCurrent())
+        return Choice::Searching;
     if (!m_list->isOpen() || m_list->rowCount() == 0)
-        return false;
+        return Choice::Nothing;
     if (row < 0 || row >= m_list->rowCount())
         row = 0;
-    const QVariant code = m_list->value(row, QStringLiteral("CODCLIENTE"));
+    const int code = m_list->value(row, QStringLiteral("CODCLIENTE")).toInt();
     try {
-        clients().openWith(byCode(code.toInt()).front().lines, { code.toInt() });
+        clients().openWith(byCode(code).front().lines, { code });
     } catch (const DatabaseError& e) {
-        qCWarning(lcClients).noquote() << "chosen client code" << code.toInt() << "not read:" << e.message();
+        qCWarning(lcClients).noquote() << "chosen client code" << code << "not read:" << e.message();
         m_ui.error(e.message());
-        return false;
+        return Choice::Nothing;
     }
-    // A client deleted at another station since the list was read cannot be chosen.
-    if (clients().isEmpty())
-        return false;
+    if (clients().isEmpty()) {
+        qCInfo(lcClients).noquote() << "chosen client code" << code << "was deleted meanwhile";
+        m_ui.message(deletedText(code, m_list->value(row, QStringLiteral("NOME")).toString()));
+        return Choice::Deleted;
+    }
     m_station.session.ClientChoice = QStringLiteral("S");
-    return true;
+    return Choice::Chosen;
 }
 
 void LocalizarClientesSearch::chooseRegister() { m_station.session.ClientChoice = QStringLiteral("N"); }

@@ -37,8 +37,16 @@ public:
     void searchByCnpj(const QString& maskedText);
 
     // "OK": with a non-empty list, the shared query is opened on the client of `row` and the
-    // answer is "S". False (and nothing changed) otherwise.
-    bool choose(int row);
+    // answer is "S" (Chosen). Nothing changes when the list is empty or closed (Nothing);
+    // while the search of the text now typed is still running, the list shown is an
+    // earlier text's and nothing is chosen from it (Searching: "OK" acts once the result
+    // is in); a client deleted at another station since the list was read is not chosen,
+    // and deletedText() says so (Deleted).
+    enum class Choice { Chosen, Nothing, Searching, Deleted };
+    Choice choose(int row);
+    // The list shows the result of the latest search started.
+    bool listIsCurrent() const;
+    static QString deletedText(int code, const QString& name);
     // "Cadastrar": the answer is "N".
     void chooseRegister();
 

@@ -30,6 +30,15 @@ std::shared_ptr<FbClient> FbClient::load(const QString& path)
 
     QString loadError;
     void* handle = SharedLibrary::open(file, loadError);
+    // A Firebird install keeps its 32-bit client in WOW64: named by LibraryLocation on a
+    // 64-bit station it cannot load, and the loader's own text ("not a valid Win32
+    // application") does not tell store IT what to change.
+    if (!handle && QT_POINTER_SIZE == 8 && SharedLibrary::windowsImageBits(file) == 32)
+        throw DatabaseError(
+            QStringLiteral("A biblioteca cliente do Firebird \"%1\" é de 32 bits (o cliente WOW64 "
+                           "de uma instalação do Firebird) e esta estação é de 64 bits: indique "
+                           "a fbclient.dll de 64 bits.")
+                .arg(file));
     if (!handle)
         throw DatabaseError(
             QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird \"%1\": %2")

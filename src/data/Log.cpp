@@ -82,9 +82,16 @@ QString oneLine(const QString& message)
     return message.trimmed().replace(breaks, QStringLiteral(" | "));
 }
 
+bool isStationCategory(const char* category) { return category && qstrncmp(category, "orvalinte.", 10) == 0; }
+
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     Sink& s = sink();
+    if (type != QtFatalMsg && !isStationCategory(context.category)) {
+        if (s.previous)
+            s.previous(type, context, message);
+        return;
+    }
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
         + QLatin1Char(' ') + QLatin1String(levelName(type)) + QLatin1Char(' ')
         + QLatin1String(context.category ? context.category : "default") + QStringLiteral(": ")

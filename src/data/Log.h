@@ -22,7 +22,9 @@ namespace Log {
 // "***.***.***-09". Enough for staff to tell two clients apart, not to reuse the number.
 QString maskDocument(const QString& number);
 
-// Sends every message of the process to `file` as well as to the previous handler. The file
+// Sends the station's own messages (the categories above) to `file` as well as to the previous
+// handler; what Qt and other libraries say in their own categories (a platform plugin's
+// warnings under Wine, say) reaches the previous handler only, unless it is fatal. The file
 // is renamed to file.1 (file.1 to file.2 ...) once it passes maxBytes; `keep` old files stay.
 // The file's own folder (Logs/) is made if missing, never the folders above it: while the
 // install folder does not exist the messages reach the previous handler only, and a later

@@ -1,5 +1,7 @@
 #include "data/SharedLibrary.h"
 
+#include <QFile>
+
 #ifdef Q_OS_WIN
 #include <QDir>
 #include <windows.h>
@@ -8,6 +10,34 @@
 #endif
 
 namespace SharedLibrary {
+
+int windowsImageBits(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // The DOS header ("MZ") points at offset 0x3C to the PE signature; the machine follows it.
+    const QByteArray dos = f.read(0x40);
+    if (dos.size() < 0x40 || !dos.startsWith("MZ"))
+        return 0;
+    const auto byte = [](const QByteArray& b, int i) { return quint32(quint8(b[i])); };
+    const quint32 peOffset
+        = byte(dos, 0x3C) | byte(dos, 0x3D) << 8 | byte(dos, 0x3E) << 16 | byte(dos, 0x3F) << 24;
+    if (!f.seek(peOffset))
+        return 0;
+    const QByteArray pe = f.read(6);
+    if (pe.size() < 6 || !pe.startsWith(QByteArray("PE\0\0", 4)))
+        return 0;
+    switch (byte(pe, 4) | byte(pe, 5) << 8) {
+    case 0x014C: // i386
+        return 32;
+    case 0x8664: // x86-64
+    case 0xAA64: // ARM64
+        return 64;
+    default:
+        return 0;
+    }
+}
 
 #ifdef Q_OS_WIN
 

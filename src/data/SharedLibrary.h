@@ -12,5 +12,8 @@ namespace SharedLibrary {
 void* open(const QString& file, QString& error);
 void* symbol(void* handle, const char* name);
 void close(void* handle);
+// The width of a Windows library file (32 or 64), read from its PE header on any system; 0 when
+// the file is none.
+int windowsImageBits(const QString& file);
 
 }

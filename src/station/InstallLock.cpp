@@ -1,8 +1,10 @@
 #include "station/InstallLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 InstallLock::InstallLock(InstallPaths paths)
     : m_paths(std::move(paths))
@@ -42,6 +44,16 @@ InstallLock::Result InstallLock::take()
     // however recent.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
+        return Result::Taken;
+    // A file that names this very process was left by an earlier one that got the same id
+    // (Wine hands out the same few ids at each start; Windows reuses them after a restart):
+    // no live station holds it.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (m_lock->error() == QLockFile::LockFailedError && m_lock->getLockInfo(&pid, &host, &app)
+        && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()
+        && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
         return Result::Taken;
     const QLockFile::LockError error = m_lock->error();
     m_lock.reset();

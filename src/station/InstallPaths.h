@@ -12,8 +12,9 @@ public:
 
     const QString& root() const { return m_root; }
     QString configFile() const; // ConnectionDefs_Orvalinte.ini
-    QString
-    preferredClientLibrary() const; // FireBird_5_0/WOW64/fbclient.dll, or FireBird_5_0/lib/libfbclient.so
+    // FireBird_5_0/fbclient.dll (64-bit Windows), FireBird_5_0/WOW64/fbclient.dll (32-bit Windows),
+    // or FireBird_5_0/lib/libfbclient.so.
+    QString preferredClientLibrary() const;
     QString localFolder() const; // TMP
     QString localFile() const; // TMP/Orvalocal.db3
     QString logoFile() const; // Imagens/Lumi.bmp

@@ -16,6 +16,7 @@
 ChromeDialog::ChromeDialog(
     const QString& title, QSize clientSize, Drag drag, QWidget* parent, int titlePixelSize)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+    , m_designSize(clientSize)
     , m_drag(drag)
 {
     setWindowTitle(title);
@@ -69,13 +70,21 @@ ChromeDialog::ChromeDialog(
 
 void ChromeDialog::PanelCloseClick() { reject(); }
 
+QSize ChromeDialog::fittedSize(QSize designSize, QSize available)
+{
+    return available.isEmpty() ? designSize : designSize.boundedTo(available);
+}
+
 void ChromeDialog::centreOnScreen()
 {
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    const QSize fitted = fittedSize(m_designSize, area.size());
+    if (fitted != size())
+        setFixedSize(fitted);
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void ChromeDialog::showEvent(QShowEvent* event)

@@ -26,6 +26,9 @@ public:
     QLabel* titleLabel() const { return m_title; }
 
     void centreOnScreen();
+    // The design size, or the screen's available area where that is smaller, so that the
+    // title bar and its "X" are always on the screen.
+    static QSize fittedSize(QSize designSize, QSize available);
 
 Q_SIGNALS:
     // "X" was clicked; by default the dialog is rejected.
@@ -38,6 +41,7 @@ protected:
     virtual void PanelCloseClick();
 
 private:
+    QSize m_designSize;
     Drag m_drag;
     QFrame* m_titleBar;
     QLabel* m_title;

@@ -101,7 +101,10 @@ TEST_F(MenuPrincipalTest, LayoutCaptionsAndSizes)
     EXPECT_TRUE(child<QLabel>("Label3")->text().isEmpty());
     EXPECT_TRUE(child<QLabel>("Label4")->text().isEmpty());
 
-    // The grid: six columns, and the layout rule of the list area.
+    // The grid: six columns, and the layout rule of the list area, on a screen as wide as the
+    // grid's design (a narrower one fits the grid to it: below).
+    menu->resize(1366, 768);
+    QTest::qWait(0);
     const QStringList titles
         = { QStringLiteral("Cód. Produto"), QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
               QStringLiteral("Qtde"), QStringLiteral("Valor Unit."), QStringLiteral("Valor Venda") };
@@ -124,10 +127,14 @@ TEST_F(MenuPrincipalTest, LayoutCaptionsAndSizes)
 
 TEST_F(MenuPrincipalTest, ThePriceTablePictureStaysOnSmallScreens)
 {
-    // Screen widths, from narrower than the grid (800 x 600) to wider than it.
+    // Screen widths, from narrower than the grid (800 x 600) to wider than it. Where the grid
+    // does not fit it takes the list area's width and the description gives up the
+    // difference: every column of codes and figures stays whole on the screen.
     QWidget* area = child("Panel10");
     QWidget* image1 = child("Image1");
     const QSize pictureSize = image1->size();
+    s.list().insert(item(QStringLiteral("10007"), 2, 18.9));
+    const int designWidths[] = { 144, 625, 31, 56, 125, 125 };
     for (int width : { 800, 1024, 1163, 1366, 1920 }) {
         menu->resize(width, 600);
         QTest::qWait(0);
@@ -135,7 +142,14 @@ TEST_F(MenuPrincipalTest, ThePriceTablePictureStaysOnSmallScreens)
         const QRect picture(image1->mapTo(menu.get(), QPoint(0, 0)), image1->size());
         EXPECT_TRUE(menu->rect().contains(picture)) << width;
         EXPECT_EQ(image1->size(), pictureSize) << width;
-        EXPECT_EQ(grid->width(), 1153) << width;
+        EXPECT_EQ(grid->width(), std::min(1153, width)) << width;
+        EXPECT_TRUE(area->rect().contains(grid->geometry())) << width;
+        for (int c = 0; c < 6; ++c) {
+            if (c != ListaProdutosModel::Descricao) {
+                EXPECT_EQ(grid->columnWidth(c), designWidths[c]) << width << " column " << c;
+            }
+        }
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << width;
         // Above the grid's right edge wherever that edge is on the screen.
         const int gridRight = grid->geometry().right();
         EXPECT_EQ(picture.right(), std::min(gridRight, width - 1)) << width;
@@ -154,6 +168,23 @@ TEST_F(MenuPrincipalTest, ThePriceTablePictureStaysOnSmallScreens)
     ASSERT_EQ(hit, image1);
     QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(image1->width() / 2, image1->height() / 2));
     EXPECT_TRUE(opened);
+}
+
+// A total or a printer name wider than the screen (the total of 1e308 units once had 308
+// digits) is cut: the window keeps the screen's width, with "Concluir" and "X" on it.
+TEST_F(MenuPrincipalTest, TheWindowNeverGrowsPastTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    s.station->labels.setTotal(QString(308, u'9') + QStringLiteral(",00"));
+    s.station->labels.setPrinter(QStringLiteral("Impressora: ") + QString(300, u'P'));
+    QTest::qWait(20);
+    EXPECT_LE(menu->minimumSizeHint().width(), screen.width());
+    EXPECT_EQ(menu->geometry(), screen);
+    for (const char* name : { "Panel15", "PanelClose", "Panel14" }) {
+        QWidget* w = child(name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_TRUE(screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << name;
+    }
 }
 
 TEST_F(MenuPrincipalTest, PointerFeedback)
@@ -594,6 +625,10 @@ TEST_F(MenuPrincipalTest, PrinterChoiceOnceAfterStartUp)
 
 TEST_F(MenuPrincipalTest, StartUpPrinterChoiceShowsQtsPrinterDialog)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows shows its own printer dialog, in the system's language: no Qt widget to read "
+                    "(the sale under Wine goes through it)";
+#endif
     ModuloDados_Comum comum;
     QString seenName;
     QStringList offered;

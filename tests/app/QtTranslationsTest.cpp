@@ -40,6 +40,10 @@ protected:
 
 TEST_F(QtTranslationsTest, PrinterDialogAndStandardButtonsReadInPortuguese)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows shows its own printer dialog, in the system's language: no Qt widget to read "
+                    "(the sale under Wine goes through it)";
+#endif
     const QString loaded = installQtTranslations(*qApp, home.paths());
     ASSERT_FALSE(loaded.isEmpty()) << "qtbase_pt_BR.qm is missing: install qt6-translations-l10n";
     EXPECT_TRUE(loaded.startsWith(QLibraryInfo::path(QLibraryInfo::TranslationsPath))) << qPrintable(loaded);

@@ -146,6 +146,30 @@ TEST_F(ClientScreensTest, TypingANameListsClientsAndOkChoosesTheSelectedRow)
 
 // Every key of a 60-character name runs a search, past the 40 characters of the trade
 // name and the 54 of the name: none shows an error box.
+// "OK" right after the text changed, while its search still runs on a slow link: the
+// client chosen is from the result of the text now typed, never from the list still shown.
+TEST_F(ClientScreensTest, OkActsOnTheResultOfTheTextNowTyped)
+{
+    TLocalizarClientesForm1 form(*f->station, f->ui);
+    int chosenCode = 0;
+    const int result = execDriven(form, [&] {
+        auto* edit = child<QLineEdit>(form, "Edit1");
+        auto* grid = child<QTableView>(form, "DBGrid1");
+        QTest::keyClicks(edit, QStringLiteral("an"));
+        ASSERT_TRUE(listShows(grid, { 3, 6 }));
+        const QRect second = grid->visualRect(grid->model()->index(1, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("maria"));
+        QTest::mouseClick(child<QPushButton>(form, "BitBtn2"), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !form.isVisible(); }));
+    });
+    chosenCode = f->station->MD->ZQyCadClientes.asInteger(QStringLiteral("CODCLIENTE"));
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(chosenCode, 2); // MARIA APARECIDA DE SOUZA
+}
+
 TEST_F(ClientScreensTest, ASixtyCharacterNameSearchShowsNoError)
 {
     TLocalizarClientesForm1 form(*f->station, f->ui);

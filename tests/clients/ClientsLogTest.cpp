@@ -42,7 +42,7 @@ protected:
     QStringList clientLines() const
     {
         QFile file(logFile());
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return {};
         QStringList out;
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
@@ -55,7 +55,8 @@ protected:
     QString wholeLog() const
     {
         QFile file(logFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                                : QString();
     }
 
     static CadClientesEntry person(const QString& nome)

@@ -165,20 +165,21 @@ TEST_F(LocalizarClientesSearchTest, CnpjIsFoundOnlyWhenTypedInFullWithItsSeparat
 TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
 {
     LocalizarClientesSearch search(*f->station, f->ui);
+    using Choice = LocalizarClientesSearch::Choice;
     search.closeList();
-    EXPECT_FALSE(search.choose(0));
+    EXPECT_EQ(search.choose(0), Choice::Nothing);
     EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
 
     search.searchByName(QStringLiteral("125"));
     EXPECT_EQ(codes(search), QList<int>());
     EXPECT_TRUE(search.list().isOpen());
-    EXPECT_FALSE(search.choose(0)); // open but empty
+    EXPECT_EQ(search.choose(0), Choice::Nothing); // open but empty
     EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
 
     search.searchByName(QStringLiteral("AN"));
     ASSERT_EQ(codes(search).size(), 2);
     const int second = search.list().value(1, QStringLiteral("CODCLIENTE")).toInt();
-    EXPECT_TRUE(search.choose(1));
+    EXPECT_EQ(search.choose(1), Choice::Chosen);
     EXPECT_EQ(f->station->session.ClientChoice, QStringLiteral("S"));
     Dataset& q = f->station->MD->ZQyCadClientes;
     ASSERT_TRUE(q.isOpen());
@@ -187,15 +188,33 @@ TEST_F(LocalizarClientesSearchTest, ChoosingPositionsTheSharedQueryOnTheRow)
     // Every column of the client, as the conclusion and the registration expect.
     EXPECT_GE(q.result().indexOf(QStringLiteral("CIDADE_NF")), 0);
 
-    // A client deleted at another station since the list was read is not chosen.
+    // The next text's search still running: the list shown is the last text's, and nothing
+    // is chosen from it; once its result is in, "OK" takes that.
     f->station->session.ClientChoice.clear();
+    search.searchByName(QStringLiteral("MARIA"));
+    EXPECT_EQ(search.choose(1), Choice::Searching);
+    EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
+    EXPECT_EQ(q.asInteger(QStringLiteral("CODCLIENTE")), second);
+    const QList<int> maria = codes(search);
+    ASSERT_FALSE(maria.isEmpty());
+    EXPECT_EQ(search.choose(0), Choice::Chosen);
+    EXPECT_EQ(q.asInteger(QStringLiteral("CODCLIENTE")),
+        search.list().value(0, QStringLiteral("CODCLIENTE")).toInt());
+
+    // A client deleted at another station since the list was read is not chosen, and the
+    // salesperson is told.
+    f->station->session.ClientChoice.clear();
+    f->ui.messages.clear();
     db->admin().execute(QStringLiteral("INSERT INTO CadClientes (Nome, Tipo) VALUES ('ANULADO', 'F')"));
     bo().commit();
     search.searchByName(QStringLiteral("ANUL"));
     ASSERT_EQ(codes(search).size(), 1);
     db->admin().execute(QStringLiteral("DELETE FROM CadClientes WHERE Nome = 'ANULADO'"));
     bo().commit();
-    EXPECT_FALSE(search.choose(0));
+    const int deleted = search.list().value(0, QStringLiteral("CODCLIENTE")).toInt();
+    EXPECT_EQ(search.choose(0), Choice::Deleted);
+    EXPECT_EQ(f->ui.messages,
+        QStringList { LocalizarClientesSearch::deletedText(deleted, QStringLiteral("ANULADO")) });
     EXPECT_TRUE(f->station->session.ClientChoice.isEmpty());
 
     search.chooseRegister();

@@ -31,7 +31,7 @@ TEST_F(ConclusionLogTest, EachConclusionLogsItsKindNumbersItemsAndDuration)
     Log::uninstall();
 
     QFile log(file);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(log.readAll());
     const QRegularExpression order(QStringLiteral(
         R"(INFO orvalinte\.conclusion: concluded PD: pre-sale %1, document %2, items 2, \d+ ms\n)")

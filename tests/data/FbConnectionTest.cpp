@@ -426,6 +426,9 @@ TEST_F(FbConnectionTest, WaitForPendingReadsTheOutcomeOfAnUnfinishedTransaction)
     }
 }
 
+#ifndef Q_OS_WIN
+// The POSIX client's embedded engine and the C library's message locale; the Windows client has
+// neither.
 TEST_F(FbConnectionTest, TheSystemsPartOfAMessageReadsInItsOwnEncoding)
 {
     // Under Brazilian settings the system's own text has accents, written in this process's
@@ -450,6 +453,7 @@ TEST_F(FbConnectionTest, TheSystemsPartOfAMessageReadsInItsOwnEncoding)
     EXPECT_TRUE(message.contains(QLatin1String("\n-") + missing)) << qPrintable(message);
     EXPECT_FALSE(message.contains(QChar(0xC3))) << qPrintable(message); // no UTF-8 read as WIN1254
 }
+#endif
 
 // Statements sent as EXECUTE BLOCKs fail with the place of the error inside the block, text
 // the station made up; the database's own message, and the place in its own triggers, stay.

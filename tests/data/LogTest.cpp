@@ -112,6 +112,38 @@ TEST_F(LogTest, MakesItsOwnFolderButNeverTheInstallFolder)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("orvalinte.startup: after"))) << qPrintable(lines[0]);
 }
 
+// Qt's own messages (a platform plugin's warnings under Wine, an errno warning in the default
+// category) stay out of the store's file but still reach the handler that was there before.
+Q_LOGGING_CATEGORY(qpaWindows, "qt.qpa.windows")
+QStringList* seenByPrevious = nullptr;
+void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (seenByPrevious)
+        seenByPrevious->append(message);
+}
+
+TEST_F(LogTest, QtsOwnMessagesStayOutOfTheFileButReachThePreviousHandler)
+{
+    QStringList previous;
+    seenByPrevious = &previous;
+    const QtMessageHandler original = qInstallMessageHandler(recordingHandler);
+    const QString file = Log::defaultFile(dir.path());
+    Log::install(file);
+    qCWarning(qpaWindows) << "QWindowsContext::windowsProc: No Qt Window found for event";
+    qErrnoWarning(5, "EnableNonClientDpiScaling() failed for HWND 0x1");
+    qCritical("QPixmap::fromWinHICON(), failed to GetIconInfo()");
+    qCCritical(lcPrint) << "the station's own";
+    Log::uninstall();
+    qInstallMessageHandler(original);
+    seenByPrevious = nullptr;
+
+    const QStringList lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(lines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("ERROR orvalinte.print: the station's own")))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(previous.size(), 4) << qPrintable(previous.join(QLatin1Char('\n')));
+}
+
 TEST(LogMask, DocumentNumbersKeepOnlyTheirLastTwoDigits)
 {
     const struct {

@@ -1,7 +1,11 @@
 #include "data/Codepage.h"
+#include "data/DatabaseError.h"
+#include "data/FbClient.h"
 #include "data/ScriptRunner.h"
 #include "data/SqlText.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(SqlText, NamedParametersBecomeMarkersOutsideLiteralsAndComments)
@@ -37,4 +41,56 @@ TEST(ScriptRunner, SplitsOnTheTerminatorAndFollowsSetTerm)
     EXPECT_TRUE(s[2].startsWith(QLatin1String("CREATE TRIGGER")));
     EXPECT_TRUE(s[2].endsWith(QLatin1String("END")));
     EXPECT_TRUE(s[2].contains(QLatin1String("NEW.X = 1;")));
+}
+
+namespace {
+
+// The first bytes of a Windows library for `machine`: a DOS header pointing at the PE header.
+QByteArray peHeader(quint16 machine)
+{
+    QByteArray b(0x80, '\0');
+    b[0] = 'M';
+    b[1] = 'Z';
+    b[0x3C] = 0x40;
+    b.replace(0x40, 4, QByteArray("PE\0\0", 4));
+    b[0x44] = char(machine & 0xFF);
+    b[0x45] = char(machine >> 8);
+    return b;
+}
+
+}
+
+// A store's LibraryLocation often names Firebird's WOW64 client, which a 64-bit station cannot
+// load: the message says so. Any other file that does not load keeps the loader's own text.
+TEST(FbClientLoad, ThirtyTwoBitLibraryIsNamedAsSuch)
+{
+    if (QT_POINTER_SIZE != 8)
+        GTEST_SKIP() << "a 32-bit build loads the 32-bit client";
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* expected;
+    } cases[] = {
+        { "wow64.dll", peHeader(0x014C), "é de 32 bits (o cliente WOW64" },
+        { "amd64.dll", peHeader(0x8664), "Não foi possível carregar a biblioteca cliente do Firebird" },
+        { "text.dll", QByteArray("not a library\n"),
+            "Não foi possível carregar a biblioteca cliente do Firebird" },
+        { "missing.dll", QByteArray(), "Não foi possível carregar a biblioteca cliente do Firebird" },
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        try {
+            FbClient::load(path);
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << qPrintable(e.message());
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "entry/ProdutosModel.h"
 #include "entry/ui/TabPrecos.h"
 #include "station/Numbers.h"
+#include "widgets/HoverPanel.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -72,7 +74,13 @@ bool gridShows(TTabPrecosForm1& form, const std::function<bool(const ProductRow&
 TEST_F(TabPrecosTest, WindowFieldsAndGrid)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabela de Preços"));
-    EXPECT_EQ(form->size(), QSize(988, 750));
+    // The design size where the screen holds it; on a smaller one (the tests' 800 x 600) the
+    // screen's, with the title bar and its "X" on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->size(), QSize(988, 750).boundedTo(screen.size()));
+    EXPECT_TRUE(screen.contains(form->geometry()));
+    EXPECT_TRUE(
+        screen.contains(QRect(form->closePanel()->mapToGlobal(QPoint(0, 0)), form->closePanel()->size())));
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("   Tabela de Preços"));
     EXPECT_EQ(form->titleLabel()->font().pixelSize(), 16);
     EXPECT_DOUBLE_EQ(s.station->session.RequestedQuantity, 1);
@@ -84,8 +92,13 @@ TEST_F(TabPrecosTest, WindowFieldsAndGrid)
     const int widths[] = { 125, 488, 88, 133, 81 };
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
-        EXPECT_EQ(grid->columnWidth(c), widths[c]);
+        // The description gives up what a narrower screen lacks; the figures stay whole.
+        if (c == 1)
+            EXPECT_EQ(grid->columnWidth(c), std::max(120, widths[c] - std::max(0, 986 - grid->width()))) << c;
+        else
+            EXPECT_EQ(grid->columnWidth(c), widths[c]) << c;
     }
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)), QVariant()); // empty until a search

@@ -10,8 +10,9 @@
 
 TEST(RegionalSettings, TheTestsRunUnderBrazilianPortuguese)
 {
-    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
-    ASSERT_EQ(std::string(numeric).rfind("pt_BR", 0), 0u)
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    // Windows names the same settings after the language and the country.
+    ASSERT_TRUE(numeric.rfind("pt_BR", 0) == 0 || numeric.rfind("Portuguese_Brazil", 0) == 0)
         << "LC_NUMERIC is " << numeric
         << ": compile the locale (localedef -i pt_BR -f UTF-8 pt_BR.UTF-8) and run the tests under "
            "LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8";

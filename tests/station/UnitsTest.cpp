@@ -1,9 +1,15 @@
 // The configuration file's reader and the number conversions, which need no server.
 #include "station/Configuration.h"
+#include "station/InstallLock.h"
 #include "station/Numbers.h"
 #include "station/StorableText.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(Configuration, SectionsAndKeysIgnoreCaseAndValuesTakeTheRestOfTheLine)
@@ -115,4 +121,23 @@ TEST(Numbers, FormatsRoundHalvesAwayFromZeroWithTheRegionalSeparator)
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(Numbers::format(1.005, 2), QStringLiteral("1.01"));
     EXPECT_EQ(Numbers::emptyTotal(), QStringLiteral("0,00"));
+}
+
+// A lock file left by a station that died, naming the id this process now has (Wine gives a new
+// process the id of the one before): the install is free. One held by a live lock is not.
+TEST(InstallLock, AFileNamingThisProcessIsTakenOverAndALiveHolderIsNot)
+{
+    QTemporaryDir dir;
+    const InstallPaths paths(dir.path());
+    QDir().mkpath(paths.localFolder());
+    QFile file(InstallLock(paths).lockFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+    file.close();
+
+    InstallLock first(paths);
+    EXPECT_EQ(first.take(), InstallLock::Result::Taken);
+    InstallLock second(paths);
+    EXPECT_EQ(second.take(), InstallLock::Result::HeldByAnother);
 }

@@ -12,8 +12,10 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <mutex>
+#ifndef Q_OS_WIN
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -33,12 +35,30 @@ QString serverPassword()
     return QStringLiteral("masterkey");
 }
 
+// The server's folder for test databases, as the server names it (a path on its machine).
 QString testFolder()
 {
     QString dir = qEnvironmentVariable("ORV_TEST_FB_DIR", QStringLiteral("/tmp/orvalinte-test-db"));
+#ifndef Q_OS_WIN
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+#endif
     return dir;
+}
+
+// A file of that folder as this process reaches it: the same path on the server's machine; under
+// Wine, the folder's own name on a Wine drive (ORV_TEST_FB_LOCAL_DIR), which the script running the
+// tests makes writable for the server's group. Empty where the folder is not reachable.
+QString localFile(const QString& serverPath)
+{
+#ifdef Q_OS_WIN
+    const QString local = qEnvironmentVariable("ORV_TEST_FB_LOCAL_DIR");
+    if (local.isEmpty() || !serverPath.startsWith(testFolder() + QLatin1Char('/')))
+        return {};
+    return local + serverPath.mid(testFolder().size());
+#else
+    return serverPath;
+#endif
 }
 
 }
@@ -54,10 +74,12 @@ FbConnectParams params(const QString& databasePath)
     return p;
 }
 
-std::shared_ptr<FbClient> client()
+QString clientLibrary()
 {
-    return FbClient::load(qEnvironmentVariable("ORV_TEST_FB_CLIENT", QStringLiteral("libfbclient.so.2")));
+    return qEnvironmentVariable("ORV_TEST_FB_CLIENT", QStringLiteral("libfbclient.so.2"));
 }
+
+std::shared_ptr<FbClient> client() { return FbClient::load(clientLibrary()); }
 
 QString sourceFile(const QString& relative)
 {
@@ -86,7 +108,7 @@ public:
     ~Templates()
     {
         for (const QString& file : std::as_const(m_files))
-            QFile::remove(file);
+            QFile::remove(localFile(file));
     }
 
     QString templateFor(const QStringList& scripts)
@@ -117,10 +139,16 @@ Templates& templates()
     return t;
 }
 
-bool copyDatabase(const QString& from, const QString& to)
+bool copyDatabase(const QString& serverFrom, const QString& serverTo)
 {
-    if (!QFile::copy(from, to))
+    const QString from = localFile(serverFrom);
+    const QString to = localFile(serverTo);
+    if (from.isEmpty() || !QFile::copy(from, to))
         return false;
+#ifdef Q_OS_WIN
+    // The folder's group and the process's umask give the server its rights to the copy.
+    return true;
+#else
     // The copy belongs to the server's own user, as the files it makes do; where that
     // cannot be arranged (not root) it is left open to everyone.
     const passwd* firebird = ::getpwnam("firebird");
@@ -135,6 +163,7 @@ bool copyDatabase(const QString& from, const QString& to)
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ReadOther | QFileDevice::WriteOther);
     return true;
+#endif
 }
 
 }

@@ -12,7 +12,8 @@ namespace FbTestServer {
 
 // Connection values for a database file on the test server.
 FbConnectParams params(const QString& databasePath);
-// The client library the tests load (the system's).
+// The client library the tests load: ORV_TEST_FB_CLIENT, else the system's.
+QString clientLibrary();
 std::shared_ptr<FbClient> client();
 // A file of the project, from the source tree (e.g. "db/backoffice-schema.sql").
 QString sourceFile(const QString& relative);

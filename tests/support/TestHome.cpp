@@ -1,5 +1,7 @@
 #include "TestHome.h"
 
+#include "FbTestServer.h"
+
 #include "data/Codepage.h"
 
 #include <QDir>
@@ -14,7 +16,7 @@ TestHome::Config TestHome::stationConfig(const FbConnectParams& b, const FbConne
         { QStringLiteral("Miro42"),
             { { QStringLiteral("Database"), b.database }, { QStringLiteral("HostName"), b.host },
                 { QStringLiteral("Password"), b.password },
-                { QStringLiteral("LibraryLocation"), QStringLiteral("libfbclient.so.2") } } },
+                { QStringLiteral("LibraryLocation"), FbTestServer::clientLibrary() } } },
         { QStringLiteral("PDV"),
             { { QStringLiteral("Database"), p.database }, { QStringLiteral("HostName"), p.host },
                 { QStringLiteral("Password"), p.password } } },

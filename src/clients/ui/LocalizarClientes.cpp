@@ -5,6 +5,7 @@
 #include "station/Station.h"
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
+#include "widgets/ShrinkingColumn.h"
 #include "widgets/UpperCaseValidator.h"
 #include "widgets/WidgetLook.h"
 
@@ -56,6 +57,9 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     const auto& columns = LocalizarClientesModel::columns();
     for (int i = 0; i < columns.size(); ++i)
         DBGrid1->setColumnWidth(i, columns[i].width);
+    // The window's body less its frame and margins; the name gives up what a narrower screen
+    // lacks.
+    ShrinkingColumn::install(DBGrid1, 2, 1216);
     layout->addWidget(DBGrid1, 1);
 
     auto* bar = new QHBoxLayout;
@@ -81,7 +85,12 @@ TLocalizarClientesForm1::TLocalizarClientesForm1(Station& station, Interaction& 
     connect(m_model, &LocalizarClientesModel::resultShown, this, [this] {
         if (m_model->rowCount() > 0)
             DBGrid1->setCurrentIndex(m_model->index(0, 0));
+        if (m_okPending && m_search.listIsCurrent()) {
+            m_okPending = false;
+            BitBtn2Click();
+        }
     });
+    connect(m_model, &LocalizarClientesModel::searchFailed, this, [this] { m_okPending = false; });
     Edit1->installEventFilter(this);
     MaskEdit1->installEventFilter(this);
     setTabOrder(Edit1, MaskEdit1);
@@ -130,8 +139,17 @@ void TLocalizarClientesForm1::MaskEdit1KeyUp()
 void TLocalizarClientesForm1::BitBtn2Click()
 {
     const QModelIndex current = DBGrid1->currentIndex();
-    if (m_search.choose(current.isValid() ? current.row() : 0))
+    switch (m_search.choose(current.isValid() ? current.row() : 0)) {
+    case LocalizarClientesSearch::Choice::Chosen:
         accept();
+        break;
+    case LocalizarClientesSearch::Choice::Searching:
+        m_okPending = true;
+        break;
+    case LocalizarClientesSearch::Choice::Nothing:
+    case LocalizarClientesSearch::Choice::Deleted:
+        break;
+    }
 }
 
 void TLocalizarClientesForm1::SpeedButton1Click()
@@ -142,6 +160,8 @@ void TLocalizarClientesForm1::SpeedButton1Click()
 
 bool TLocalizarClientesForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == MaskEdit1))
+        m_okPending = false;
     if (event->type() == QEvent::KeyRelease) {
         if (watched == Edit1)
             Edit1KeyUp();

@@ -37,6 +37,9 @@ private:
     Station& m_station;
     LocalizarClientesSearch m_search;
     LocalizarClientesModel* m_model;
+    // "OK" was pressed while the search of the text now typed was running: it acts when
+    // that result is in, unless another key comes first.
+    bool m_okPending = false;
     QLineEdit* Edit1;
     MaskEdit* MaskEdit1;
     QTableView* DBGrid1;

@@ -5,6 +5,7 @@
 #include "station/ColumnWidths.h"
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
+#include "widgets/ShrinkingColumn.h"
 #include "widgets/UpperCaseValidator.h"
 
 #include <QFrame>
@@ -114,7 +115,12 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         auto* edit = new QLineEdit(strip);
         UpperCaseValidator::install(edit);
         edit->setObjectName(QString::fromLatin1(searchFields[i].name));
-        edit->setFixedWidth(searchFields[i].width);
+        // The description field narrows on a screen narrower than the window's design.
+        if (i == 2)
+            edit->setMinimumWidth(120);
+        else
+            edit->setFixedWidth(searchFields[i].width);
+        edit->setMaximumWidth(searchFields[i].width);
         edit->setFont(tahoma(16));
         edit->setMaxLength(ColumnWidths::fieldLimit(
             QStringLiteral("CadProdutos"), QLatin1String(searchFields[i].column), searchFields[i].maxLength));
@@ -122,9 +128,9 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
         m_edits[i] = edit;
         column->addWidget(label);
         column->addWidget(edit);
-        stripLayout->addLayout(column);
+        stripLayout->addLayout(column, i == 2 ? 1 : 0);
     }
-    stripLayout->addStretch(1);
+    stripLayout->addStretch(0);
     body->addWidget(strip);
 
     m_grid = new QTableView(this->body());
@@ -149,6 +155,8 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     const int widths[ProdutosModel::ColumnCount] = { 125, 488, 88, 133, 81 };
     for (int c = 0; c < ProdutosModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
+    // The window's body less its frame.
+    ShrinkingColumn::install(m_grid, ProdutosModel::Descricao, 986);
     m_grid->setItemDelegate(new SelectionAlwaysActive(m_grid));
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
