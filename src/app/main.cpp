@@ -20,9 +20,12 @@
 #include "station/Clock.h"
 #include "station/InstallPaths.h"
 #include "station/OrderlyShutdown.h"
+#include "station/ServerCallWaiter.h"
 #include "station/Station.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -44,8 +47,13 @@ int main(int argc, char** argv)
     // runs stops (its transaction rolled back), then the datasets and connections close.
     OrderlyShutdown shutdown([&station] { station.shutDown(); });
     FbClient::afterFirstAttachment = [] { OrderlyShutdown::install(); };
-    shutdown.onSignal = [&ui](int) {
+    shutdown.onSignal = [&ui, &station](int) {
         ui.stop();
+        // A call waiting for a server that does not answer ends now, not at its time-out.
+        if (station.MD) {
+            station.MD->ZConnection1.cancelWait();
+            station.MD->FDConnection_PDV.cancelWait();
+        }
         QCoreApplication::exit(0);
     };
     Clock clock;
@@ -106,6 +114,30 @@ int main(int argc, char** argv)
     if (!menu.startedOk())
         return 1;
     station.startBackOffice(waitInBackground(&menu));
+    // Every call to a server waits on a thread of its own, so that the screens stay painted
+    // and, after a while, the progress window offers "Cancelar". The connections give their
+    // waiters up before the waiters end.
+    struct Waiters {
+        ModuloDados* md = nullptr;
+        std::vector<std::unique_ptr<ServerCallWaiter>> all;
+        ~Waiters()
+        {
+            if (md) {
+                md->ZConnection1.setWaiter({});
+                md->FDConnection_PDV.setWaiter({});
+            }
+        }
+    } waiters { station.MD.get(), {} };
+    if (station.MD) {
+        for (FbConnection* connection : { &station.MD->ZConnection1, &station.MD->FDConnection_PDV }) {
+            auto waiter = std::make_unique<ServerCallWaiter>([connection] { connection->cancelWait(); },
+                ServerCallWaiter::Offer { .show
+                    = [&](const std::function<void()>& cancel) { conclusionProgress.offerCancel(cancel); },
+                    .withdraw = [&] { conclusionProgress.withdrawCancel(); } });
+            connection->setWaiter([w = waiter.get()](const std::function<void()>& call) { w->run(call); });
+            waiters.all.push_back(std::move(waiter));
+        }
+    }
     comum.emplace();
     menu.setComum(&*comum);
     // A signal handled while start-up waited for the server has already asked the loop to

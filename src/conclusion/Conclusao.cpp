@@ -310,6 +310,15 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
     QElapsedTimer took;
     took.start();
 
+    // Constant for the station's day: read once per connection, before the transaction, not
+    // for every document.
+    if (OperationCodes::writesDocument(code)
+        && (!m_company || m_company->attachment != md.ZConnection1.attachmentSerial())) {
+        ConclusionStatements constant(md.ZConnection1);
+        QVariant company = SaleDocumentRecorder::defaultCompany(constant);
+        m_company = Company { md.ZConnection1.attachmentSerial(), std::move(company) };
+    }
+
     LocalItemStore& list = m_station.MD_SQLite->QyListaProdutos();
     bool noted = false;
     ConclusionStatements statements(md.ZConnection1);
@@ -344,6 +353,7 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
             if (OperationCodes::writesDocument(code)) {
                 preSale.recordClientLink(header.NumeroVenda, client.CodCliente, now);
                 SaleDocumentRecorder document(statements, ui);
+                document.setDefaultCompany(m_company->value);
                 const SaleDocumentRecorder::Result doc
                     = document.record(code, client, total, now, header.NumeroVenda, items);
                 recorded.hasDocument = true;

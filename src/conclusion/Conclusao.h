@@ -3,6 +3,7 @@
 #include "conclusion/RecordedOperation.h"
 #include "printing/SlipRecords.h"
 
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -91,4 +92,10 @@ private:
     // Committed, but its list could not be emptied: no need to ask the back office about it.
     int m_recordedNotEmptied = 0;
     int m_lastStatements = 0;
+    // The back office's default company, read once per attachment of its connection.
+    struct Company {
+        quint64 attachment = 0;
+        QVariant value;
+    };
+    std::optional<Company> m_company;
 };

@@ -39,7 +39,13 @@ FbResult ConclusionStatements::query(const QStringList& lines, const SqlParams& 
     return send(lines, c, [&](const QString& sql) { return m_connection.prepare(sql)->query(params); });
 }
 
-int ConclusionStatements::execute(const QStringList& lines, const SqlParams& params, const ContendedRow& c)
+void ConclusionStatements::execute(const QStringList& lines, const SqlParams& params, const ContendedRow& c)
+{
+    send(lines, c, [&](const QString& sql) { m_connection.prepare(sql)->run(params); });
+}
+
+int ConclusionStatements::executeCounting(
+    const QStringList& lines, const SqlParams& params, const ContendedRow& c)
 {
     return send(lines, c, [&](const QString& sql) { return m_connection.prepare(sql)->execute(params); });
 }

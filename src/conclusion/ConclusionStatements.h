@@ -41,7 +41,11 @@ public:
 
     FbResult query(
         const QStringList& lines, const SqlParams& params = {}, const ContendedRow& contended = {});
-    int execute(const QStringList& lines, const SqlParams& params = {}, const ContendedRow& contended = {});
+    // Runs a statement without asking how many rows it changed (that answer is a round
+    // trip of its own); executeCounting() asks it.
+    void execute(const QStringList& lines, const SqlParams& params = {}, const ContendedRow& contended = {});
+    int executeCounting(
+        const QStringList& lines, const SqlParams& params = {}, const ContendedRow& contended = {});
     // INSERT/UPDATE ... RETURNING: the returned row.
     QVariantList executeReturning(
         const QStringList& lines, const SqlParams& params = {}, const ContendedRow& contended = {});

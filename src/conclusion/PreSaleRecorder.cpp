@@ -107,20 +107,13 @@ RowBlock PreSaleRecorder::itemBlock()
 
 void PreSaleRecorder::recordClientLink(int numeroVenda, const QVariant& codCliente, const QDateTime& now)
 {
+    // The number is the one the database has just given the pre-sale, so a link for it is
+    // only ever one left behind by someone else: it is updated in the same statement, with
+    // no read before.
     const QVariant cliente = codCliente.isNull() ? QVariant() : QVariant(codCliente.toInt());
-    const FbResult existing
-        = m_statements.query({ QStringLiteral("SELECT *"), QStringLiteral("FROM PreVendasCli"),
-                                 QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0") },
-            { numeroVenda });
-    if (!existing.isEmpty()) {
-        m_statements.execute({ QStringLiteral("UPDATE PreVendasCli"),
-                                 QStringLiteral("SET CodCliente = :Par0, DTHEmissao = :Par1"),
-                                 QStringLiteral("WHERE IDPK = :Par2") },
-            { cliente, now, existing.value(0, QStringLiteral("IDPK")) });
-        return;
-    }
     m_statements.execute(
-        { QStringLiteral("INSERT INTO PreVendasCli"), QStringLiteral("(NumeroVenda, CodCliente, DTHEmissao)"),
-            QStringLiteral("VALUES"), QStringLiteral("(:Par0, :Par1, :Par2)") },
+        { QStringLiteral("UPDATE OR INSERT INTO PreVendasCli"),
+            QStringLiteral("(NumeroVenda, CodCliente, DTHEmissao)"), QStringLiteral("VALUES"),
+            QStringLiteral("(:Par0, :Par1, :Par2)"), QStringLiteral("MATCHING (NumeroVenda)") },
         { numeroVenda, cliente, now });
 }

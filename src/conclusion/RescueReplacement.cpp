@@ -64,11 +64,11 @@ QString deletesBlock(const QStringList& tables, bool onlyOthers, bool total)
 void replaceWholeDocument(FbConnection& c, int number, bool batched)
 {
     if (batched) {
-        c.execute(deletesBlock(rescuedDocumentTables(), false, false), { number });
+        c.run(deletesBlock(rescuedDocumentTables(), false, false), { number });
         return;
     }
     for (const QString& table : rescuedDocumentTables())
-        c.execute(SqlText::join(deleteLines(table, false)), { number });
+        c.run(SqlText::join(deleteLines(table, false)), { number });
 }
 
 // The conclusion has just added the new items to the rescued document itself. A row's
@@ -83,22 +83,30 @@ void replaceItemsOnly(FbConnection& c, int number, bool batched)
         total = sum.isEmpty() ? 0.0 : sum.rows.front().front().toDouble();
     } else {
         for (const QString& table : droppedLineTables())
-            c.execute(SqlText::join(deleteLines(table, true)), { number });
+            c.run(SqlText::join(deleteLines(table, true)), { number });
         // The header's total still counts the old items as well as the new ones.
         const FbResult sum = c.query(SqlText::join(kItemsTotal), { number });
         total = sum.isEmpty() ? 0.0 : sum.rows.front().front().toDouble();
     }
     // A kept complement row was updated where it stood, with the line number of an old
     // item: it takes the first line of its product among the items kept.
-    c.execute(SqlText::join({ QStringLiteral("UPDATE VendasItensComp c"),
-                  QStringLiteral("SET NumeroLanc = COALESCE((SELECT min(i.NumeroLanc) FROM VendasItens i"),
-                  QStringLiteral("WHERE i.NumeroVenda = c.NumeroVenda and i.CodGrupo = c.CodGrupo and"),
-                  QStringLiteral("i.CodProduto = c.CodProduto), NumeroLanc)"), QStringLiteral("WHERE"),
-                  QStringLiteral("c.NumeroVenda = :Par0") }),
+    c.run(SqlText::join({ QStringLiteral("UPDATE VendasItensComp c"),
+              QStringLiteral("SET NumeroLanc = COALESCE((SELECT min(i.NumeroLanc) FROM VendasItens i"),
+              QStringLiteral("WHERE i.NumeroVenda = c.NumeroVenda and i.CodGrupo = c.CodGrupo and"),
+              QStringLiteral("i.CodProduto = c.CodProduto), NumeroLanc)"), QStringLiteral("WHERE"),
+              QStringLiteral("c.NumeroVenda = :Par0") }),
         { number });
-    c.execute(SqlText::join({ QStringLiteral("UPDATE Vendas"), QStringLiteral("SET TotalGeral = :Par0"),
-                  QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par1") }),
+    c.run(SqlText::join({ QStringLiteral("UPDATE Vendas"), QStringLiteral("SET TotalGeral = :Par0"),
+              QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par1") }),
         { Numbers::round(total, 2), number });
+    // The voucher's earlier pre-sales no longer have lines of their own in it: the lines
+    // they wrote went with the rescue, and those of this conclusion may look just like
+    // them. Untied, a redo of one of them cannot take this conclusion's lines for its own.
+    c.execute(
+        SqlText::join({ QStringLiteral("UPDATE PreVendas"), QStringLiteral("SET NumeroVendaMIRO = NULL"),
+            QStringLiteral("WHERE"), QStringLiteral("NumeroVendaMIRO = :Par0 and"),
+            QStringLiteral("RDB$RECORD_VERSION <> CURRENT_TRANSACTION") }),
+        { number });
 }
 
 }

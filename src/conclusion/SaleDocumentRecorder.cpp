@@ -27,9 +27,9 @@ SaleDocumentRecorder::SaleDocumentRecorder(ConclusionStatements& statements, Int
 {
 }
 
-QVariant SaleDocumentRecorder::defaultCompany()
+QVariant SaleDocumentRecorder::defaultCompany(ConclusionStatements& statements)
 {
-    const FbResult companies = m_statements.query(
+    const FbResult companies = statements.query(
         { QStringLiteral("SELECT CodEmpresa, Padrao"), QStringLiteral("FROM CadEmpresas") });
     for (size_t r = 0; r < companies.rows.size(); ++r)
         if (companies.value(r, QStringLiteral("Padrao")).toString() == QLatin1String("S"))
@@ -42,7 +42,9 @@ QVariant SaleDocumentRecorder::defaultCompany()
 SaleDocumentRecorder::Header SaleDocumentRecorder::newDocument(
     const QString& code, const ClientRow& client, double totalGeral, const QDate& today)
 {
-    const QVariant empresa = defaultCompany();
+    if (!m_company)
+        m_company = defaultCompany(m_statements);
+    const QVariant empresa = *m_company;
     const int status = code == OperationCodes::NotaFiscal ? 1 : 0;
     const QVariantList row = m_statements.executeReturning(
         { QStringLiteral("INSERT INTO Vendas"),

@@ -5,6 +5,7 @@
 #include "data/LocalItem.h"
 
 #include <QDateTime>
+#include <optional>
 #include <vector>
 
 class ConclusionStatements;
@@ -27,6 +28,11 @@ public:
         int movements = 0;
     };
 
+    // CadEmpresas' default company, as the header records it (empty when it has no row).
+    static QVariant defaultCompany(ConclusionStatements& statements);
+    // The company the headers get, read once by the caller; without it, each header reads it.
+    void setDefaultCompany(const QVariant& company) { m_company = company; }
+
     Result record(const QString& code, const ClientRow& client, double totalGeral, const QDateTime& now,
         int preSaleNumber, const std::vector<LocalItem>& items);
 
@@ -44,7 +50,6 @@ private:
     };
     Header newDocument(const QString& code, const ClientRow& client, double totalGeral, const QDate& today);
     Header voucher(const ClientRow& client, double totalGeral, const QDate& today);
-    QVariant defaultCompany();
     bool deductedOnSale(const LocalItem& item);
     void voucherItemComp(int numeroVenda, int lanc, const LocalItem& item, const QString& baixar);
     void recordItemsBatched(const QString& code, int numeroVenda, const QDateTime& emissao,
@@ -52,4 +57,5 @@ private:
 
     ConclusionStatements& m_statements;
     Interaction& m_ui;
+    std::optional<QVariant> m_company;
 };

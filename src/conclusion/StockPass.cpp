@@ -67,7 +67,8 @@ bool StockPass::marked(const LocalItem& item)
 
 bool StockPass::deduct(const LocalItem& item)
 {
-    return m_statements.execute(deductionLines(), deductionParams(item), { productInUse(item), true }) > 0;
+    return m_statements.executeCounting(deductionLines(), deductionParams(item), { productInUse(item), true })
+        > 0;
 }
 
 // The same two statements per item, run by the server for a block of items: the first item

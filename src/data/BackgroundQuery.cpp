@@ -9,8 +9,11 @@
 
 namespace {
 
+// A cancel of a superseded search; not a wait that ran out, which is this search's failure.
 bool isCancellation(const DatabaseError& e)
 {
+    if (e.isWaitEnded())
+        return false;
     return e.isCancelled()
         || e.message().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
 }

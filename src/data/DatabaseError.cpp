@@ -51,3 +51,9 @@ void DatabaseError::markLockTimeout()
     if (!isLockTimeout())
         m_codes.push_back(kLockTimeout);
 }
+
+void DatabaseError::markConnectionLost()
+{
+    if (!isConnectionLost())
+        m_codes.push_back(kConnectionLostCode);
+}

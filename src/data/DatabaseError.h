@@ -33,6 +33,12 @@ public:
     bool isCursorLeftOpen() const;
     // The code of a lock wait that ran out, which the server reports like an update conflict.
     void markLockTimeout();
+    // The call waited for the server longer than the station allows, or the salesperson
+    // cancelled the wait; the call was cancelled.
+    bool isWaitEnded() const { return m_waitEnded; }
+    void markWaitEnded() { m_waitEnded = true; }
+    // Counted as a lost link from now on (a commit whose outcome is not known).
+    void markConnectionLost();
     // The code of a link to the server that is gone.
     static constexpr long kConnectionLostCode = 335545098;
     const char* what() const noexcept override { return m_utf8.constData(); }
@@ -41,4 +47,5 @@ private:
     QString m_message;
     std::vector<long> m_codes;
     QByteArray m_utf8;
+    bool m_waitEnded = false;
 };

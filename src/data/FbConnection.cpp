@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -37,12 +39,156 @@ DatabaseError toError(const FbClient& client, const FbException& e)
 
 }
 
+// Watches the call to the server that is running: at its deadline (or when the salesperson
+// cancels) the call is cancelled on the server; a server that does not even answer the cancel
+// gets its link cut a moment later, which ends the call in the client library at once.
+struct FbConnection::Watch {
+    explicit Watch(FbConnection& c)
+        : connection(c)
+    {
+        thread = std::thread([this] { loop(); });
+    }
+    ~Watch()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void begin(int boundMs)
+    {
+        std::lock_guard lock(mutex);
+        running = true;
+        ended = {};
+        deadline = boundMs > 0 ? steadyMs() + boundMs : 0;
+        cutAt = 0;
+        wake.notify_all();
+    }
+    CallEnd end()
+    {
+        std::lock_guard lock(mutex);
+        running = false;
+        deadline = 0;
+        cutAt = 0;
+        return std::exchange(ended, {});
+    }
+    // Under the lock: the owner cannot leave the call (and replace the attachment) meanwhile.
+    void cancelLocked(bool byUser)
+    {
+        if (!running || ended.ended)
+            return;
+        ended.ended = true;
+        ended.byUser = byUser;
+        connection.cancelOperation();
+        cutAt = steadyMs() + kCutAfterMs;
+        wake.notify_all();
+    }
+    void loop()
+    {
+        std::unique_lock lock(mutex);
+        while (!stop) {
+            const qint64 next = !running ? 0 : cutAt ? cutAt : deadline;
+            if (next == 0) {
+                wake.wait(lock);
+                continue;
+            }
+            const qint64 now = steadyMs();
+            if (now < next) {
+                wake.wait_for(lock, std::chrono::milliseconds(next - now));
+                continue;
+            }
+            if (cutAt) {
+                ended.cut = true;
+                cutAt = 0;
+                deadline = 0;
+                connection.abortOperation();
+            } else {
+                cancelLocked(false);
+            }
+        }
+    }
+
+    FbConnection& connection;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    bool running = false;
+    qint64 deadline = 0;
+    qint64 cutAt = 0;
+    CallEnd ended;
+    std::thread thread;
+};
+
 FbConnection::FbConnection(QString name)
     : m_name(std::move(name))
+    , m_watch(std::make_unique<Watch>(*this))
 {
 }
 
-FbConnection::~FbConnection() { close(); }
+FbConnection::~FbConnection()
+{
+    close();
+    m_watch.reset();
+}
+
+QString FbConnection::waitEndedText(bool byUser) const
+{
+    const QString database = m_databaseLabel.isEmpty() ? QString() : QLatin1Char(' ') + m_databaseLabel;
+    if (byUser)
+        return QStringLiteral("A espera pelo banco de dados%1 foi cancelada: a operação não foi concluída.")
+            .arg(database);
+    return QStringLiteral("O banco de dados%1 não respondeu em %2 segundos: a operação foi cancelada.")
+        .arg(database)
+        .arg(m_statementTimeout);
+}
+
+void FbConnection::serverCall(const std::function<void()>& call)
+{
+    if (m_callDepth > 0) {
+        // A call made from inside the running one (on the thread that runs it) goes along; one
+        // made by the owner's thread while it waits (a window event) must not share the link.
+        if (m_waiter && std::this_thread::get_id() == m_waitingThread)
+            throw DatabaseError(QStringLiteral("O banco de dados ainda está atendendo outra operação."));
+        call();
+        return;
+    }
+    ++m_callDepth;
+    struct Leave {
+        FbConnection& c;
+        ~Leave()
+        {
+            --c.m_callDepth;
+            c.m_waitingThread = {};
+        }
+    } leave { *this };
+    m_lastCallEnd = {};
+    m_watch->begin(m_closingBoundMs > 0 ? m_closingBoundMs : m_statementTimeout * 1000);
+    try {
+        if (m_waiter) {
+            m_waitingThread = std::this_thread::get_id();
+            m_waiter(call);
+        } else {
+            call();
+        }
+    } catch (const DatabaseError& e) {
+        m_lastCallEnd = m_watch->end();
+        throw failure(e);
+    } catch (...) {
+        m_lastCallEnd = m_watch->end();
+        throw;
+    }
+    m_watch->end();
+}
+
+void FbConnection::cancelWait()
+{
+    std::lock_guard lock(m_watch->mutex);
+    m_watch->cancelLocked(true);
+}
+
+void FbConnection::abortOperation() { cancelWith(fb_cancel_abort); }
 
 QString FbConnection::notOpenText(const QString& databaseLabel)
 {
@@ -121,6 +267,14 @@ QString FbConnection::reopenFailedText() const
 
 DatabaseError FbConnection::failure(DatabaseError error)
 {
+    if (const CallEnd ended = std::exchange(m_lastCallEnd, {}); ended.ended && !error.isWaitEnded()) {
+        DatabaseError waited(
+            waitEndedText(ended.byUser) + QStringLiteral("\r\r") + error.message(), error.codes());
+        waited.markWaitEnded();
+        if (ended.cut)
+            waited.markConnectionLost();
+        error = waited;
+    }
     if (!error.isConnectionLost())
         return error;
     if (!m_linkLost)
@@ -128,7 +282,7 @@ DatabaseError FbConnection::failure(DatabaseError error)
     m_linkLost = true;
     for (FbConnection* other : m_sharesLinkLoss)
         other->m_linkLost = true;
-    if (m_databaseLabel.isEmpty() || error.message().startsWith(lostLinkText()))
+    if (m_databaseLabel.isEmpty() || error.isWaitEnded() || error.message().startsWith(lostLinkText()))
         return error;
     return DatabaseError(lostLinkText() + QStringLiteral("\r\r") + error.message(), error.codes());
 }
@@ -177,6 +331,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
     // A wait of one second can run out at once (0.1-0.97 s seen), indistinguishable from a
     // conflict with a transaction that has just committed: two seconds at the least.
     m_lockTimeout = params.lockTimeout > 0 ? std::max(params.lockTimeout, 2) : 0;
+    m_statementTimeout = std::max(params.statementTimeout, 0);
     if (!m_client)
         throw DatabaseError(QStringLiteral("Nenhuma biblioteca cliente do Firebird foi carregada."));
     reachServer(params);
@@ -219,6 +374,7 @@ void FbConnection::attach(const FbConnectParams& params, bool create, int pageSi
         probe->free(&st);
         ended(probe);
         m_linkLost = false;
+        ++m_attachSerial;
     } catch (const FbException& e) {
         DatabaseError err = FbApi::toError(*m_client, e);
         close();
@@ -246,14 +402,19 @@ void FbConnection::close()
         if (!t)
             return;
         try {
-            if (commit)
-                t->commit(&st);
-            else
-                t->rollback(&st);
+            serverCall([&] {
+                if (commit)
+                    t->commit(&st);
+                else
+                    t->rollback(&st);
+            });
             ended(t);
         } catch (const FbException& e) {
             qCWarning(lcDb) << "closing" << m_name
                             << ": transaction end failed:" << FbApi::toError(*m_client, e).message();
+            t.reset();
+        } catch (const DatabaseError& e) {
+            qCWarning(lcDb) << "closing" << m_name << ": transaction end failed:" << e.message();
             t.reset();
         }
     };
@@ -261,11 +422,14 @@ void FbConnection::close()
     end(m_auto, true);
     if (m_attachment) {
         try {
-            m_attachment->detach(&st);
+            serverCall([&] { m_attachment->detach(&st); });
             ended(m_attachment);
         } catch (const FbException& e) {
             qCWarning(lcDb) << "closing" << m_name
                             << ": detach failed:" << FbApi::toError(*m_client, e).message();
+            m_attachment.reset();
+        } catch (const DatabaseError& e) {
+            qCWarning(lcDb) << "closing" << m_name << ": detach failed:" << e.message();
             m_attachment.reset();
         }
     }
@@ -292,11 +456,14 @@ void FbConnection::endAutoTransaction()
         return;
     FbApi::Status st(*m_client);
     try {
-        m_auto->commit(&st);
+        serverCall([&] { m_auto->commit(&st); });
         ended(m_auto);
     } catch (const FbException& e) {
         qCWarning(lcDb) << m_name << ": commit of the automatic transaction failed:"
                         << FbApi::toError(*m_client, e).message();
+        m_auto.reset();
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb) << m_name << ": commit of the automatic transaction failed:" << e.message();
         m_auto.reset();
     }
 }
@@ -337,7 +504,8 @@ ITransaction* FbConnection::currentTransaction()
         return m_explicit.get();
     if (!m_auto) {
         try {
-            m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout);
+            serverCall(
+                [&] { m_auto = startReadCommitted(*m_client, m_attachment.get(), true, m_lockTimeout); });
         } catch (const DatabaseError& e) {
             throw failure(e);
         }
@@ -353,8 +521,10 @@ void FbConnection::startTransaction(Reads reads)
     if (!m_attachment)
         throw DatabaseError(notOpenText(m_databaseLabel));
     try {
-        m_explicit = startReadCommitted(
-            *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
+        serverCall([&] {
+            m_explicit = startReadCommitted(
+                *m_client, m_attachment.get(), false, m_lockTimeout, reads == Reads::WaitForPending);
+        });
     } catch (const DatabaseError& e) {
         throw failure(e);
     }
@@ -366,12 +536,18 @@ void FbConnection::commit()
         return;
     FbApi::Status st(*m_client);
     try {
-        m_explicit->commit(&st);
+        serverCall([&] { m_explicit->commit(&st); });
         ended(m_explicit);
     } catch (const FbException& e) {
         // A failed commit leaves the transaction open on the server; undo it so that
         // nothing of it stays half done.
         DatabaseError err = failure(FbApi::toError(*m_client, e));
+        // A commit whose wait was ended may have been carried out all the same: it counts as
+        // a commit whose answer was lost, which its caller settles by looking.
+        if (err.isWaitEnded() && !err.isConnectionLost()) {
+            err.markConnectionLost();
+            m_linkLost = true;
+        }
         rollback();
         throw err;
     }
@@ -383,10 +559,13 @@ void FbConnection::rollback()
         return;
     FbApi::Status st(*m_client);
     try {
-        m_explicit->rollback(&st);
+        serverCall([&] { m_explicit->rollback(&st); });
         ended(m_explicit);
     } catch (const FbException& e) {
         qCWarning(lcDb) << m_name << ": rollback failed:" << FbApi::toError(*m_client, e).message();
+        m_explicit.reset();
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb) << m_name << ": rollback failed:" << e.message();
         m_explicit.reset();
     }
 }
@@ -412,6 +591,8 @@ int FbConnection::execute(const QString& sql, const SqlParams& params)
     return prepare(sql)->execute(params);
 }
 
+void FbConnection::run(const QString& sql, const SqlParams& params) { prepare(sql)->run(params); }
+
 QVariantList FbConnection::executeReturning(const QString& sql, const SqlParams& params)
 {
     return prepare(sql)->executeReturning(params);
@@ -427,14 +608,16 @@ int FbConnection::executeOnce(const QString& sql, const SqlParams& params)
     return statement.execute(params);
 }
 
-void FbConnection::cancelOperation()
+void FbConnection::cancelOperation() { cancelWith(fb_cancel_raise); }
+
+void FbConnection::cancelWith(int kind)
 {
     IAttachment* att = m_attachment.get();
     if (!att || !m_client)
         return;
     FbApi::Status st(*m_client);
     try {
-        att->cancelOperation(&st, fb_cancel_raise);
+        att->cancelOperation(&st, kind);
     } catch (const FbException&) {
         // "nothing to cancel"
     }

@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class FbClient;
@@ -32,6 +34,9 @@ struct FbConnectParams {
     // Seconds a statement waits for a row another transaction holds before it fails with a
     // lock time-out (at least 2); 0 waits for as long as it takes.
     int lockTimeout = 0;
+    // Longest wait for one call to the server (a statement, a fetch, a commit), in seconds:
+    // then it is cancelled and the transaction ends; 0 waits for as long as it takes.
+    int statementTimeout = 0;
 };
 
 // One attachment to a Firebird database. Text goes to and from the program as Unicode
@@ -57,6 +62,9 @@ public:
     void reopen();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    // Grows at every successful open: what was read once per attachment is read again
+    // after a new one.
+    quint64 attachmentSerial() const { return m_attachSerial; }
     // A statement that meets a lost link marks the connection; the next statement or
     // transaction started outside a transaction opens it again first (one attempt, within the
     // connect time-out), whichever user of the connection it comes from. A connection that
@@ -100,6 +108,8 @@ public:
 
     FbResult query(const QString& sql, const SqlParams& params = {});
     int execute(const QString& sql, const SqlParams& params = {});
+    // The same without asking the server how many rows it changed (a round trip less).
+    void run(const QString& sql, const SqlParams& params = {});
     // INSERT ... RETURNING: the returned row.
     QVariantList executeReturning(const QString& sql, const SqlParams& params = {});
     // Prepares, runs and frees a statement that will not be run again (scripts, DDL).
@@ -107,6 +117,25 @@ public:
 
     // Ends the statement running on this connection (from another thread).
     void cancelOperation();
+
+    // Runs one call to the server (`call` may throw FbException or DatabaseError) within the
+    // statement time-out: once it has waited that long it is cancelled on the server, and
+    // when the server does not end it within kCutAfterMs (it does not answer at all), the
+    // link is cut (the server rolls the transaction back) and marked lost. The error then
+    // names the wait. Through the waiter when one is set. Internal, for FbStatement.
+    void serverCall(const std::function<void()>& call);
+    static constexpr int kCutAfterMs = 500;
+    // How the owner's thread waits for a call: given, the call runs where the waiter runs
+    // it (a thread of its own, while the screens stay painted) and returns when it is done.
+    using Waiter = std::function<void(const std::function<void()>& call)>;
+    void setWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
+    // Ends the call that is waiting now (from any thread), as the time-out would; nothing
+    // when none is.
+    void cancelWait();
+    QString waitEndedText(bool byUser) const;
+    // From now on every call waits at most `ms` (the end of the run: a server that does not
+    // answer must not hold the program's orderly end).
+    void boundCallsTo(int ms) { m_closingBoundMs = ms; }
 
     // Counts statement executions and fetch calls, for the benchmarks.
     struct Counters {
@@ -132,6 +161,15 @@ public:
     static qint64 steadyMs();
 
 private:
+    struct Watch;
+    struct CallEnd {
+        bool ended = false;
+        bool byUser = false;
+        bool cut = false;
+    };
+    // Cuts the link at once: the call waiting in the client library ends with a lost link.
+    void abortOperation();
+    void cancelWith(int kind);
     void attach(const FbConnectParams& params, bool create, int pageSize);
     // Opens the connection again when its link was lost and no transaction is open.
     void ensureLink();
@@ -147,8 +185,16 @@ private:
     int m_lockTimeout = 0;
     std::optional<FbConnectParams> m_opened;
     bool m_linkLost = false;
+    quint64 m_attachSerial = 0;
     QString m_databaseLabel;
     std::vector<FbConnection*> m_sharesLinkLoss;
+    int m_statementTimeout = 0;
+    int m_closingBoundMs = 0;
+    Waiter m_waiter;
+    int m_callDepth = 0;
+    std::thread::id m_waitingThread; // the owner's, while its call runs through the waiter
+    CallEnd m_lastCallEnd;
+    std::unique_ptr<Watch> m_watch;
     QHash<QString, std::shared_ptr<FbStatement>> m_statements;
     mutable Counters m_counters;
 };

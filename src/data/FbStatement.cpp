@@ -181,9 +181,11 @@ void FbStatement::prepareHandle()
     FbClient& client = *m_connection.client();
     FbApi::Status st(client);
     try {
-        ITransaction* tra = m_connection.currentTransaction();
-        m_statement.reset(m_connection.attachment()->prepare(
-            &st, tra, 0, m_serverText.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
+        m_connection.serverCall([&] {
+            ITransaction* tra = m_connection.currentTransaction();
+            m_statement.reset(m_connection.attachment()->prepare(
+                &st, tra, 0, m_serverText.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
+        });
         const unsigned type = m_statement->getType(&st);
         m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         m_outMeta.reset(m_statement->getOutputMetadata(&st));
@@ -225,11 +227,13 @@ void FbStatement::discard()
     if (m_connection.isOpen()) {
         FbApi::Status st(*m_connection.client());
         try {
-            m_statement->free(&st);
+            m_connection.serverCall([&] { m_statement->free(&st); });
             ended(m_statement);
         } catch (const FbException& e) {
             qCWarning(lcDb) << "freeing a statement failed:"
                             << FbApi::toError(*m_connection.client(), e).message();
+        } catch (const DatabaseError& e) {
+            qCWarning(lcDb) << "freeing a statement failed:" << e.message();
         }
     }
     m_statement.reset();
@@ -404,17 +408,19 @@ QVariantList FbStatement::decodeRow(const unsigned char* buffer)
             FbApi::Status st(client);
             QByteArray bytes;
             try {
-                IBlob* blob = m_connection.attachment()->openBlob(
-                    &st, m_connection.currentTransaction(), &id, 0, nullptr);
-                char segment[16384];
-                for (;;) {
-                    unsigned got = 0;
-                    const int rc = blob->getSegment(&st, sizeof segment, segment, &got);
-                    if (rc == IStatus::RESULT_NO_DATA)
-                        break;
-                    bytes.append(segment, int(got));
-                }
-                blob->close(&st);
+                m_connection.serverCall([&] {
+                    IBlob* blob = m_connection.attachment()->openBlob(
+                        &st, m_connection.currentTransaction(), &id, 0, nullptr);
+                    char segment[16384];
+                    for (;;) {
+                        unsigned got = 0;
+                        const int rc = blob->getSegment(&st, sizeof segment, segment, &got);
+                        if (rc == IStatus::RESULT_NO_DATA)
+                            break;
+                        bytes.append(segment, int(got));
+                    }
+                    blob->close(&st);
+                });
             } catch (const FbException& e) {
                 throw m_connection.failure(FbApi::toError(client, e));
             }
@@ -461,8 +467,11 @@ std::unique_ptr<FbCursor> FbStatement::openCursor(const SqlParams& params)
     FbApi::Status st(client);
     try {
         ++m_connection.counters().executions;
-        FbRef<IResultSet> rs(m_statement->openCursor(
-            &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), 0));
+        FbRef<IResultSet> rs;
+        m_connection.serverCall([&] {
+            rs.reset(m_statement->openCursor(
+                &st, m_connection.currentTransaction(), in.meta.get(), in.data(), m_outMeta.get(), 0));
+        });
         return std::make_unique<FbCursor>(*this, std::move(rs));
     } catch (const FbException& e) {
         DatabaseError err = m_connection.failure(FbApi::toError(client, e));
@@ -488,6 +497,14 @@ int FbStatement::execute(const SqlParams& params)
     return affected;
 }
 
+void FbStatement::run(const SqlParams& params)
+{
+    if (m_isSelect)
+        execute(params);
+    else
+        executeOnce(params, nullptr);
+}
+
 QVariantList FbStatement::executeReturning(const SqlParams& params)
 {
     const std::vector<unsigned char> out = executeOnce(params, nullptr);
@@ -504,10 +521,12 @@ std::vector<unsigned char> FbStatement::executeOnce(const SqlParams& params, int
     try {
         ++m_connection.counters().executions;
         std::vector<unsigned char> out(m_hasOutput ? m_outLength : 0);
-        m_statement->execute(&st, m_connection.currentTransaction(), in.meta.get(), in.data(),
-            m_hasOutput ? m_outMeta.get() : nullptr, m_hasOutput ? out.data() : nullptr);
-        if (affected)
-            *affected = int(m_statement->getAffectedRecords(&st));
+        m_connection.serverCall([&] {
+            m_statement->execute(&st, m_connection.currentTransaction(), in.meta.get(), in.data(),
+                m_hasOutput ? m_outMeta.get() : nullptr, m_hasOutput ? out.data() : nullptr);
+            if (affected)
+                *affected = int(m_statement->getAffectedRecords(&st));
+        });
         return out;
     } catch (const FbException& e) {
         throw m_connection.statementError(m_connection.failure(FbApi::toError(client, e)), started);
@@ -529,11 +548,15 @@ void FbCursor::close()
         return;
     FbApi::Status st(*m_statement.connection().client());
     try {
-        m_resultSet->close(&st);
+        m_statement.connection().serverCall([&] { m_resultSet->close(&st); });
         ended(m_resultSet);
     } catch (const FbException& e) {
         qCWarning(lcDb) << "closing a cursor failed:"
                         << FbApi::toError(*m_statement.connection().client(), e).message();
+        m_resultSet.reset();
+        m_statement.discard();
+    } catch (const DatabaseError& e) {
+        qCWarning(lcDb) << "closing a cursor failed:" << e.message();
         m_resultSet.reset();
         m_statement.discard();
     }
@@ -546,14 +569,21 @@ bool FbCursor::fetch(std::vector<QVariantList>& rows, int max)
     FbClient& client = *m_statement.connection().client();
     FbApi::Status st(client);
     try {
-        for (int i = 0; i < max; ++i) {
-            ++m_statement.connection().counters().fetches;
-            if (m_resultSet->fetchNext(&st, m_buffer.data()) != IStatus::RESULT_OK) {
-                m_done = true;
-                close();
-                return false;
+        bool exhausted = false;
+        m_statement.connection().serverCall([&] {
+            for (int i = 0; i < max; ++i) {
+                ++m_statement.connection().counters().fetches;
+                if (m_resultSet->fetchNext(&st, m_buffer.data()) != IStatus::RESULT_OK) {
+                    exhausted = true;
+                    return;
+                }
+                rows.push_back(m_statement.decodeRow(m_buffer.data()));
             }
-            rows.push_back(m_statement.decodeRow(m_buffer.data()));
+        });
+        if (exhausted) {
+            m_done = true;
+            close();
+            return false;
         }
         return true;
     } catch (const FbException& e) {

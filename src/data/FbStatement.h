@@ -31,8 +31,10 @@ public:
     const QStringList& columns() const { return m_columns; }
 
     FbResult query(const SqlParams& params);
-    // Rows affected.
+    // Rows affected (asking the server costs a round trip of its own).
     int execute(const SqlParams& params);
+    // Runs it without asking how many rows it changed.
+    void run(const SqlParams& params);
     // The row of INSERT ... RETURNING (empty when nothing was returned).
     QVariantList executeReturning(const SqlParams& params);
     // Fetches rows a few at a time, for long results.

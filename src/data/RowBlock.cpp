@@ -95,7 +95,7 @@ std::vector<QVariantList> RowBlock::run(FbConnection& connection, const SqlParam
             if (beforeBlock)
                 beforeBlock(base, real);
             if (returns.isEmpty()) {
-                statement->execute(params);
+                statement->run(params);
                 return QVariantList();
             }
             FbResult result = statement->query(params);

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 // clang-format off
@@ -110,12 +112,30 @@ Updater::Result Updater::run()
         QFile::remove(program);
     if (m_busy)
         m_busy(false);
+    if (m_cancelled) {
+        qCInfo(lcUpdater) << "download cancelled";
+        return Result::Cancelled;
+    }
     if (!launched) {
         qCWarning(lcUpdater) << (ready ? "downloaded program would not start" : "download refused or failed");
         return fail();
     }
     qCInfo(lcUpdater) << "downloaded, verified and started" << program;
     return Result::LaunchedDownloaded;
+}
+
+QString Updater::progressText(qint64 received, qint64 total, qint64 bytesPerSecond)
+{
+    const QString got = total > 0 ? QStringLiteral("%1 de %2 bytes").arg(received).arg(total)
+                                  : QStringLiteral("%1 bytes").arg(received);
+    return QStringLiteral("Baixando o atualizador: %1 (%2 bytes/s)").arg(got).arg(bytesPerSecond);
+}
+
+void Updater::cancel()
+{
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
 }
 
 Updater::Result Updater::fail()
@@ -156,6 +176,13 @@ bool Updater::download()
     request.setTransferTimeout(m_idleTimeoutMs);
     const QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.get(request));
     limitReplyReadBuffer(reply.data(), ReadBufferBytes);
+    m_reply = reply.data();
+    struct Forget {
+        QNetworkReply*& reply;
+        ~Forget() { reply = nullptr; }
+    } forget { m_reply };
+    QElapsedTimer took;
+    took.start();
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
@@ -199,6 +226,11 @@ bool Updater::download()
             return;
         }
         hash.addData(chunk);
+        if (m_progress) {
+            const qint64 ms = std::max<qint64>(took.elapsed(), 1);
+            const QVariant total = reply->header(QNetworkRequest::ContentLengthHeader);
+            m_progress(received, total.isValid() ? total.toLongLong() : -1, received * 1000 / ms);
+        }
     });
     QObject::connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -206,7 +238,7 @@ bool Updater::download()
     deadline.stop();
     rate.stop();
 
-    if (refused || reply->error() != QNetworkReply::NoError
+    if (m_cancelled || refused || reply->error() != QNetworkReply::NoError
         || !IsSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
         qCWarning(lcUpdater) << "download from" << url.host() << "failed: HTTP"
                              << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()

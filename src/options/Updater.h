@@ -10,6 +10,7 @@
 
 class Interaction;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // "Atualizar Sistema": starts the updater program of the install folder and, when it
 // is not there, downloads it first. A downloaded program is only ever put in place
@@ -28,11 +29,16 @@ public:
     // Called with true before the download starts and with false when it is over,
     // before any message is shown.
     using BusyHandler = std::function<void(bool busy)>;
+    // While the download runs: the bytes received, the size the server announced (-1 when
+    // it did not) and the mean rate so far, in bytes per second.
+    using ProgressHandler = std::function<void(qint64 received, qint64 total, qint64 bytesPerSecond)>;
 
     enum class Result {
         LaunchedExisting,
         LaunchedDownloaded,
         Failed,
+        // The salesperson cancelled the download: nothing is left of it, nothing is said.
+        Cancelled,
     };
 
     // Without data for this long the download is given up.
@@ -58,6 +64,12 @@ public:
 
     void setLauncher(Launcher launcher) { m_launch = std::move(launcher); }
     void setBusyHandler(BusyHandler handler) { m_busy = std::move(handler); }
+    void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
+    // "Cancelar" while the download runs (from its progress window): it ends at once and the
+    // partial file is removed.
+    void cancel();
+    // What the progress window says.
+    static QString progressText(qint64 received, qint64 total, qint64 bytesPerSecond);
     // Certificate authorities trusted besides the system's (a test server's own CA).
     void addCaCertificates(const QList<QSslCertificate>& certificates) { m_extraCas += certificates; }
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
@@ -87,6 +99,9 @@ private:
     UpdaterSettings m_settings;
     Launcher m_launch = &Updater::startDetached;
     BusyHandler m_busy;
+    ProgressHandler m_progress;
+    QNetworkReply* m_reply = nullptr;
+    bool m_cancelled = false;
     QList<QSslCertificate> m_extraCas;
     int m_idleTimeoutMs = DefaultIdleTimeoutMs;
     int m_deadlineMs = DefaultDeadlineMs;

@@ -110,6 +110,7 @@ FbConnectParams ModuloDados::serverParams(const QString& section) const
     p.database = m_config.value(section, QStringLiteral("Database"));
     p.password = m_config.value(section, QStringLiteral("Password"));
     p.connectTimeoutSeconds = connectTimeoutSeconds();
+    p.statementTimeout = statementTimeout();
     return p;
 }
 
@@ -123,6 +124,11 @@ FbConnectParams ModuloDados::backOfficeParams() const
 int ModuloDados::lockTimeout() const
 {
     return secondsSetting(QStringLiteral("LockTimeout"), kDefaultLockTimeout);
+}
+
+int ModuloDados::statementTimeout() const
+{
+    return secondsSetting(QStringLiteral("StatementTimeout"), kDefaultStatementTimeout);
 }
 
 FbConnectParams ModuloDados::pdvParams() const
@@ -167,6 +173,10 @@ void ModuloDados::DataModuleCreate()
 
 void ModuloDados::closeAll()
 {
+    // Closing asks the servers to end the transactions and the attachments: one that is frozen
+    // gets a quarter of a second for each call, then its link is cut (it rolls back by itself).
+    ZConnection1.boundCallsTo(kClosingBoundMs);
+    FDConnection_PDV.boundCallsTo(kClosingBoundMs);
     productCodes->stop();
     for (Dataset* ds : { &ZQyCadProdutos, &ZQyCadProdutosComp, &ZQyCadProdutosFiscal, &ZTbCustomizacao,
              &ZTbCadEmpresas, &ZQyPermissoes, &ZQyCadClientes, &ZQyCadClientesCob, &ZQyCadClientesEnt,

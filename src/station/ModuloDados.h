@@ -28,10 +28,15 @@ public:
     // station or the back office holds; missing, zero or not a number gives the default.
     int lockTimeout() const;
     static constexpr int kDefaultLockTimeout = 10;
+    // Miro42/StatementTimeout: seconds any one call to a server (back office or PDV) may wait
+    // before it is cancelled; missing, zero or not a number gives the default.
+    int statementTimeout() const;
+    static constexpr int kDefaultStatementTimeout = 30;
 
     // Closes every dataset, then the PDV and the back-office connections; a transaction
     // left open (a conclusion stopped half-way) is rolled back. For the end of the run.
     void closeAll();
+    static constexpr int kClosingBoundMs = 250;
 
     // How long an attach waits for a server that does not answer (Miro42/ConnectTimeout,
     // seconds; the PDV connection and the price table's search connection use it too).

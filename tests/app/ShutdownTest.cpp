@@ -2,6 +2,8 @@
 // (SIGTERM, SIGINT, SIGHUP) and losing its display: it ends within a few seconds, and the
 // database files it held open again at once.
 #include "FbTestServer.h"
+#include "LoopbackProxy.h"
+#include "TestHome.h"
 
 #include "data/FbClient.h"
 #include "data/FbConnection.h"
@@ -16,6 +18,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -160,6 +163,57 @@ TEST_F(ShutdownTest, EndsInOrderWhenTheDisplayGoesAway)
     ASSERT_TRUE(station.waitForFinished(5000)) << "still running 5 s after the display went away";
     EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
     expectDatabasesFree("after the display went away");
+}
+
+// The back office and the PDV frozen (their server stopped, its sockets open) while the
+// station stands idle: the session's SIGTERM still ends it in order, its closing calls
+// bounded, before the deadline that would end it outright.
+TEST(ShutdownWithAFrozenServer, SigtermEndsInOrder)
+{
+    TestDatabase backOffice(QStringLiteral("shutdown-bo"), backOfficeDemo());
+    TestDatabase pdv(QStringLiteral("shutdown-pdv"), pdvDemo());
+    LoopbackProxy server;
+    FbConnectParams b = backOffice.params();
+    b.host = QStringLiteral("127.0.0.1/%1").arg(server.port());
+    FbConnectParams p = pdv.params();
+    p.host = b.host;
+    TestHome home;
+    home.writeConfig(TestHome::stationConfig(b, p));
+    QTemporaryDir xdg;
+    QFile::setPermissions(
+        xdg.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVALINTE_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), xdg.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess station;
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    station.start(QStringLiteral(ORVALINTE_STATION_BIN), QStringList());
+    ASSERT_TRUE(station.waitForStarted());
+    // Both connections open (the PDV one comes second), and past start-up.
+    QElapsedTimer t;
+    t.start();
+    int64_t sent = 0;
+    while (t.elapsed() < 30000 && station.state() == QProcess::Running) {
+        QThread::msleep(500);
+        if (server.clientBytes() > 0 && server.clientBytes() == sent)
+            break;
+        sent = server.clientBytes();
+    }
+    QThread::msleep(2000);
+    ASSERT_EQ(station.state(), QProcess::Running);
+
+    server.freeze();
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(station.processId()), SIGTERM);
+    ASSERT_TRUE(station.waitForFinished(10000)) << "still running after 10 s";
+    std::cout << "[ figure ] SIGTERM with the server frozen to the end: " << ending.elapsed() << " ms\n";
+    // 0: the orderly way finished; the deadline would have ended it with 128 + SIGTERM.
+    EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(station.exitCode(), 0);
+    server.allowLinks();
 }
 
 }

@@ -18,3 +18,5 @@ orvalinte_add_test(conclusion_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionLo
 # A seeded random day of two stations over every flow and fault, the back office checked after each step.
 orvalinte_add_test(conclusion_store_day_walk SOURCES ${CMAKE_CURRENT_LIST_DIR}/StoreDayWalkTest.cpp)
 orvalinte_add_test(conclusion_rescued_document_changed SOURCES ${CMAKE_CURRENT_LIST_DIR}/RescuedDocumentChangedTest.cpp)
+# The progress window's "Cancelar" while a call to the server waits long, offscreen.
+orvalinte_add_test(conclusion_progress_window GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConclusionProgressWindowTest.cpp)

@@ -252,6 +252,43 @@ TEST_F(UpdaterTest, TricklingServerEndsInTheFailureWithinItsLimits)
     }
 }
 
+// A trickle just above the minimum rate would hold the menu for the whole deadline: the
+// progress tells the bytes and the rate as they come, and "Cancelar" ends the download at
+// once, with nothing said and nothing left in the install folder.
+TEST_F(UpdaterTest, TrickleShowsItsProgressAndCancelarRemovesThePartialFile)
+{
+    serve({ .contentType = "application/octet-stream",
+        .body = "#!",
+        .more = [] { return QByteArray(64, '#'); },
+        .moreEveryMs = 50 });
+    Updater updater(network, interaction, home.path(), settings);
+    updater.addCaCertificates({ certificates->authority });
+    updater.setMinimumRate(256, 500);
+    std::vector<std::pair<qint64, qint64>> progress; // bytes, rate
+    bool cancelled = false;
+    updater.setProgressHandler([&](qint64 received, qint64, qint64 bytesPerSecond) {
+        progress.emplace_back(received, bytesPerSecond);
+        if (received >= 2 + 64 * 10 && !cancelled) {
+            cancelled = true;
+            updater.cancel();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(updater.run(), Updater::Result::Cancelled);
+    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_GE(progress.size(), 5u);
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_GT(progress[i].first, progress[i - 1].first);
+    EXPECT_GT(progress.back().second, 0) << "the rate";
+    EXPECT_TRUE(folderEntries().isEmpty()) << qPrintable(folderEntries().join(QLatin1Char(' ')));
+    EXPECT_TRUE(events.isEmpty()) << qPrintable(events.join(QLatin1Char('|')));
+    EXPECT_EQ(Updater::progressText(1234, 5678, 99),
+        QStringLiteral("Baixando o atualizador: 1234 de 5678 bytes (99 bytes/s)"));
+    EXPECT_EQ(
+        Updater::progressText(12, -1, 3), QStringLiteral("Baixando o atualizador: 12 bytes (3 bytes/s)"));
+}
+
 // Without a bound on what the network layer reads ahead, an endless answer grew the
 // process towards 2 GB before the size cap refused it.
 TEST_F(UpdaterTest, EndlessDownloadStaysSmallInMemoryAndIsRefusedAtTheCap)

@@ -11,6 +11,7 @@
 #include "options/OptionsServices.h"
 #include "options/PreSaleSearch.h"
 #include "station/ModuloDados.h"
+#include "station/ServerCallWaiter.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -27,7 +28,7 @@ protected:
     }
 
     // A station whose back office and PDV are both reached through the proxies.
-    void startThroughProxies()
+    void startThroughProxies(const QMap<QString, QString>& backOfficeSettings = {})
     {
         FbConnectParams b = db->params();
         b.host = QStringLiteral("127.0.0.1/%1").arg(backOffice.port());
@@ -39,6 +40,8 @@ protected:
                 .start = false });
         TestHome::Config config = TestHome::stationConfig(b, p);
         config[QStringLiteral("Miro42")][QStringLiteral("ConnectTimeout")] = QStringLiteral("2");
+        for (auto it = backOfficeSettings.begin(); it != backOfficeSettings.end(); ++it)
+            config[QStringLiteral("Miro42")][it.key()] = it.value();
         f->home.writeConfig(config);
         f->start();
         ASSERT_EQ(f->ui.errors, QStringList());
@@ -197,6 +200,90 @@ TEST_F(LinkReturnTest, EveryActionWorksAgainAtTheFirstOrSecondTryAndTheListIsKep
             << qPrintable(f->ui.errors.join(QLatin1Char('|')));
         EXPECT_EQ(bo().rows(QStringLiteral("PreVendas")), preSales + 1) << "recorded once";
         EXPECT_EQ(f->listCount(), 0);
+        f.reset();
+    }
+}
+
+// The back office freezes (its process stopped, its sockets open) in the middle of a
+// conclusion of 100 items: the statement waits at most the configured bound, or until the
+// salesperson takes the "Cancelar" offered after 5 s; then the conclusion ends with a message
+// that names the wait, nothing is recorded, the list is kept, and once the server runs again
+// the next conclusion records once.
+TEST_F(LinkReturnTest, AFrozenServerEndsTheConclusionAfterTheBoundOrAtCancel)
+{
+    const struct {
+        const char* name;
+        int bound; // StatementTimeout, seconds
+        bool cancel; // the salesperson takes "Cancelar" as soon as it is offered
+        bool atCommit; // frozen as the commit goes out: whether it was carried out is not known
+    } cases[] = { { "the bound runs out", 3, false, false }, { "Cancelar", 30, true, false },
+        { "the bound meets the commit", 3, false, true } };
+    bo().exec(
+        QStringLiteral("UPDATE CadProdutos SET QtdeAtual = 100000 WHERE CodProduto IN ('90001', '90002')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startThroughProxies({ { QStringLiteral("StatementTimeout"), QString::number(c.bound) } });
+        FbConnection& connection = f->backOffice();
+        qint64 offeredAfter = -1;
+        QElapsedTimer frozen;
+        ServerCallWaiter waiter([&connection] { connection.cancelWait(); },
+            { .show =
+                    [&](const std::function<void()>& cancel) {
+                        offeredAfter = frozen.elapsed();
+                        if (c.cancel)
+                            cancel();
+                    },
+                .withdraw = {} });
+        connection.setWaiter([&waiter](const std::function<void()>& call) { waiter.run(call); });
+        for (int i = 0; i < 100; ++i)
+            f->add(QStringLiteral("TESTES"), i % 2 ? QStringLiteral("90001") : QStringLiteral("90002"), 1);
+        const auto before = StationFixture::snapshot(db->admin());
+
+        auto freeze = [&] {
+            backOffice.freeze();
+            frozen.start();
+        };
+        if (c.atCommit)
+            f->conclusao().beforeCommit = freeze;
+        else
+            f->conclusao().beforeStatement = [&](int index, const QString&) {
+                if (index == 3)
+                    freeze();
+            };
+        const int preSales = bo().rows(QStringLiteral("PreVendas"));
+        const int preSaleItems = bo().rows(QStringLiteral("PreVendasItens"));
+        f->ui.errors.clear();
+        f->conclude(CF);
+        const qint64 toMessage = frozen.elapsed();
+        f->conclusao().beforeStatement = nullptr;
+        f->conclusao().beforeCommit = nullptr;
+        std::cout << "[ figure ] " << c.name << ": server frozen to the message: " << toMessage << " ms\n";
+        ASSERT_EQ(f->ui.errors.size(), 1);
+        // A commit that got no answer is settled by looking, here with the server still frozen.
+        const QString expected
+            = c.atCommit ? Conclusao::unconfirmedText(0) : connection.waitEndedText(c.cancel);
+        EXPECT_TRUE(f->ui.errors[0].startsWith(expected.left(60))) << qPrintable(f->ui.errors[0]);
+        // Ended by the bound (or by the cancel offered after 5 s), not by the server's return.
+        const int endsAfter = c.cancel ? ServerCallWaiter::kOfferAfterMs : c.bound * 1000;
+        EXPECT_GE(c.cancel ? offeredAfter : toMessage, endsAfter);
+        EXPECT_LT(toMessage, endsAfter + 5000);
+        EXPECT_EQ(f->listCount(), 100) << "the list is kept";
+
+        backOffice.allowLinks();
+        // The server runs again and rolls the cut transaction back.
+        if (!c.atCommit) {
+            EXPECT_TRUE(waitUntil([&] { return StationFixture::snapshot(db->admin()) == before; }))
+                << "nothing recorded";
+        }
+        f->ui.errors.clear();
+        // The commit that met the freeze was carried out or not: the next conclusion settles it
+        // and the operation is recorded once.
+        EXPECT_GT(tryAtMostTwice([&] { return conclusion(); }), 0)
+            << qPrintable(f->ui.errors.join(QLatin1Char('|')));
+        EXPECT_EQ(bo().rows(QStringLiteral("PreVendas")), preSales + 1) << "recorded once";
+        EXPECT_EQ(bo().rows(QStringLiteral("PreVendasItens")), preSaleItems + 100);
+        EXPECT_EQ(f->listCount(), 0);
+        connection.setWaiter({});
         f.reset();
     }
 }

@@ -15,9 +15,11 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TMenuOpcoesForm1::TMenuOpcoesForm1(Station& station, OptionsServices& services, QWidget* parent)
     : ChromeDialog(QStringLiteral("Opções"), QSize(370, 380), Drag::OnMove, parent)
@@ -136,7 +138,27 @@ void TMenuOpcoesForm1::update()
         *m_services.network, m_station.ui(), m_station.paths().root(), updaterSettings(m_station.config()));
     if (m_services.launchUpdater)
         updater.setLauncher(m_services.launchUpdater);
-    // The download waits in a local event loop: the menu keeps painting but takes no input.
-    updater.setBusyHandler([this](bool busy) { setEnabled(!busy); });
+    // The download waits in a local event loop: the menu keeps painting but takes no input;
+    // the progress window (modal) tells how far it is and takes "Cancelar".
+    QProgressDialog progress;
+    progress.setWindowTitle(QStringLiteral("Atualizar Sistema"));
+    progress.setCancelButtonText(QStringLiteral("Cancelar"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setRange(0, 0);
+    progress.setLabelText(Updater::progressText(0, -1, 0));
+    connect(&progress, &QProgressDialog::canceled, &progress, [&updater] { updater.cancel(); });
+    updater.setBusyHandler([this, &progress](bool busy) {
+        setEnabled(!busy);
+        progress.setVisible(busy);
+    });
+    updater.setProgressHandler([&progress](qint64 received, qint64 total, qint64 bytesPerSecond) {
+        progress.setLabelText(Updater::progressText(received, total, bytesPerSecond));
+        if (total > 0) {
+            progress.setRange(0, 1000);
+            progress.setValue(int(std::min(received, total) * 1000 / total));
+        }
+    });
     updater.run();
 }
