@@ -36,6 +36,8 @@ int main(int argc, char** argv)
 
     Figures::print("seed %u, %d of %d steps in %.1f s (%.1f steps/s), %d pre-sales recorded\n", seed,
         out.steps, steps, seconds, out.steps / (seconds > 0 ? seconds : 1), out.recorded);
+    Figures::print("checking the back office after each step: %lld ms in all, %.1f ms a step\n",
+        static_cast<long long>(out.checkMs), double(out.checkMs) / (out.steps > 0 ? out.steps : 1));
     Figures::print("%-45s %7s %10s %9s\n", "transition", "steps", "total ms", "ms/step");
     for (auto it = out.taken.begin(); it != out.taken.end(); ++it) {
         const qint64 ms = out.takenMs.value(it.key());

@@ -348,6 +348,7 @@ void TMenuPrincipalForm1::buildItemGrid()
     gp.setColor(QPalette::Base, Colors::GridSilver);
     gp.setColor(QPalette::Text, Qt::black);
     m_grid->setPalette(gp);
+    fillHeaderStrips(m_grid, Colors::Body);
     m_grid->setShowGrid(false);
     m_grid->setTextElideMode(Qt::ElideNone); // narrow columns clip their text
     auto* delegate = new ListaProdutosDelegate(m_grid);

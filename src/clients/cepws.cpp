@@ -1,6 +1,7 @@
 #include "clients/cepws.h"
 
 #include "clients/cepwsError.h"
+#include "data/SecondsText.h"
 #include "station/ReplyReadLimit.h"
 
 #include <QEventLoop>
@@ -324,8 +325,8 @@ QString CEPServicePort::obterLogradouroAuth(const QString& cep, const QString& u
     timer.stop();
 
     if (timedOut)
-        throw fail(QStringLiteral("O serviço de CEP não respondeu em %1 segundos.")
-                       .arg(QString::number(m_timeoutMs / 1000.0, 'g', 3)));
+        throw fail(
+            QStringLiteral("O serviço de CEP não respondeu em %1.").arg(secondsText(m_timeoutMs / 1000.0)));
     if (oversized)
         throw fail(QStringLiteral("A resposta do serviço de CEP é grande demais para ser um endereço."));
     body += reply->readAll();

@@ -334,17 +334,25 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
             // A replacement moves stock only by the difference between the list and what
             // the rescued document holds deducted.
             const bool deducts = code != OperationCodes::Orcamento;
-            if (deducts || S.RescueActive) {
-                StockPass stock(statements, ui);
-                const auto lacking = S.RescueActive
-                    ? stock.replacing(items, deducts, rescuedDocumentStock(statements, S.RescuedNumber))
-                    : stock.run(items);
-                if (lacking) {
-                    transaction.rollback();
-                    m_lastStatements = statements.count();
-                    ui.message(StockPass::lackingText(*lacking));
+            const bool movesStock = deducts || S.RescueActive;
+            StockPass stock(statements, ui);
+            StockPass::Plan plan;
+            auto lacks = [&](const std::optional<LocalItem>& lacking) {
+                if (!lacking)
                     return false;
-                }
+                transaction.rollback();
+                m_lastStatements = statements.count();
+                ui.message(StockPass::lackingText(*lacking));
+                return true;
+            };
+            // A lack stops the conclusion before anything is written and before a number is
+            // taken; the stock itself moves last, so its rows stay locked only for the commit.
+            if (movesStock) {
+                plan = S.RescueActive
+                    ? StockPass::replacing(items, deducts, rescuedDocumentStock(statements, S.RescuedNumber))
+                    : StockPass::selling(items);
+                if (lacks(stock.check(plan)))
+                    return false;
             }
             PreSaleRecorder preSale(statements, ui);
             const PreSaleRecorder::Header header = preSale.record(code, S.SellerName, total, now, items);
@@ -365,6 +373,13 @@ bool Conclusao::record(const QString& code, bool& linkDroppedAtCommit)
             }
             if (S.RescueActive && replaceRescued)
                 replaceRescued(md.ZConnection1, recorded);
+            if (movesStock) {
+                if (lacks(stock.apply(plan)))
+                    return false;
+                // The movements record the stock the deduction left.
+                if (recorded.movements > 0)
+                    statements.execute(StockPass::movementStockLines(), { recorded.saleNumber });
+            }
             // Noted first: should the commit's answer be lost, or the work file be full at
             // the clean-up, the list is known to be this pre-sale's and is not concluded again.
             // A work file that cannot take the note stops the conclusion before the commit.

@@ -99,6 +99,14 @@ void replaceItemsOnly(FbConnection& c, int number, bool batched)
     c.run(SqlText::join({ QStringLiteral("UPDATE Vendas"), QStringLiteral("SET TotalGeral = :Par0"),
               QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par1") }),
         { Numbers::round(total, 2), number });
+    // The voucher's earlier pre-sales no longer have lines of their own in it: the lines
+    // they wrote went with the rescue, and those of this conclusion may look just like
+    // them. Untied, a redo of one of them cannot take this conclusion's lines for its own.
+    c.execute(
+        SqlText::join({ QStringLiteral("UPDATE PreVendas"), QStringLiteral("SET NumeroVendaMIRO = NULL"),
+            QStringLiteral("WHERE"), QStringLiteral("NumeroVendaMIRO = :Par0 and"),
+            QStringLiteral("RDB$RECORD_VERSION <> CURRENT_TRANSACTION") }),
+        { number });
 }
 
 }

@@ -77,8 +77,10 @@ quint64 BackgroundQuery::start(Plan plan)
         m_hasRequest = true;
         // Under the lock the worker cannot start the new statement, so the cancel can only
         // reach the superseded one.
-        if (m_running && m_running < generation)
+        if (m_running && m_running < generation) {
             m_connection->cancelOperation();
+            ++m_cancels;
+        }
     }
     m_wake.notify_all();
     return generation;
@@ -142,8 +144,11 @@ void BackgroundQuery::run()
             m_wake.wait(lock, [this] { return m_stop || m_hasRequest || m_moreFor; });
             if (m_stop)
                 break;
+            const quint64 cancelsBefore = m_cancelsAtPickup;
+            m_cancelsAtPickup = m_cancels;
             if (m_hasRequest) {
                 request = std::move(m_request);
+                request.cancelsBefore = cancelsBefore;
                 m_hasRequest = false;
                 m_moreFor = 0;
                 m_running = request.generation;
@@ -214,6 +219,12 @@ bool BackgroundQuery::reconnect(quint64 generation)
     return true;
 }
 
+bool BackgroundQuery::cancelSentSince(quint64 cancelsBefore)
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancels != cancelsBefore;
+}
+
 bool BackgroundQuery::runSearch(const Pending& request)
 {
     m_cursor.reset();
@@ -260,9 +271,18 @@ bool BackgroundQuery::runSearch(const Pending& request)
                 return true;
             // A cancel meant for the search before this one may still land on it, or on the
             // close of that search's cursor, which the client sends along with this search:
-            // the statement has been freed then, and runs again prepared anew.
-            if ((isCancellation(e) || e.isCursorLeftOpen()) && attempt < 3)
+            // the statement has been freed then, and runs again prepared anew. A call it cut
+            // short can also leave the statement in a state the server then refuses in words
+            // of its own ("SQLDA error"): after a cancel any error but a lost link runs the
+            // search again on a statement prepared anew; a fault of the search's own fails
+            // every time and is reported.
+            const bool retry = isCancellation(e) || e.isCursorLeftOpen()
+                || (!e.isConnectionLost() && cancelSentSince(request.cancelsBefore));
+            if (retry && attempt < 3) {
+                if (m_statement)
+                    m_statement->discard();
                 continue;
+            }
             onDatabaseError(request.generation, e);
             return true;
         }

@@ -86,6 +86,9 @@ private:
     struct Pending {
         quint64 generation = 0;
         Plan plan;
+        // Cancels sent up to the pickup of the request before this one: any sent later may
+        // still reach this search's calls.
+        quint64 cancelsBefore = 0;
     };
     // What the worker and a destroyed owner share while the connection opens.
     struct Opening {
@@ -104,6 +107,8 @@ private:
     void run();
     // False when the owner was destroyed while the connection opened again.
     bool runSearch(const Pending& request);
+    // A cancel sent after `cancelsBefore` may have landed on the worker's current search.
+    bool cancelSentSince(quint64 cancelsBefore);
     // Opens the connection again for search `generation`; a failure is reported unless the
     // search was superseded. False as for runSearch.
     bool reconnect(quint64 generation);
@@ -129,6 +134,8 @@ private:
     Pending m_request;
     quint64 m_moreFor = 0;
     quint64 m_running = 0; // the search whose statement is on the server, 0 for none
+    quint64 m_cancels = 0; // cancels sent on the connection
+    quint64 m_cancelsAtPickup = 0; // m_cancels when the worker took its last request
     bool m_stop = false;
     std::atomic<quint64> m_latest { 0 };
     std::thread m_thread;

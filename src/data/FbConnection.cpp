@@ -4,6 +4,7 @@
 #include "data/FbApi.h"
 #include "data/FbStatement.h"
 #include "data/Log.h"
+#include "data/SecondsText.h"
 
 #include <QTcpSocket>
 #include <algorithm>
@@ -218,10 +219,10 @@ constexpr qint64 kTimerSlackMs = 250;
 
 QString silentServerText(const FbConnectParams& params)
 {
-    return QStringLiteral("O servidor %1 (porta %2) não respondeu em %3 segundos.")
+    return QStringLiteral("O servidor %1 (porta %2) não respondeu em %3.")
         .arg(params.host.trimmed())
         .arg(params.port)
-        .arg(params.connectTimeoutSeconds);
+        .arg(secondsText(params.connectTimeoutSeconds));
 }
 
 // The client library bounds its wait for the server's first answer by the connect

@@ -265,6 +265,17 @@ void PreSaleRedo::takeVoucherLines(int voucher, double total, const std::vector<
                           QStringLiteral("WHERE"), QStringLiteral("NumeroVenda = :Par0 and"),
                           QStringLiteral("CodGrupo    = :Par1 and"), QStringLiteral("CodProduto  = :Par2") }),
                 key);
+        else
+            // The product's one complement row may have stood at a line just taken away: it
+            // takes the first line of the product still in the voucher.
+            c.execute(
+                SqlText::join({ QStringLiteral("UPDATE VendasItensComp c"),
+                    QStringLiteral("SET NumeroLanc = (SELECT min(i.NumeroLanc) FROM VendasItens i"),
+                    QStringLiteral("WHERE i.NumeroVenda = c.NumeroVenda and i.CodGrupo = c.CodGrupo and"),
+                    QStringLiteral("i.CodProduto = c.CodProduto)"), QStringLiteral("WHERE"),
+                    QStringLiteral("c.NumeroVenda = :Par0 and"), QStringLiteral("c.CodGrupo    = :Par1 and"),
+                    QStringLiteral("c.CodProduto  = :Par2") }),
+                key);
     }
     if (c.query(QStringLiteral("SELECT FIRST 1 1 FROM VendasItens WHERE NumeroVenda = :Par0"), { voucher })
             .isEmpty()) {

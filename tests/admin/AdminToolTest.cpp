@@ -85,7 +85,7 @@ TEST(AdminCheck, SilentServerEndsWithinTheConnectTimeout)
         EXPECT_EQ(run.exitCode, 1) << kind;
         EXPECT_TRUE(
             run.out.contains(QStringLiteral("Retaguarda (Miro42): O servidor 127.0.0.1 (porta %1) não "
-                                            "respondeu em 1 segundos.")
+                                            "respondeu em 1 segundo.")
                                  .arg(silent.port())))
             << kind << ": " << qPrintable(run.out);
         EXPECT_TRUE(run.out.contains(QStringLiteral("PDV: OK"))) << qPrintable(run.out);

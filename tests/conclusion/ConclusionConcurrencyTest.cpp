@@ -70,13 +70,12 @@ TEST_F(ConclusionConcurrencyTest, TwoStationsSellingTheLastUnitsOnlyOneGetsThem)
                 }
             };
             if (first) {
-                // After its own deduction, before the records: wait for the other station's.
-                f.conclusao().beforeStatement = [&](int, const QString& sql) {
-                    if (sql.startsWith(QLatin1String("INSERT INTO PreVendas\n"))) {
-                        secondSent.waitFor();
-                        // Give the other statement the time to reach the server and block.
-                        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                    }
+                // After its own deduction, before its commit: wait for the other station's.
+                f.conclusao().beforeStatement = nullptr;
+                f.conclusao().beforeCommit = [&] {
+                    secondSent.waitFor();
+                    // Give the other statement the time to reach the server and block.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 };
             }
             f.conclude(CF);

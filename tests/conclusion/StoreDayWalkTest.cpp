@@ -6,19 +6,8 @@
 namespace {
 
 // Transitions left out of every walk because they still break the back office, each with
-// the fault it meets. Remove an entry once its fault is mended.
-const QStringList kDisabledTransitions = {
-    // The list stays after the commit without a word that it was recorded; "Concluir"
-    // records it a second time.
-    QStringLiteral("disk full at the clean-up"),
-    // A redo leaves the pre-sale's order, invoice pre-sale or voucher lines beside what
-    // concludes its items again.
-    QStringLiteral("redo"),
-    QStringLiteral("redo's commit answer lost"),
-    // An order or invoice pre-sale is found by client, date and total: two of the same
-    // client and total on one day and the slip cannot be printed.
-    QStringLiteral("reprint"),
-};
+// the fault it meets; an entry goes once its fault is mended.
+const QStringList kDisabledTransitions = {};
 
 // More to leave out while looking for other faults: ORVALINTE_WALK_DISABLE="redo;rescue".
 QStringList disabledFromEnvironment()
@@ -57,8 +46,7 @@ TEST_F(StoreDayWalkTest, ADayAtRandomOnTwoStationsKeepsTheBackOfficeTrue)
     expectDayHolds(seed, 300);
 }
 
-// Days that once broke it (seed, and steps past the one that failed), walked with the
-// same transitions left out as when they failed.
+// Days that once broke it: the seed, and the step that failed.
 TEST_F(StoreDayWalkTest, DaysThatOnceBrokeIt)
 {
     struct Day {
@@ -66,13 +54,15 @@ TEST_F(StoreDayWalkTest, DaysThatOnceBrokeIt)
         int steps;
     };
     const Day days[] = {
-        { 1, 40 }, // the list kept after a full disk at the clean-up
-        { 2, 60 }, // a rescued invoice pre-sale's item removed, concluded as "CF"
-        { 3, 40 }, // redo of an order
-        { 4, 40 }, // redo of an invoice pre-sale
+        { 1, 10 }, // the list kept after a full disk at the clean-up
+        { 2, 28 }, // a rescued invoice pre-sale's item removed, concluded as "CF"
+        { 3, 18 }, // redo of an order
+        { 4, 14 }, // redo of an invoice pre-sale
+        { 81, 57 }, // redo of a voucher's pre-sale after the voucher was replaced into itself
     };
     for (const Day& day : days) {
-        makeBackOffice();
+        if (&day != &days[0]) // SetUp made the first one's
+            makeBackOffice();
         expectDayHolds(day.seed, day.steps);
     }
 }

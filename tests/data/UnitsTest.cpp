@@ -2,11 +2,14 @@
 #include "data/DatabaseError.h"
 #include "data/FbClient.h"
 #include "data/ScriptRunner.h"
+#include "data/SecondsText.h"
 #include "data/SqlText.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 TEST(SqlText, NamedParametersBecomeMarkersOutsideLiteralsAndComments)
 {
@@ -41,6 +44,22 @@ TEST(ScriptRunner, SplitsOnTheTerminatorAndFollowsSetTerm)
     EXPECT_TRUE(s[2].startsWith(QLatin1String("CREATE TRIGGER")));
     EXPECT_TRUE(s[2].endsWith(QLatin1String("END")));
     EXPECT_TRUE(s[2].contains(QLatin1String("NEW.X = 1;")));
+}
+
+TEST(SecondsText, OneTakesTheSingularAndTheNumberTheRegionalSeparator)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const std::pair<double, const char*> cases[] = {
+        { 1, "1 segundo" },
+        { 2, "2 segundos" },
+        { 0, "0 segundos" },
+        { 0.5, "0,5 segundos" },
+        { 1.5, "1,5 segundos" },
+        { 30, "30 segundos" },
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(secondsText(value), QString::fromUtf8(text)) << value;
+    QLocale::setDefault(QLocale::c());
 }
 
 namespace {

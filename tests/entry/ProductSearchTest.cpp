@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -140,6 +143,71 @@ TEST_F(ProductSearchTest, ConnectionFailureIsReportedForTheSearch)
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_FALSE(failed.first().at(0).toString().isEmpty());
     EXPECT_FALSE(failingModel.isOpen());
+}
+
+// A cancel sent for a superseded search may land on any call of the next one, and a call it
+// cuts short can leave the statement refusing the next run in words of the server's own. A
+// search failing after a cancel runs again on a statement prepared anew; a search failing
+// with no cancel sent, or failing every time, reports its error.
+TEST_F(ProductSearchTest, AnErrorAfterACancelRunsAgainAndAFaultOfTheSearchsOwnIsReported)
+{
+    const QStringList good { QStringLiteral("SELECT CodProduto FROM CadProdutos") };
+    const QStringList broken { QStringLiteral("SELECT NoSuchColumn FROM CadProdutos") };
+    struct Case {
+        const char* name;
+        bool cancelBefore;
+        int brokenRuns; // runs of the plan that give the broken statement
+        bool reported;
+    } cases[] = {
+        { "broken once after a cancel", true, 1, false },
+        { "broken once with no cancel", false, 1, true },
+        { "always broken after a cancel", true, 100, true },
+    };
+    for (const Case& c : cases) {
+        ProductSearch query(FbTestServer::client(), SharedDatabases::get().backOffice.params());
+        quint64 generation = 0;
+        int rows = -1;
+        QStringList failures;
+        QObject::connect(&query, &BackgroundQuery::resultReady,
+            [&](quint64 g, const QStringList&, const std::vector<QVariantList>& r, bool, bool) {
+                if (g == generation)
+                    rows = int(r.size());
+            });
+        QObject::connect(&query, &BackgroundQuery::failed, [&](quint64 g, const QString& message) {
+            if (g == generation)
+                failures << message;
+        });
+        auto runs = std::make_shared<std::atomic<int>>(0);
+        const int brokenRuns = c.brokenRuns;
+        const BackgroundQuery::Plan plan = [=] {
+            return std::vector<BackgroundQuery::Step> { { runs->fetch_add(1) < brokenRuns ? broken : good,
+                {} } };
+        };
+        if (c.cancelBefore) {
+            // The superseded search is on the worker (its plan holds it there) when this one
+            // starts, so the start sends a cancel.
+            auto entered = std::make_shared<std::atomic<bool>>(false);
+            auto release = std::make_shared<std::atomic<bool>>(false);
+            query.start([=] {
+                entered->store(true);
+                while (!release->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return std::vector<BackgroundQuery::Step> { { good, {} } };
+            });
+            ASSERT_TRUE(waitUntil([&] { return entered->load(); })) << c.name;
+            generation = query.start(plan);
+            release->store(true);
+        } else {
+            generation = query.start(plan);
+        }
+        ASSERT_TRUE(waitUntil([&] { return rows >= 0 || !failures.isEmpty(); })) << c.name;
+        EXPECT_EQ(failures.size() == 1, c.reported) << c.name;
+        if (c.reported)
+            EXPECT_TRUE(failures.first().contains(QLatin1String("NOSUCHCOLUMN"), Qt::CaseInsensitive))
+                << c.name << ": " << qPrintable(failures.first());
+        else
+            EXPECT_GT(rows, 0) << c.name;
+    }
 }
 
 // A search by code through the code map shows exactly the rows of the plain statement, for

@@ -14,3 +14,4 @@ orvalinte_add_test(options_menu GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOpcoes
 orvalinte_add_test(options_search GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/BuscarPreVendaTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreSaleDayTest.h)
 orvalinte_add_test(options_login GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/LoginTest.cpp)
+orvalinte_add_test(options_redo_voucher_lines SOURCES ${CMAKE_CURRENT_LIST_DIR}/RedoVoucherLinesTest.cpp)

@@ -454,7 +454,14 @@ struct StoreDayWalk::Impl {
 
     void redo(Counter& c, bool lostReply)
     {
-        QList<int> live = knownPreSales.values();
+        // Not a pre-sale a station still holds unsettled (its commit's answer lost): once it
+        // is redone, that station cannot tell it from one never recorded, and its list, the
+        // same goods, is recorded as a new sale. A limit of telling by the pre-sale, left
+        // out here.
+        QSet<int> candidates = knownPreSales;
+        for (const Counter& other : counters)
+            candidates.remove(other.recordedAs);
+        QList<int> live = candidates.values();
         if (live.isEmpty()) {
             step += QStringLiteral(" (no pre-sale)");
             return;
@@ -610,7 +617,10 @@ struct StoreDayWalk::Impl {
             if (trail.size() > 25)
                 trail.pop_front();
             outcome.steps = n;
+            QElapsedTimer checking;
+            checking.start();
             const QStringList faults = stepFaults + backOfficeFaults(admin(), ledger, step);
+            outcome.checkMs += checking.elapsed();
             if (!faults.isEmpty()) {
                 outcome.failedStep = step;
                 outcome.faults = faults;

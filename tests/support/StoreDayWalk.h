@@ -36,6 +36,7 @@ public:
         QMap<QString, int> taken; // steps by transition
         QMap<QString, qint64> takenMs; // time spent by transition
         int recorded = 0; // pre-sales recorded
+        qint64 checkMs = 0; // time spent reading the back office after the steps
     };
 
     StoreDayWalk(TestDatabase& backOffice, TestDatabase& pdv, const Options& options);

@@ -7,6 +7,7 @@
 #include "widgets/FittingHeaderView.h"
 #include "widgets/ShrinkingColumn.h"
 #include "widgets/UpperCaseValidator.h"
+#include "widgets/WidgetLook.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -158,6 +159,7 @@ TTabPrecosForm1::TTabPrecosForm1(Station& station, QWidget* parent)
     // The window's body less its frame.
     ShrinkingColumn::install(m_grid, ProdutosModel::Descricao, 986);
     m_grid->setItemDelegate(new SelectionAlwaysActive(m_grid));
+    fillHeaderStrips(m_grid, Colors::Body);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_model, &ProdutosModel::resultShown, look, [this, look] {

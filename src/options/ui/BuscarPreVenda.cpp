@@ -6,6 +6,7 @@
 #include "widgets/Colors.h"
 #include "widgets/FittingHeaderView.h"
 #include "widgets/HoverPanel.h"
+#include "widgets/ShrinkingColumn.h"
 #include "widgets/WidgetLook.h"
 
 #include <QEvent>
@@ -63,6 +64,8 @@ TBuscarPreVendaForm1::TBuscarPreVendaForm1(Station& station, OptionsServices& se
     layout->setSpacing(4);
     m_grid1 = grid(QStringLiteral("DBGrid1"), &m_search->preSales(), 180, body());
     m_grid2 = grid(QStringLiteral("DBGrid2"), &m_search->items(), 370, body());
+    // The items' description gives up what a screen narrower than the window lacks.
+    ShrinkingColumn::install(m_grid2, 1, 1178);
     layout->addWidget(m_grid1);
     layout->addWidget(m_grid2);
     layout->addStretch(1);
