@@ -83,8 +83,8 @@ sed -i 's/^\t\tkill(atoi(parent_pid), SIGUSR1);$/\t\t;/' "$cross/src/remote/inet
   --disable-binreloc --disable-rpath --with-builtin-tommath) >>"$log" 2>&1 || fail "cross configure"
 ln -sf "$cross/src/include/gen/autoconfig.auto" "$cross/src/include/gen/autoconfig.h"
 # The MinGW settings date from Firebird 2.5: -Dlint clashes with a variable named lint, and
-# without AMD64 __control87_2 is undeclared; the 3.0 source needs C++03 (dynamic exception
-# specifications) and SSE 4.2 for its CRC32C. The exports are those of the Windows kit's own
+# without AMD64 __control87_2 is undeclared; the 3.0 source needs C++03 (it still
+# declares the exceptions its functions throw) and SSE 4.2 for its CRC32C. The exports are those of the Windows kit's own
 # definition file; the trusted-authentication client is part of the Windows library.
 sed -i 's/-Dlint/-DAMD64/' "$cross/gen/make.platform"
 cat >>"$cross/gen/make.platform" <<'EOF'
